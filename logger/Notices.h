@@ -1,0 +1,46 @@
+#pragma once
+// The user-facing texts of the exchanges' outcomes, shared by the windows and the command line.
+// UTF-8; trailing blanks belong to the texts.
+
+#include <string_view>
+
+#include "logger/Readout.h"
+#include "logger/SettingsUpload.h"
+
+namespace logger::notices {
+
+inline constexpr std::string_view PortNotConnected = "Seriový port se nepřipojil";
+
+inline constexpr std::string_view ReadoutWrongReply = "Logger neodpovídá správně";
+inline constexpr std::string_view ReadoutNoMeasurements = "Počet měření = 0";
+inline constexpr std::string_view ReadoutLinkFailed = "Chyba v komunikaci s loggerem";
+inline constexpr std::string_view LoggerFaultNotice = "V loggeru došlo k chybě během jeho provozu ";
+inline constexpr std::string_view CountdownPrefix = "Zbývá sekund   ";
+inline constexpr std::string_view BatteryPrefix = "Energie napájecího článku  ";
+
+inline constexpr std::string_view UploadNotReadOut = "LOGGER NEBYL VYČTEN";
+inline constexpr std::string_view UploadWrongReply = "VADNÝ PŘENOS DAT Z LOGGERU";
+inline constexpr std::string_view UploadLinkFailed = "VADA SERIOVÉHO PORTU";
+
+// The text for an outcome other than Completed / Sent; empty for those two.
+[[nodiscard]] constexpr std::string_view ReadoutNotice(ReadoutOutcome outcome) {
+  switch (outcome) {
+    case ReadoutOutcome::WrongReply: return ReadoutWrongReply;
+    case ReadoutOutcome::NoMeasurements: return ReadoutNoMeasurements;
+    case ReadoutOutcome::LinkFailed: return ReadoutLinkFailed;
+    case ReadoutOutcome::Completed: break;
+  }
+  return {};
+}
+
+[[nodiscard]] constexpr std::string_view UploadReport(UploadOutcome outcome) {
+  switch (outcome) {
+    case UploadOutcome::NotReadOut: return UploadNotReadOut;
+    case UploadOutcome::WrongReply: return UploadWrongReply;
+    case UploadOutcome::LinkFailed: return UploadLinkFailed;
+    case UploadOutcome::Sent: break;
+  }
+  return {};
+}
+
+}  // namespace logger::notices

@@ -1,0 +1,1 @@
+#include "logger/SettingsEntries.h"

@@ -1,0 +1,1 @@
+#include "logger/Unit5.h"

@@ -1,0 +1,57 @@
+#pragma once
+// The serial link to the logger: one port, opened on demand with fixed line settings, bytes sent and
+// received one at a time. Every operation reports through a LinkFault; nothing is shown or thrown.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+class SerialApi;
+}
+
+namespace logger {
+
+// 0 = success, 1 = failure.
+using LinkFault = std::uint8_t;
+inline constexpr LinkFault LinkOk = 0;
+inline constexpr LinkFault LinkFailure = 1;
+
+// The device path a port text names: exactly "COM 1" to "COM 4"; TERRGR_COMn when set, else
+// /dev/ttyS<n-1>. Any other text names no port.
+[[nodiscard]] std::optional<std::string> DevicePathForPort(std::string_view portText);
+
+class LoggerLink {
+public:
+  // The link runs on the operating system's serial calls unless a test hands in its own.
+  LoggerLink();
+  explicit LoggerLink(std::unique_ptr<platform::SerialApi> api);
+  ~LoggerLink();
+  LoggerLink(const LoggerLink&) = delete;
+  LoggerLink& operator=(const LoggerLink&) = delete;
+
+  // Opens and configures the port a port text names. Call only while PortOpen() is false.
+  LinkFault OpenLoggerPort(std::string_view portText);
+  // The same on a device path given directly (the command line's --device).
+  LinkFault OpenLoggerDevice(const std::string& devicePath);
+  // Closes the handle and clears PortOpen.
+  void CloseLoggerPort();
+  // Writes one byte, then pauses at least 30 ms (no pause after a failed write).
+  LinkFault SendByte(std::uint8_t byte);
+  // Reads one byte within 600 ms; dest is written only when a byte arrived.
+  LinkFault ReceiveByte(std::uint8_t& dest);
+  // Drops whatever input is already waiting, so that an exchange's answer is a fresh one.
+  void DiscardInput();
+
+  // True while a handle is open, also when its configuration stopped part-way.
+  [[nodiscard]] bool PortOpen() const { return portOpen_; }
+
+private:
+  std::unique_ptr<platform::SerialApi> api_;
+  int handle_ = -1;
+  bool portOpen_ = false;
+};
+
+}  // namespace logger
