@@ -1,0 +1,261 @@
+#include "platform/files/TextFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t BufferSize = 64 * 1024;
+constexpr char CarriageReturn = '\r';
+constexpr char LineFeed = '\n';
+constexpr char EndOfFileMark = 26;
+
+// A name the operating system would cut short is no valid name.
+bool HasEmbeddedNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
+void CloseQuietly(int& fd) {
+  if (fd >= 0) {
+    ::close(fd);
+    fd = -1;
+  }
+}
+
+}  // namespace
+
+std::string IoErrorMessage(int code) {
+  switch (code) {
+    case IoCode::FileNotFound: return "File not found";
+    case IoCode::InvalidFilename: return "Invalid filename";
+    case IoCode::TooManyOpenFiles: return "Too many open files";
+    case IoCode::AccessDenied: return "File access denied";
+    case IoCode::ReadBeyondEnd: return "Read beyond end of file";
+    case IoCode::DiskFull: return "Disk full";
+    case IoCode::InvalidNumericInput: return "Invalid numeric input";
+    default: return "I/O error " + std::to_string(code);
+  }
+}
+
+int IoCodeFromErrno(int errorNumber) {
+  switch (errorNumber) {
+    case ENOENT:
+    case ENOTDIR: return IoCode::FileNotFound;
+    case ENAMETOOLONG:
+    case EISDIR:
+    case EINVAL: return IoCode::InvalidFilename;
+    case EMFILE:
+    case ENFILE: return IoCode::TooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY: return IoCode::AccessDenied;
+    case ENOSPC:
+    case EDQUOT: return IoCode::DiskFull;
+    default: return errorNumber;
+  }
+}
+
+IoError::IoError(int code) : std::runtime_error(IoErrorMessage(code)), code_(code) {}
+
+// ---------------------------------------------------------------------------------------------
+
+TextFileWriter::TextFileWriter(const std::string& path) {
+  if (HasEmbeddedNul(path)) throw IoError(IoCode::InvalidFilename);
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) throw IoError(IoCodeFromErrno(errno));
+  buffer_.reserve(BufferSize);
+}
+
+TextFileWriter::TextFileWriter(TextFileWriter&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), buffer_(std::move(other.buffer_)) {}
+
+TextFileWriter& TextFileWriter::operator=(TextFileWriter&& other) noexcept {
+  if (this != &other) {
+    Abandon();
+    fd_ = std::exchange(other.fd_, -1);
+    buffer_ = std::move(other.buffer_);
+  }
+  return *this;
+}
+
+TextFileWriter::~TextFileWriter() { Abandon(); }
+
+void TextFileWriter::Abandon() noexcept {
+  if (fd_ < 0) return;
+  try {
+    Flush();
+  } catch (const IoError&) {
+    // Nobody is left to tell; Flush has closed the file.
+  }
+  CloseQuietly(fd_);
+}
+
+void TextFileWriter::Write(std::string_view text) {
+  if (fd_ < 0) throw IoError(IoCode::FileNotOpen);
+  buffer_.insert(buffer_.end(), text.begin(), text.end());
+  if (buffer_.size() >= BufferSize) Flush();
+}
+
+void TextFileWriter::Write(char c) { Write(std::string_view(&c, 1)); }
+
+void TextFileWriter::Close() {
+  if (fd_ < 0) throw IoError(IoCode::FileNotOpen);
+  Flush();
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) throw IoError(IoCodeFromErrno(errno));
+}
+
+void TextFileWriter::Flush() {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) FailWith(errno);
+    if (n == 0) FailWith(ENOSPC);
+    done += static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+}
+
+void TextFileWriter::FailWith(int errorNumber) {
+  buffer_.clear();
+  CloseQuietly(fd_);
+  throw IoError(IoCodeFromErrno(errorNumber));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TextFileReader::TextFileReader(const std::string& path) {
+  if (HasEmbeddedNul(path)) throw IoError(IoCode::InvalidFilename);
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throw IoError(IoCodeFromErrno(errno));
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) FailWith(errno);
+  if (S_ISDIR(info.st_mode)) FailWith(EISDIR);
+  buffer_.resize(BufferSize);
+}
+
+TextFileReader::TextFileReader(TextFileReader&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      buffer_(std::move(other.buffer_)),
+      position_(other.position_),
+      filled_(other.filled_),
+      endOfText_(other.endOfText_) {}
+
+TextFileReader& TextFileReader::operator=(TextFileReader&& other) noexcept {
+  if (this != &other) {
+    CloseQuietly(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    buffer_ = std::move(other.buffer_);
+    position_ = other.position_;
+    filled_ = other.filled_;
+    endOfText_ = other.endOfText_;
+  }
+  return *this;
+}
+
+TextFileReader::~TextFileReader() { CloseQuietly(fd_); }
+
+bool TextFileReader::AtEnd() { return Peek() < 0; }
+
+std::string TextFileReader::ReadLine() {
+  std::string line;
+  while (Peek() >= 0) {
+    const char* begin = buffer_.data() + position_;
+    const char* end = buffer_.data() + filled_;
+    const char* stop =
+        std::find_if(begin, end, [](char c) { return c == CarriageReturn || c == EndOfFileMark; });
+    line.append(begin, stop);
+    position_ = static_cast<std::size_t>(stop - buffer_.data());
+    if (stop == end) continue;
+    if (*stop == EndOfFileMark) break;  // Peek marks the end of the text.
+    ++position_;
+    if (Peek() == LineFeed) ++position_;
+    break;
+  }
+  return line;
+}
+
+void TextFileReader::Close() {
+  if (fd_ < 0) throw IoError(IoCode::FileNotOpen);
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) throw IoError(IoCodeFromErrno(errno));
+}
+
+int TextFileReader::Peek() {
+  if (endOfText_) return -1;
+  if (position_ == filled_ && !Fill()) {
+    endOfText_ = true;
+    return -1;
+  }
+  const char c = buffer_[position_];
+  if (c == EndOfFileMark) {
+    endOfText_ = true;
+    return -1;
+  }
+  return static_cast<unsigned char>(c);
+}
+
+bool TextFileReader::Fill() {
+  if (fd_ < 0) throw IoError(IoCode::FileNotOpen);
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) FailWith(errno);
+    position_ = 0;
+    filled_ = static_cast<std::size_t>(n);
+    return n > 0;
+  }
+}
+
+void TextFileReader::FailWith(int errorNumber) {
+  CloseQuietly(fd_);
+  throw IoError(IoCodeFromErrno(errorNumber));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::string ReadFirstLine(const std::string& path) {
+  TextFileReader reader(path);
+  std::string line = reader.ReadLine();
+  reader.Close();
+  return line;
+}
+
+void WriteWholeText(const std::string& path, std::string_view text) {
+  TextFileWriter writer(path);
+  writer.Write(text);
+  writer.Close();
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return !HasEmbeddedNul(path) && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool DeleteFile(const std::string& path) {
+  return !HasEmbeddedNul(path) && ::unlink(path.c_str()) == 0;
+}
+
+std::string CurrentDirectory() {
+  std::string path(256, '\0');
+  while (::getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) throw IoError(IoCodeFromErrno(errno));
+    path.resize(path.size() * 2);
+  }
+  path.resize(path.find('\0'));
+  return path;
+}
+
+void ChangeDirectory(const std::string& path) {
+  if (HasEmbeddedNul(path)) throw IoError(IoCode::InvalidFilename);
+  if (::chdir(path.c_str()) != 0) throw IoError(IoCodeFromErrno(errno));
+}
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+#pragma once
+// Text files with I/O checking, the run-time library's way: every failed step (create, open, read,
+// write, flush, close) throws IoError with the library's code and message, and the file is closed at
+// once; whatever was written before the failure stays. This is the one place where files are opened.
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Codes of the run-time library's I/O errors.
+namespace IoCode {
+inline constexpr int FileNotFound = 2;
+inline constexpr int InvalidFilename = 3;
+inline constexpr int TooManyOpenFiles = 4;
+inline constexpr int AccessDenied = 5;
+inline constexpr int ReadBeyondEnd = 100;
+inline constexpr int DiskFull = 101;
+inline constexpr int FileNotOpen = 103;
+inline constexpr int InvalidNumericInput = 106;
+}  // namespace IoCode
+
+// "File not found", "Disk full", ... or "I/O error <code>" for a code without a text of its own.
+[[nodiscard]] std::string IoErrorMessage(int code);
+
+// The code a user would expect for an operating-system error number (errno).
+[[nodiscard]] int IoCodeFromErrno(int errorNumber);
+
+class IoError : public std::runtime_error {
+ public:
+  explicit IoError(int code);
+  [[nodiscard]] int Code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+// A text file created (or emptied) for writing. Output is buffered; Close puts it all into the file.
+// The destructor closes a file that is still open, writing out what it can without throwing.
+class TextFileWriter {
+ public:
+  // Creates the file, or truncates it when it exists.
+  explicit TextFileWriter(const std::string& path);
+  TextFileWriter(TextFileWriter&& other) noexcept;
+  TextFileWriter& operator=(TextFileWriter&& other) noexcept;
+  TextFileWriter(const TextFileWriter&) = delete;
+  TextFileWriter& operator=(const TextFileWriter&) = delete;
+  ~TextFileWriter();
+
+  void Write(std::string_view text);
+  void Write(char c);
+  // Writes the buffer out and closes the file.
+  void Close();
+  [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  void Flush();
+  // Writes out what it can and closes, throwing nothing: for a writer left open.
+  void Abandon() noexcept;
+  [[noreturn]] void FailWith(int errorNumber);
+
+  int fd_ = -1;
+  std::vector<char> buffer_;
+};
+
+// A text file opened for reading. A line ends at CR; an LF right after the CR belongs to the line
+// end. The text ends at the end of the file or at the first byte 26.
+class TextFileReader {
+ public:
+  explicit TextFileReader(const std::string& path);
+  TextFileReader(TextFileReader&& other) noexcept;
+  TextFileReader& operator=(TextFileReader&& other) noexcept;
+  TextFileReader(const TextFileReader&) = delete;
+  TextFileReader& operator=(const TextFileReader&) = delete;
+  ~TextFileReader();
+
+  // True when no character is left before the end of the text.
+  [[nodiscard]] bool AtEnd();
+  // The rest of the current line without its line end; the next read starts on the next line.
+  // At the end of the text it gives an empty line.
+  std::string ReadLine();
+  void Close();
+  [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  // The next byte without taking it, or -1 at the end of the text.
+  int Peek();
+  bool Fill();
+  [[noreturn]] void FailWith(int errorNumber);
+
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+  bool endOfText_ = false;
+};
+
+// A small text file's first line: its text up to the first CR, or all of it.
+[[nodiscard]] std::string ReadFirstLine(const std::string& path);
+// Creates or truncates the file and writes the text with no line end.
+void WriteWholeText(const std::string& path, std::string_view text);
+
+// Whether a file (not a folder) of that name exists.
+[[nodiscard]] bool FileExists(const std::string& path);
+// Deletes a file; false when it could not.
+bool DeleteFile(const std::string& path);
+[[nodiscard]] std::string CurrentDirectory();
+// Throws IoError when the folder cannot be made current.
+void ChangeDirectory(const std::string& path);
+
+}  // namespace platform
