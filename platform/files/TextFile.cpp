@@ -166,6 +166,12 @@ bool TextFileReader::AtEnd() { return Peek() < 0; }
 
 std::string TextFileReader::ReadLine() {
   std::string line;
+  ReadLine(line);
+  return line;
+}
+
+void TextFileReader::ReadLine(std::string& line) {
+  line.clear();
   while (Peek() >= 0) {
     const char* begin = buffer_.data() + position_;
     const char* end = buffer_.data() + filled_;
@@ -179,7 +185,6 @@ std::string TextFileReader::ReadLine() {
     if (Peek() == LineFeed) ++position_;
     break;
   }
-  return line;
 }
 
 void TextFileReader::Close() {

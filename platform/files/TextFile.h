@@ -82,6 +82,8 @@ class TextFileReader {
   // The rest of the current line without its line end; the next read starts on the next line.
   // At the end of the text it gives an empty line.
   std::string ReadLine();
+  // The same into a caller's string, which keeps its capacity from line to line.
+  void ReadLine(std::string& line);
   void Close();
   [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
 

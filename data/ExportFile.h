@@ -1,0 +1,67 @@
+#pragma once
+// The export file: a header line and one TAB-separated line per sample row, each line ended by CR
+// alone, readings with a full stop whatever the locale. Written by ExportWriter, read back by
+// ExportReader.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/SampleTable.h"
+#include "platform/files/TextFile.h"
+
+namespace data {
+
+inline constexpr std::string_view ExportHeaderLine = "De-Me-Ro\tHo:Mi\tsnim1\tsnim2\tsnim3\tsnim4\r";
+inline constexpr int ExportFieldTotal = 6;
+
+// One data line as it stands in the file: date, time and the four reading texts, untrimmed.
+struct ExportFields {
+  std::array<std::string, ExportFieldTotal> Field;  // Field[0] is field 1, the date
+  friend bool operator==(const ExportFields&, const ExportFields&) = default;
+};
+
+// A reading with one decimal, rounded half away from zero, right-aligned in 5 characters; longer
+// texts stay whole. Meant for readings of a sample table (below 10^15 in size).
+[[nodiscard]] std::string FormatReading(double reading);
+
+// The data line of a row, CR included.
+[[nodiscard]] std::string ExportLine(const SampleRow& row);
+
+// Splits a line (without its CR) at its first five TABs; field 6 keeps any further TAB. Fields
+// missing from a line with fewer TABs are empty.
+[[nodiscard]] ExportFields SplitExportLine(std::string_view line);
+
+class ExportWriter {
+ public:
+  // Creates the file or empties an existing one.
+  void Create(const std::string& path);
+  void WriteHeader();
+  void WriteRow(const SampleRow& row);
+  // Puts everything into the file and closes it.
+  void Close();
+
+ private:
+  platform::TextFileWriter& File();
+
+  std::optional<platform::TextFileWriter> file_;
+  std::string line_;
+};
+
+class ExportReader {
+ public:
+  // Opens the file and passes over its first line, whatever it holds.
+  void Open(const std::string& path);
+  // The fields of the next line, or nothing at the end of the text.
+  [[nodiscard]] std::optional<ExportFields> NextFields();
+  void Close();
+
+ private:
+  platform::TextFileReader& File();
+
+  std::optional<platform::TextFileReader> file_;
+  std::string line_;
+};
+
+}  // namespace data
