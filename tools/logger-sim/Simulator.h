@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,7 +32,9 @@ struct Faults {
   std::optional<std::uint8_t> UploadReply;      // answer to request 44 instead of 77
   bool Silent = false;                          // answer nothing at all
   std::optional<std::size_t> SilentAfterBlockBytes;  // stop after k block bytes
-  std::optional<std::size_t> HangUpAfterBlockBytes;  // close the line after k block bytes
+  // Close the line after k block bytes. A pseudo-terminal cannot be opened again at the same path,
+  // so the simulator serves nothing more after a hang-up.
+  std::optional<std::size_t> HangUpAfterBlockBytes;
   bool WrongSum = false;                        // send a sum one higher than the true one
   bool OversizedHeader = false;                 // announce more than 16384 block bytes
 };
@@ -65,6 +68,10 @@ public:
   [[nodiscard]] std::vector<std::uint8_t> ReceivedBytes() const;
   // How long the last read-out answer took to send, from the reply byte to the last battery byte.
   [[nodiscard]] std::chrono::nanoseconds LastReadoutSendTime() const;
+  // Whether a hang-up fault has closed the line for good.
+  [[nodiscard]] bool HasHungUp() const;
+  // Called on the serving thread after each settings frame, good or bad.
+  void SetFrameObserver(std::function<void(const ReceivedFrame&)> observer);
 
   // The campaign logger-sim serves when started without arguments.
   [[nodiscard]] static Campaign DemoCampaign();
