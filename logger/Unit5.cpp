@@ -1,1 +1,95 @@
 #include "logger/Unit5.h"
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/serial/SerialApi.h"
+
+namespace logger {
+
+namespace {
+
+constexpr std::string_view LineDefinition = "baud=1200 parity=n data=8 stop=1";
+constexpr std::size_t QueueSize = 2;
+constexpr std::uint32_t AllBits = 0xFFFFFFFF;
+constexpr platform::SerialTimeouts LinkTimeouts{AllBits, AllBits, 600, 0, 0};
+// Every receive is bounded by this, also when the time-outs above never reached the device.
+constexpr std::chrono::milliseconds ReceiveBound{600};
+// The logger needs this long after each byte before it can take the next.
+constexpr std::chrono::milliseconds PauseAfterSend{30};
+
+void SleepUntil(std::chrono::steady_clock::time_point deadline) {
+  for (auto now = std::chrono::steady_clock::now(); now < deadline;
+       now = std::chrono::steady_clock::now()) {
+    std::this_thread::sleep_for(deadline - now);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> DevicePathForPort(std::string_view portText) {
+  static constexpr std::array<std::string_view, 4> PortTexts = {"COM 1", "COM 2", "COM 3", "COM 4"};
+  for (std::size_t i = 0; i < PortTexts.size(); ++i) {
+    if (portText != PortTexts[i]) continue;
+    const std::string n = std::to_string(i + 1);
+    const char* configured = std::getenv(("TERRGR_COM" + n).c_str());
+    if (configured != nullptr && *configured != '\0') return std::string(configured);
+    return "/dev/ttyS" + std::to_string(i);
+  }
+  return std::nullopt;
+}
+
+LoggerLink::LoggerLink() : LoggerLink(platform::MakePosixSerialApi()) {}
+
+LoggerLink::LoggerLink(std::unique_ptr<platform::SerialApi> api) : api_(std::move(api)) {}
+
+LoggerLink::~LoggerLink() {
+  if (portOpen_) CloseLoggerPort();
+}
+
+LinkFault LoggerLink::OpenLoggerPort(std::string_view portText) {
+  const auto path = DevicePathForPort(portText);
+  if (!path) {
+    // Like the bare name "COM": names no port, so obtaining the device fails.
+    handle_ = platform::InvalidSerialHandle;
+    return LinkFailure;
+  }
+  return OpenLoggerDevice(*path);
+}
+
+LinkFault LoggerLink::OpenLoggerDevice(const std::string& devicePath) {
+  handle_ = api_->OpenDevice(devicePath);
+  if (handle_ == platform::InvalidSerialHandle) return LinkFailure;
+  // Set before configuring: it says a handle is open and must be closed, not that the port is ready.
+  portOpen_ = true;
+  if (!api_->SetQueueSizes(handle_, QueueSize, QueueSize)) return LinkFailure;
+  platform::LineState line;
+  if (!api_->ReadLineState(handle_, line)) return LinkFailure;
+  if (!api_->ApplyLineDefinition(LineDefinition, line)) return LinkFailure;
+  if (!api_->WriteLineState(handle_, line)) return LinkFailure;
+  if (!api_->SetTimeouts(handle_, LinkTimeouts)) return LinkFailure;
+  return LinkOk;
+}
+
+void LoggerLink::CloseLoggerPort() {
+  api_->Close(handle_);
+  handle_ = platform::InvalidSerialHandle;
+  portOpen_ = false;
+}
+
+LinkFault LoggerLink::SendByte(std::uint8_t byte) {
+  if (!api_->WriteByte(handle_, byte)) return LinkFailure;
+  SleepUntil(std::chrono::steady_clock::now() + PauseAfterSend);
+  return LinkOk;
+}
+
+LinkFault LoggerLink::ReceiveByte(std::uint8_t& dest) {
+  const auto result = api_->ReadByte(handle_, dest, ReceiveBound);
+  return result == platform::ReadResult::GotByte ? LinkOk : LinkFailure;
+}
+
+void LoggerLink::DiscardInput() { api_->DiscardInput(handle_); }
+
+}  // namespace logger
