@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <locale>
+#include <string>
+#include <vector>
+
+#include "DataFixtures.h"
+#include "data/ExportFile.h"
+#include "data/SampleTable.h"
+
+namespace data {
+namespace {
+
+using test::FileBytes;
+using test::MakeRecord;
+using test::PutFileBytes;
+using test::ScratchFolder;
+
+const std::string Header = "De-Me-Ro\tHo:Mi\tsnim1\tsnim2\tsnim3\tsnim4\r";
+
+void WriteTable(const std::string& path, const std::vector<SampleRow>& rows) {
+  ExportWriter writer;
+  writer.Create(path);
+  writer.WriteHeader();
+  for (const SampleRow& row : rows) writer.WriteRow(row);
+  writer.Close();
+}
+
+std::vector<ExportFields> ReadAllFields(const std::string& path) {
+  ExportReader reader;
+  reader.Open(path);
+  std::vector<ExportFields> all;
+  while (auto fields = reader.NextFields()) all.push_back(*fields);
+  reader.Close();
+  return all;
+}
+
+ExportFields Fields(std::string f1, std::string f2, std::string f3, std::string f4, std::string f5,
+                    std::string f6) {
+  return ExportFields{{std::move(f1), std::move(f2), std::move(f3), std::move(f4), std::move(f5),
+                       std::move(f6)}};
+}
+
+// The two worked examples, from the record to the exact bytes of the file and back to fields.
+struct WorkedExample {
+  const char* name;
+  logger::ReadoutRecord record;
+  std::string bytes;
+  std::vector<ExportFields> fields;
+};
+
+std::vector<WorkedExample> WorkedExamples() {
+  return {
+      {"fine",
+       MakeRecord(11, 1669507, 300, 7,
+                  {0x00, 0x7B, 0x03, 0xE8, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0x2C, 0x19, 0x99, 0x12, 0x34}),
+       Header + "5.3.2004\t9:7\t 12.3\t100.0\t  0.0\t6553.5\r" +
+           "5.3.2004\t14:7\t  0.0\t 30.0\t  0.0\t655.3\r",
+       {Fields("5.3.2004", "9:7", " 12.3", "100.0", "  0.0", "6553.5"),
+        Fields("5.3.2004", "14:7", "  0.0", " 30.0", "  0.0", "655.3")}},
+      {"coarse",
+       MakeRecord(28, 5, 1435, 5, {0x0A, 0x14, 0xFF, 0x00, 0x7F}),
+       Header + "1.1.2001\t0:5\t  0.0\t  0.0\t  2.0\t  4.0\r" +
+           "2.1.2001\t0:0\t  0.0\t  0.0\t 51.0\t  0.0\r",
+       {Fields("1.1.2001", "0:5", "  0.0", "  0.0", "  2.0", "  4.0"),
+        Fields("2.1.2001", "0:0", "  0.0", "  0.0", " 51.0", "  0.0")}},
+  };
+}
+
+TEST(ExportFile, WorkedExamplesGiveTheExactBytesAndReadBackAsTheirFields) {
+  ScratchFolder folder;
+  for (const WorkedExample& example : WorkedExamples()) {
+    SCOPED_TRACE(example.name);
+    const std::string path = folder.File(std::string(example.name) + ".txt");
+    WriteTable(path, DecodeSampleTable(example.record).Rows);
+    EXPECT_EQ(FileBytes(path), example.bytes);
+    EXPECT_EQ(ReadAllFields(path), example.fields);
+  }
+}
+
+TEST(ExportFile, ReadingsHaveOneDecimalRightAlignedInFiveCharactersAndLongerOnesStayWhole) {
+  const std::vector<std::pair<double, std::string>> cases = {
+      {0.0, "  0.0"},    {0.2, "  0.2"},     {12.4, " 12.4"},    {51.0, " 51.0"},
+      {100.0, "100.0"},  {1000.0, "1000.0"}, {6553.5, "6553.5"}, {0.25, "  0.3"},
+      {0.05, "  0.1"},   {0.04, "  0.0"},    {-0.25, " -0.3"},
+  };
+  for (const auto& [reading, text] : cases) EXPECT_EQ(FormatReading(reading), text) << reading;
+}
+
+TEST(ExportFile, DateAndTimeHaveNoLeadingZeros) {
+  const std::vector<std::pair<logger::MinuteStamp, std::string>> cases = {
+      {0, "1.1.2001\t0:0"},
+      {5, "1.1.2001\t0:5"},
+      {1439, "1.1.2001\t23:59"},
+      {1669507, "5.3.2004\t9:7"},
+      {16777215, "24.11.2032\t20:15"},
+  };
+  for (const auto& [stamp, dateTime] : cases) {
+    EXPECT_EQ(ExportLine(SampleRow{stamp, {}}), dateTime + "\t  0.0\t  0.0\t  0.0\t  0.0\r") << stamp;
+  }
+}
+
+TEST(ExportFile, TableWithoutRowsGivesTheHeaderAloneAndNoFields) {
+  ScratchFolder folder;
+  const std::string path = folder.File("empty.txt");
+  WriteTable(path, {});
+  EXPECT_EQ(FileBytes(path), Header);
+  EXPECT_EQ(Header.size(), 39u);
+  EXPECT_TRUE(ReadAllFields(path).empty());
+}
+
+TEST(ExportFile, CloseRightAfterCreateLeavesAnEmptyFile) {
+  ScratchFolder folder;
+  const std::string path = folder.File("blank.txt");
+  ExportWriter writer;
+  writer.Create(path);
+  writer.Close();
+  EXPECT_EQ(FileBytes(path), "");
+}
+
+TEST(ExportFile, WritingOverALongerFileLeavesNoTraceOfIt) {
+  ScratchFolder folder;
+  const std::string path = folder.File("old.txt");
+  PutFileBytes(path, std::string(5000, 'x') + "\n");
+  WriteTable(path, {SampleRow{5, {1.0, 2.0, 3.0, 4.0}}});
+  EXPECT_EQ(FileBytes(path), Header + "1.1.2001\t0:5\t  1.0\t  2.0\t  3.0\t  4.0\r");
+}
+
+// Restores the C and C++ global locales when the test ends.
+class LocaleGuard {
+ public:
+  LocaleGuard() : cLocale_(std::setlocale(LC_ALL, nullptr)), cppLocale_() {}
+  ~LocaleGuard() {
+    std::setlocale(LC_ALL, cLocale_.c_str());
+    std::locale::global(cppLocale_);
+  }
+  LocaleGuard(const LocaleGuard&) = delete;
+  LocaleGuard& operator=(const LocaleGuard&) = delete;
+
+ private:
+  std::string cLocale_;
+  std::locale cppLocale_;
+};
+
+TEST(ExportFile, WriterUsesAFullStopUnderALocaleWithADecimalComma) {
+  LocaleGuard guard;
+  ASSERT_NE(std::setlocale(LC_ALL, "cs_CZ.UTF-8"), nullptr) << "scripts/install-deps.sh generates cs_CZ.UTF-8";
+  std::locale::global(std::locale("cs_CZ.UTF-8"));
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 12.5);
+  ASSERT_STREQ(probe, "12,5") << "the locale must really use a decimal comma";
+
+  ScratchFolder folder;
+  const std::string path = folder.File("cs.txt");
+  WriteTable(path, DecodeSampleTable(WorkedExamples()[0].record).Rows);
+  EXPECT_EQ(FileBytes(path), WorkedExamples()[0].bytes);
+}
+
+TEST(ExportFile, ReaderFollowsTheLineRules) {
+  const std::string longField(70000, 'x');  // longer than any read buffer
+  const std::string fullBufferHeader(65535, 'h');  // puts CR and LF in different buffer fills
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<ExportFields> fields;
+  };
+  const std::vector<Case> cases = {
+      {"CR LF line ends read like CR alone",
+       "H\r\n1.1.2001\t0:5\t  0.0\t 30.0\t  0.0\t6553.5\r\n",
+       {Fields("1.1.2001", "0:5", "  0.0", " 30.0", "  0.0", "6553.5")}},
+      {"an LF not right after a CR is text", "H\r\n\na\r", {Fields("\na", "", "", "", "", "")}},
+      {"LF alone is no line end", "H\ra\nb\nc", {Fields("a\nb\nc", "", "", "", "", "")}},
+      {"byte 26 ends the text", "H\ra\tb\x1A" "c\rd\r", {Fields("a", "b", "", "", "", "")}},
+      {"byte 26 at the start of a line", "H\ra\r\x1A" "b\r", {Fields("a", "", "", "", "", "")}},
+      {"last line without CR", "H\ra\tb\tc\td\te\tf", {Fields("a", "b", "c", "d", "e", "f")}},
+      {"field 6 keeps further TABs", "H\r1\t2\t3\t4\t5\t6\t7\t\r", {Fields("1", "2", "3", "4", "5", "6\t7\t")}},
+      {"fields are not trimmed", "H\r a \t\t  \t\t\t x\r", {Fields(" a ", "", "  ", "", "", " x")}},
+      {"an empty line gives empty fields", "H\r\rz\r",
+       {Fields("", "", "", "", "", ""), Fields("z", "", "", "", "", "")}},
+      {"a line has no length limit", "H\r" + longField + "\t2\r", {Fields(longField, "2", "", "", "", "")}},
+      {"LF after CR at a buffer boundary", fullBufferHeader + "\r\na\r", {Fields("a", "", "", "", "", "")}},
+      {"the first line is passed over whatever it holds", "a\tb\tc\td\te\tf\r", {}},
+      {"empty file", "", {}},
+      {"header without CR", "De-Me-Ro", {}},
+  };
+  ScratchFolder folder;
+  const std::string path = folder.File("in.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutFileBytes(path, c.bytes);
+    EXPECT_EQ(ReadAllFields(path), c.fields);
+  }
+}
+
+TEST(ExportFile, SplittingAShortLineNeverLooksPastItsEnd) {
+  const std::string backing = "a\tb|c\td";
+  EXPECT_EQ(SplitExportLine(std::string_view(backing).substr(0, 3)), Fields("a", "b", "", "", "", ""));
+}
+
+}  // namespace
+}  // namespace data

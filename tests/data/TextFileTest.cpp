@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DataFixtures.h"
+#include "data/ExportFile.h"
+#include "platform/files/TextFile.h"
+
+namespace platform {
+namespace {
+
+using data::test::FileBytes;
+using data::test::PutFileBytes;
+using data::test::ScratchFolder;
+
+// The code of the IoError that the action throws, or 0 when it throws none.
+int IoCodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.what(), IoErrorMessage(error.Code()));
+    return error.Code();
+  }
+  return 0;
+}
+
+TEST(TextFile, ErrorMessagesFollowTheRunTimeLibrary) {
+  const std::vector<std::pair<int, std::string>> cases = {
+      {2, "File not found"},    {3, "Invalid filename"},         {4, "Too many open files"},
+      {5, "File access denied"}, {100, "Read beyond end of file"}, {101, "Disk full"},
+      {106, "Invalid numeric input"}, {103, "I/O error 103"},     {27, "I/O error 27"},
+  };
+  for (const auto& [code, message] : cases) {
+    EXPECT_EQ(IoErrorMessage(code), message);
+    const IoError error(code);
+    EXPECT_EQ(error.Code(), code);
+    EXPECT_STREQ(error.what(), message.c_str());
+  }
+}
+
+TEST(TextFile, OperatingSystemErrorsMapToTheCodesAUserExpects) {
+  const std::vector<std::pair<int, int>> cases = {
+      {ENOENT, 2}, {ENOTDIR, 2}, {ENAMETOOLONG, 3}, {EISDIR, 3}, {EINVAL, 3}, {EMFILE, 4},
+      {ENFILE, 4}, {EACCES, 5},  {EPERM, 5},        {EROFS, 5},  {ETXTBSY, 5}, {ENOSPC, 101},
+      {EDQUOT, 101}, {EIO, EIO}, {EFBIG, EFBIG},
+  };
+  for (const auto& [errorNumber, code] : cases) EXPECT_EQ(IoCodeFromErrno(errorNumber), code) << errorNumber;
+}
+
+TEST(TextFile, FailedStepsThrowTheirCodeEvenForRoot) {
+  ScratchFolder folder;
+  const std::string longName = folder.File(std::string(300, 'n') + ".txt");
+  struct Case {
+    const char* what;
+    std::function<void()> action;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"create in a missing folder", [&] { TextFileWriter w(folder.File("none/x.txt")); }, 2},
+      {"create where a folder is", [&] { TextFileWriter w(folder.Path().string()); }, 3},
+      {"create with an over-long name", [&] { TextFileWriter w(longName); }, 3},
+      {"read a missing file", [&] { TextFileReader r(folder.File("missing.txt")); }, 2},
+      {"read a folder", [&] { TextFileReader r(folder.Path().string()); }, 3},
+      {"read with an over-long name", [&] { TextFileReader r(longName); }, 3},
+      {"close on a full disk",
+       [] {
+         TextFileWriter w("/dev/full");
+         w.Write("COM1");
+         w.Close();
+       },
+       101},
+      {"write more than the buffer on a full disk",
+       [] {
+         TextFileWriter w("/dev/full");
+         w.Write(std::string(1 << 20, 'x'));
+       },
+       101},
+      {"change to a missing folder", [&] { ChangeDirectory(folder.File("none")); }, 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IoCodeOf(c.action), c.code) << c.what;
+}
+
+TEST(TextFile, AFailedWriteClosesTheFileAtOnce) {
+  TextFileWriter writer("/dev/full");
+  EXPECT_EQ(IoCodeOf([&] { writer.Write(std::string(1 << 20, 'x')); }), 101);
+  EXPECT_FALSE(writer.IsOpen());
+  EXPECT_EQ(IoCodeOf([&] { writer.Write("more"); }), IoCode::FileNotOpen);
+}
+
+TEST(TextFile, OpeningBeyondTheProcessLimitIsTooManyOpenFiles) {
+  ScratchFolder folder;
+  const std::string path = folder.File("a.txt");
+  PutFileBytes(path, "x");
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  // The lowest free descriptor number becomes the limit, so the next open has no number left.
+  const int lowestFree = ::dup(0);
+  ASSERT_GE(lowestFree, 0);
+  ::close(lowestFree);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  const int code = IoCodeOf([&] { TextFileReader r(path); });
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_EQ(code, 4);
+}
+
+TEST(ExportFile, SaveOnAFullDiskFailsWithDiskFull) {
+  data::ExportWriter writer;
+  writer.Create("/dev/full");
+  writer.WriteHeader();
+  writer.WriteRow(data::SampleRow{0, {1.0, 2.0, 3.0, 4.0}});
+  EXPECT_EQ(IoCodeOf([&] { writer.Close(); }), 101);
+}
+
+TEST(ExportFile, ReadingAMissingFileFailsWithFileNotFound) {
+  ScratchFolder folder;
+  data::ExportReader reader;
+  EXPECT_EQ(IoCodeOf([&] { reader.Open(folder.File("gone.txt")); }), 2);
+  EXPECT_EQ(IoCodeOf([&] { (void)reader.NextFields(); }), IoCode::FileNotOpen);
+}
+
+TEST(TextFile, PortChoiceFileHoldsItsTextWithNoLineEnd) {
+  ScratchFolder folder;
+  const std::string path = folder.File("nastav.txt");
+  PutFileBytes(path, "old and longer content");
+  WriteWholeText(path, "COM2");
+  EXPECT_EQ(FileBytes(path), "COM2");
+  EXPECT_EQ(ReadFirstLine(path), "COM2");
+
+  const std::vector<std::pair<std::string, std::string>> firstLines = {
+      {"COM3\r\nCOM4\r", "COM3"}, {"CO\x1AM1", "CO"}, {"", ""}, {"COM1\nx", "COM1\nx"}};
+  for (const auto& [bytes, line] : firstLines) {
+    PutFileBytes(path, bytes);
+    EXPECT_EQ(ReadFirstLine(path), line);
+  }
+}
+
+TEST(TextFile, FileExistsCountsFilesButNotFolders) {
+  ScratchFolder folder;
+  const std::string path = folder.File("f.txt");
+  EXPECT_FALSE(FileExists(path));
+  PutFileBytes(path, "");
+  EXPECT_TRUE(FileExists(path));
+  EXPECT_FALSE(FileExists(folder.Path().string()));
+  EXPECT_TRUE(DeleteFile(path));
+  EXPECT_FALSE(FileExists(path));
+  EXPECT_FALSE(DeleteFile(path));
+}
+
+TEST(TextFile, ChangingTheCurrentDirectoryIsSeenByRelativeNames) {
+  ScratchFolder folder;
+  const std::string before = CurrentDirectory();
+  ChangeDirectory(folder.Path().string());
+  const std::string now = CurrentDirectory();
+  WriteWholeText("rel.txt", "COM4");
+  ChangeDirectory(before);
+
+  EXPECT_EQ(now, std::filesystem::canonical(folder.Path()).string());
+  EXPECT_EQ(FileBytes(folder.File("rel.txt")), "COM4");
+  EXPECT_EQ(CurrentDirectory(), before);
+}
+
+}  // namespace
+}  // namespace platform
