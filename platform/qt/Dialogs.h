@@ -1,0 +1,128 @@
+#pragma once
+// Message boxes, the open-file dialog, the beep and the application's default handler.
+//
+// Every box, file choice and beep of the program goes through one UserPrompts object. The program
+// uses the real one (Qt dialogs, the system bell); a test installs its own (ScriptedPrompts.h) that
+// records what would have been shown and answers from a script.
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The kinds of the message dialog, with the numbers the program was written against.
+enum class MsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2 };
+
+// Button bits of the message dialog; a set is their sum (mbYes | mbNo).
+using ButtonSet = std::uint8_t;
+inline constexpr ButtonSet mbYes = 1;
+inline constexpr ButtonSet mbNo = 2;
+inline constexpr ButtonSet mbOK = 4;
+inline constexpr ButtonSet mbCancel = 8;
+inline constexpr ButtonSet mbAbort = 16;
+
+// Results of the message dialog; the close box gives mrCancel.
+inline constexpr int mrOk = 1;
+inline constexpr int mrCancel = 2;
+inline constexpr int mrAbort = 3;
+inline constexpr int mrYes = 6;
+inline constexpr int mrNo = 7;
+
+// What a box looks like: the three kinds of the message dialog, the plain box (application title,
+// no icon) and the default handler's failure box (application title, stop icon).
+enum class BoxKind { Warning, Error, Information, Plain, Failure };
+
+enum class BoxIcon { None, Exclamation, Stop, Information };
+
+struct BoxButton {
+  ButtonSet Bit = 0;
+  std::string_view Caption;
+  int Result = 0;
+};
+
+// The buttons of a set in the order the dialog shows them: Yes, No, OK, Cancel, Abort.
+[[nodiscard]] std::vector<BoxButton> ButtonsInOrder(ButtonSet buttons);
+// OK if present, else Yes (0 when the set has neither).
+[[nodiscard]] ButtonSet DefaultButton(ButtonSet buttons);
+// Cancel if present, else No, else OK (0 when none of them).
+[[nodiscard]] ButtonSet EscapeButton(ButtonSet buttons);
+[[nodiscard]] int ResultOf(ButtonSet button);
+
+[[nodiscard]] BoxIcon IconOf(BoxKind kind);
+// "Warning", "Error", "Information"; the application title for the plain and the failure box.
+[[nodiscard]] std::string CaptionOf(BoxKind kind);
+
+// One modal box as it is asked for.
+struct BoxRequest {
+  BoxKind Kind = BoxKind::Plain;
+  std::string Caption;
+  std::string Text;
+  ButtonSet Buttons = mbOK;
+};
+
+// The seam between the program and its user for everything modal.
+class UserPrompts {
+public:
+  virtual ~UserPrompts() = default;
+  // Shows a modal box and gives the pressed button's result (2 for the close box).
+  virtual int ShowBox(const BoxRequest& request) = 0;
+  // Shows the open-file dialog starting at lastName; the chosen file's absolute path, or nothing
+  // when the user cancelled. A file that does not exist yet may be chosen.
+  virtual std::optional<std::string> ChooseFile(const std::string& lastName) = 0;
+  virtual void Beep() = 0;
+};
+
+// The prompts in force: the real ones unless a test installed its own.
+[[nodiscard]] UserPrompts& Prompts();
+// Installs prompts for the lifetime of this object and restores the previous ones after it.
+class ScopedPrompts {
+public:
+  explicit ScopedPrompts(UserPrompts& prompts);
+  ~ScopedPrompts();
+  ScopedPrompts(const ScopedPrompts&) = delete;
+  ScopedPrompts& operator=(const ScopedPrompts&) = delete;
+
+private:
+  UserPrompts* previous_;
+};
+
+// The message dialog: the kind's caption and icon, the text, the buttons; helpContext is always 0.
+int MessageDlg(std::string_view text, MsgDlgType kind, ButtonSet buttons, int helpContext = 0);
+// The plain message box: the application title, no icon, one OK.
+void ShowMessage(std::string_view text);
+// The system's default sound.
+void Beep();
+
+// The open-file dialog. Execute() starts with FileName (the last choice) and, when the user chooses
+// a file, stores its path in FileName and makes its folder the process's current directory.
+class TOpenDialog {
+public:
+  bool Execute();
+  std::string FileName;
+};
+
+// The text the default handler shows: the message with a full stop appended when its last
+// character sorts after the full stop.
+[[nodiscard]] std::string FailureText(std::string_view message);
+// The default handler: the failure box (application title, stop icon, one OK) with FailureText.
+void ShowException(const std::exception& failure);
+
+// Runs one event handler; a failure that leaves it goes to the default handler and goes no further,
+// so the toolkit never sees an exception and the program carries on with the next event.
+template <class Handler>
+void RunHandler(Handler&& handler) noexcept {
+  try {
+    handler();
+  } catch (const std::exception& failure) {
+    ShowException(failure);
+  } catch (...) {
+    ShowException(std::runtime_error("Unknown failure"));
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+// A stand-in for the user behind the message boxes, the file dialog and the beep: it records what the
+// program showed, in order, and answers from a script. Install it with platform::ScopedPrompts.
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/qt/Dialogs.h"
+
+namespace platform {
+
+struct PromptEvent {
+  enum class Type { Beep, Box, FileDialog };
+  Type What = Type::Beep;
+  BoxRequest Box;        // for Box
+  std::string LastName;  // for FileDialog: the name the dialog started with
+};
+
+class ScriptedPrompts final : public UserPrompts {
+public:
+  // Results for the next boxes, in order. A box without a scripted answer gets its default button
+  // (OK, else Yes), or its escape button when it has neither.
+  void AnswerBox(int result) { boxAnswers_.push_back(result); }
+  // Choices for the next file dialogs, in order (nullopt = cancel). A file dialog without a scripted
+  // answer throws std::logic_error, so a forgotten answer shows up as a failure box, not a hang.
+  void AnswerFile(std::optional<std::string> path) { fileAnswers_.push_back(std::move(path)); }
+
+  // Runs while a box is "up", before it is answered: a test can act from inside the modal state.
+  std::function<void(const BoxRequest&)> DuringBox;
+
+  int ShowBox(const BoxRequest& request) override;
+  std::optional<std::string> ChooseFile(const std::string& lastName) override;
+  void Beep() override;
+
+  [[nodiscard]] const std::vector<PromptEvent>& Events() const { return events_; }
+  [[nodiscard]] std::vector<BoxRequest> Boxes() const;
+  [[nodiscard]] int Beeps() const;
+  [[nodiscard]] int FileDialogs() const;
+  void ClearEvents() { events_.clear(); }
+
+private:
+  std::deque<int> boxAnswers_;
+  std::deque<std::optional<std::string>> fileAnswers_;
+  std::vector<PromptEvent> events_;
+};
+
+}  // namespace platform
