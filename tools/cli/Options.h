@@ -1,0 +1,62 @@
+#pragma once
+// The command line of terramigraph-cli: its two commands, their options and their help texts.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace cli {
+
+// Where the logger is: a port text mapped like the windows' port box, or a device path.
+struct PortSpec {
+  std::optional<std::string> PortText;    // --port "COM 1"
+  std::optional<std::string> DevicePath;  // --device PATH
+};
+
+struct ReadoutOptions {
+  PortSpec Port;
+  std::string OutPath;
+  bool Force = false;
+};
+
+// The settings window's entries, as texts where the window checks them.
+struct SetupOptions {
+  PortSpec Port;
+  std::array<bool, 4> Sensors{};
+  std::string ResolutionText = "0,1%";
+  std::string IntervalText;
+  int StartDay = 0;
+  double StartTimeOfDay = 0.0;
+};
+
+struct HelpRequest {
+  std::string Text;
+};
+
+struct UsageError {
+  std::string Message;
+  std::string HelpHint;  // the command whose --help to suggest, or empty for the general one
+};
+
+using Command = std::variant<ReadoutOptions, SetupOptions, HelpRequest, UsageError>;
+
+[[nodiscard]] Command ParseCommandLine(const std::vector<std::string_view>& args);
+
+// "1,3" gives sensors 1 and 3; the empty text gives none. Nothing for any other text.
+[[nodiscard]] std::optional<std::array<bool, 4>> ParseSensorList(std::string_view text);
+
+// "YYYY-MM-DD HH:MM" within the calendar's dates, as a day number and a time of day (0 seconds).
+struct StartEntry {
+  int Day = 0;
+  double TimeOfDay = 0.0;
+};
+[[nodiscard]] std::optional<StartEntry> ParseStartText(std::string_view text);
+
+extern const char* const GeneralHelp;
+extern const char* const ReadoutHelp;
+extern const char* const SetupHelp;
+
+}  // namespace cli

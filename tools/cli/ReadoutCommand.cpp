@@ -1,0 +1,69 @@
+#include <memory>
+
+#include "logger/Notices.h"
+#include "logger/Readout.h"
+#include "logger/Unit5.h"
+#include "tools/cli/Commands.h"
+#include "tools/cli/Port.h"
+#include "tools/cli/Progress.h"
+#include "tools/cli/SaveReadout.h"
+
+namespace cli {
+
+namespace {
+
+ExitStatus StatusOf(logger::ReadoutOutcome outcome) {
+  switch (outcome) {
+    case logger::ReadoutOutcome::Completed: return ExitStatus::Done;
+    case logger::ReadoutOutcome::WrongReply: return ExitStatus::WrongReply;
+    case logger::ReadoutOutcome::NoMeasurements: return ExitStatus::NoMeasurements;
+    case logger::ReadoutOutcome::LinkFailed: return ExitStatus::LinkFailed;
+  }
+  return ExitStatus::Unexpected;
+}
+
+ExitStatus Report(const Streams& streams, ExitStatus status, std::string_view message, std::string_view reason) {
+  streams.Err << message << '\n';
+  if (!reason.empty()) streams.Err << reason << '\n';
+  return status;
+}
+
+}  // namespace
+
+ExitStatus RunReadoutCommand(const ReadoutOptions& options, const Streams& streams) {
+  // A file that would be refused anyway is refused before the logger is troubled.
+  if (!options.Force && NameTaken(options.OutPath)) {
+    return Report(streams, ExitStatus::FileExists, notices::FileExists,
+                  "Soubor " + options.OutPath + " nebyl zapsán: má-li se přepsat, přidejte --force.");
+  }
+
+  logger::LoggerLink link;
+  if (OpenLink(link, options.Port) != logger::LinkOk) {
+    return Report(streams, ExitStatus::PortNotConnected, logger::notices::PortNotConnected,
+                  DescribePortProblem(options.Port));
+  }
+
+  // The record is large (the whole sample block), so it lives on the heap.
+  auto record = std::make_unique<logger::ReadoutRecord>();
+  ProgressBar progress(streams.Err, streams.ErrOnTerminal);
+  const logger::ReadoutProgress callbacks{
+      [&](std::uint32_t blockSize) { progress.Start(blockSize); },
+      [&](int remainingSeconds) { progress.Advance(remainingSeconds); }};
+  const logger::ReadoutOutcome outcome = logger::RunReadout(*record, link, callbacks);
+  progress.Finish();
+
+  if (outcome != logger::ReadoutOutcome::Completed) {
+    return Report(streams, StatusOf(outcome), logger::notices::ReadoutNotice(outcome),
+                  std::string(notices::ReadoutIncomplete) + " Soubor " + options.OutPath + " nebyl zapsán.");
+  }
+
+  streams.Out << logger::notices::BatteryPrefix << logger::WholeBatteryPercent(record->BatteryPercent) << "%\n";
+  if (record->LoggerFault != 0) streams.Out << logger::notices::LoggerFaultNotice << '\n';
+  streams.Out << std::flush;
+
+  const SaveResult saved = SaveReadout(*record, options.OutPath, options.Force);
+  if (saved.Status != ExitStatus::Done) return Report(streams, saved.Status, saved.Message, saved.Reason);
+  return ExitStatus::Done;
+}
+
+}  // namespace cli

@@ -1,0 +1,33 @@
+#pragma once
+// The save window's rules for the command line: decode before any file is touched, write nothing for
+// an incomplete read-out or one without a recorded sensor, and refuse an existing file unless told
+// to replace it. The file's bytes are those the save window writes for the same record.
+
+#include <string>
+#include <string_view>
+
+#include "logger/Readout.h"
+#include "tools/cli/ExitStatus.h"
+
+namespace cli {
+
+namespace notices {
+inline constexpr std::string_view NoSensorRecorded = "POČET SNIMAČů JE NULA!";
+inline constexpr std::string_view ReadoutIncomplete = "POSLEDNÍ ČTENÍ DAT NEBYLO ÚPLNÉ!";
+inline constexpr std::string_view FileExists = "SOUBOR JIŽ EXISTUJE";
+}  // namespace notices
+
+struct SaveResult {
+  ExitStatus Status = ExitStatus::Done;
+  std::string Message;  // the window's text, or the I/O error's
+  std::string Reason;   // a second line: why, and what to do
+};
+
+// Whether anything (a file, a folder) already has that name.
+[[nodiscard]] bool NameTaken(const std::string& path);
+
+// Writes the export file of a completed read-out. The file appears whole or not at all: the rows go
+// to a file beside it first, which then takes the name.
+[[nodiscard]] SaveResult SaveReadout(const logger::ReadoutRecord& record, const std::string& path, bool force);
+
+}  // namespace cli

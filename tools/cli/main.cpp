@@ -1,0 +1,48 @@
+// terramigraph-cli: the logger's read-out and settings upload from scripts, without a window.
+
+#include <unistd.h>
+
+#include <exception>
+#include <iostream>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "tools/cli/Commands.h"
+#include "tools/cli/Options.h"
+
+namespace {
+
+int Run(const cli::Command& command) {
+  const cli::Streams streams{std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
+  return std::visit(
+      [&](const auto& c) -> int {
+        using T = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<T, cli::ReadoutOptions>) {
+          return cli::Code(cli::RunReadoutCommand(c, streams));
+        } else if constexpr (std::is_same_v<T, cli::SetupOptions>) {
+          return cli::Code(cli::RunSetupCommand(c, streams));
+        } else if constexpr (std::is_same_v<T, cli::HelpRequest>) {
+          std::cout << c.Text;
+          return cli::Code(cli::ExitStatus::Done);
+        } else {
+          std::cerr << "terramigraph-cli: " << c.Message << "\nTry 'terramigraph-cli "
+                    << (c.HelpHint.empty() ? "" : c.HelpHint + " ") << "--help'.\n";
+          return cli::Code(cli::ExitStatus::Usage);
+        }
+      },
+      command);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  try {
+    return Run(cli::ParseCommandLine(args));
+  } catch (const std::exception& e) {
+    std::cerr << "terramigraph-cli: " << e.what() << '\n';
+    return cli::Code(cli::ExitStatus::Unexpected);
+  }
+}
