@@ -474,11 +474,17 @@ std::optional<std::uint8_t> Simulator::State::ReceiveByte(std::optional<Clock::t
 }
 
 void Simulator::State::WaitUntilTaken() {
+  // Written bytes reach the terminal's input queue a moment later, so an empty queue counts only
+  // when it stays empty for a few looks.
+  constexpr auto Look = std::chrono::milliseconds(10);
+  constexpr int EmptyLooksNeeded = 5;
   const Clock::time_point giveUp = Clock::now() + DrainWait;
-  while (Clock::now() < giveUp) {
+  int emptyLooks = 0;
+  while (emptyLooks < EmptyLooksNeeded && Clock::now() < giveUp) {
+    if (!SleepUntil(Clock::now() + Look)) return;
     int waiting = 0;
-    if (::ioctl(KeepSlave.Get(), TIOCINQ, &waiting) != 0 || waiting == 0) return;
-    if (!SleepUntil(Clock::now() + std::chrono::milliseconds(2))) return;
+    if (::ioctl(KeepSlave.Get(), TIOCINQ, &waiting) != 0) return;
+    emptyLooks = waiting == 0 ? emptyLooks + 1 : 0;
   }
 }
 
@@ -486,10 +492,13 @@ void Simulator::State::HangUp() {
   // The line's hang-up throws away what the PC side has not read yet, so let it read the bytes
   // that went out before the fault first.
   WaitUntilTaken();
+  {
+    // Told before it happens, so whoever sees the line go dead also sees the flag.
+    const std::lock_guard guard(Lock);
+    HungUp = true;
+  }
   KeepSlave.Close();
   Master.Close();
-  const std::lock_guard guard(Lock);
-  HungUp = true;
 }
 
 }  // namespace sim
