@@ -66,7 +66,9 @@ public:
   [[nodiscard]] std::vector<ReceivedFrame> ReceivedFrames() const;
   // Every byte the PC side sent, in order.
   [[nodiscard]] std::vector<std::uint8_t> ReceivedBytes() const;
-  // How long the last read-out answer took to send, from the reply byte to the last battery byte.
+  // How long the last complete read-out answer took to send, from the reply byte to the last battery
+  // byte. Paced, each byte goes out one pace after the one before it, the reply one pace after the
+  // request, as on a wire where a byte takes that long to arrive.
   [[nodiscard]] std::chrono::nanoseconds LastReadoutSendTime() const;
   // Whether a hang-up fault has closed the line for good.
   [[nodiscard]] bool HasHungUp() const;

@@ -44,11 +44,12 @@ Campaign (what a read-out reports; an upload replaces it):
   --battery N            raw battery value (356 is 88 %)
 
 Faults:
-  --readout-reply N      answer the read-out request with N instead of 76
+  --readout-reply N      answer the read-out request with N instead of 76 (and send nothing more)
   --upload-reply N       answer the setup request with N instead of 77 (13: not read out)
   --silent               answer nothing
   --silent-after K       fall silent after K sample bytes
-  --hang-up-after K      close the line after K sample bytes; nothing is served afterwards
+  --hang-up-after K      close the line after K sample bytes; a closed terminal cannot be
+                         opened again, so the program then ends (and removes its link)
   --wrong-sum            send a block sum one higher than the true one
   --oversized-header     announce more than 16384 sample bytes and send nothing after the header
 
