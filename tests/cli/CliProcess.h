@@ -1,0 +1,42 @@
+#pragma once
+// Runs the real terramigraph-cli as a child process and collects what it printed.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace clitest {
+
+struct CliRun {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+// Extra environment entries ("NAME=value") are added to, and override, the test's own.
+CliRun RunCli(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {});
+
+// A folder of its own for each test, removed with everything in it.
+class TempFolder {
+public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  [[nodiscard]] std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+  std::filesystem::path path_;
+};
+
+[[nodiscard]] std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+
+// The first line of a text, without its line end.
+[[nodiscard]] std::string FirstLine(const std::string& text);
+// The line that follows a whole line equal to line; nothing when there is no such line.
+[[nodiscard]] std::optional<std::string> LineAfter(const std::string& text, const std::string& line);
+
+}  // namespace clitest

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "data/ExportFile.h"
+#include "data/SampleTable.h"
+#include "logger/Readout.h"
+#include "logger/Unit5.h"
+#include "platform/files/TextFile.h"
+#include "tests/cli/CliProcess.h"
+#include "tools/logger-sim/Simulator.h"
+
+namespace {
+
+using clitest::LineAfter;
+using clitest::ReadBytes;
+using clitest::RunCli;
+
+const std::string kIncomplete = "POSLEDNÍ ČTENÍ DAT NEBYLO ÚPLNÉ!";
+const std::string kNotConnected = "Seriový port se nepřipojil";
+const std::string kOldContent = "an older file of the user's, longer than what a failed read-out could leave\r";
+
+// The fine worked example: sensors 1, 2 and 4, 2004-03-05 9:07, every 300 minutes, 7 samples.
+sim::Campaign FineExample() {
+  sim::Campaign c;
+  c.Mode = 11;
+  c.Start = 1669507;
+  c.Interval = 300;
+  c.Samples = 7;
+  c.Block = {0x00, 0x7B, 0x03, 0xE8, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0x2C, 0x19, 0x99, 0x12, 0x34};
+  c.Battery = 356;
+  return c;
+}
+
+const std::string kFineExampleFile =
+    "De-Me-Ro\tHo:Mi\tsnim1\tsnim2\tsnim3\tsnim4\r"
+    "5.3.2004\t9:7\t 12.3\t100.0\t  0.0\t6553.5\r"
+    "5.3.2004\t14:7\t  0.0\t 30.0\t  0.0\t655.3\r";
+
+class ReadoutCommand : public ::testing::Test {
+protected:
+  void Serve(sim::Campaign campaign, sim::Faults faults = {}) {
+    simulator_.emplace(std::move(campaign), faults);
+    simulator_->Start();
+  }
+  clitest::CliRun Readout(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{"readout", "--device", simulator_->SlavePath(), "--out", out_};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunCli(args);
+  }
+
+  clitest::TempFolder folder_;
+  std::string out_ = folder_.File("campaign.txt");
+  std::optional<sim::Simulator> simulator_;
+};
+
+TEST_F(ReadoutCommand, CompletedReadoutWritesTheExportFileOfTheWorkedExample) {
+  Serve(FineExample());
+  const auto run = Readout();
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(ReadBytes(out_), kFineExampleFile);
+  EXPECT_EQ(run.Out, "Energie napájecího článku  88%\n");
+  // The progress ends at the whole block with the countdown at 0.
+  EXPECT_NE(run.Err.find("14/14 B 100 %  Zbývá sekund   0\n"), std::string::npos) << run.Err;
+  // Nothing but the export file is left in the folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(out_).parent_path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(ReadoutCommand, FileBytesEqualWhatTheSaveWindowsPathWritesForTheSameRecord) {
+  sim::Campaign campaign = sim::Simulator::DemoCampaign();
+  campaign.Mode = 4 | 8 | 16;  // coarse, sensors 3 and 4
+  campaign.Samples = 4001;     // the last sample belongs to no row
+  Serve(campaign);
+  const auto run = Readout();
+  ASSERT_EQ(run.Status, 0) << run.Err;
+
+  // The same campaign read out in-process and saved through DecodeSampleTable and ExportWriter.
+  logger::LoggerLink link;
+  ASSERT_EQ(link.OpenLoggerDevice(simulator_->SlavePath()), logger::LinkOk);
+  logger::ReadoutRecord record;
+  ASSERT_EQ(logger::RunReadout(record, link, {}), logger::ReadoutOutcome::Completed);
+  const std::string reference = folder_.File("reference.txt");
+  data::ExportWriter writer;
+  writer.Create(reference);
+  writer.WriteHeader();
+  for (const auto& row : data::DecodeSampleTable(record).Rows) writer.WriteRow(row);
+  writer.Close();
+
+  const std::string written = ReadBytes(out_);
+  EXPECT_EQ(written, ReadBytes(reference));
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\r'), 1 + 2000);
+}
+
+TEST_F(ReadoutCommand, LoggerFaultIsReportedAfterTheBatteryAndTheFileIsStillWritten) {
+  sim::Campaign campaign = FineExample();
+  campaign.Fault = true;
+  campaign.Battery = 256;
+  Serve(campaign);
+  const auto run = Readout();
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, "Energie napájecího článku  -5%\nV loggeru došlo k chybě během jeho provozu \n");
+  EXPECT_EQ(ReadBytes(out_), kFineExampleFile);
+}
+
+TEST_F(ReadoutCommand, EachFailedReadoutGivesItsMessageAndStatusAndWritesNothing) {
+  struct Case {
+    const char* name;
+    sim::Faults faults;
+    std::uint16_t samples;
+    int status;
+    std::string message;
+  };
+  sim::Faults wrongReply;
+  wrongReply.ReadoutReply = 108;
+  sim::Faults silent;
+  silent.Silent = true;
+  sim::Faults wrongSum;
+  wrongSum.WrongSum = true;
+  sim::Faults stopsInBlock;
+  stopsInBlock.SilentAfterBlockBytes = 5;
+  sim::Faults hangsUp;
+  hangsUp.HangUpAfterBlockBytes = 3;
+  sim::Faults oversized;
+  oversized.OversizedHeader = true;
+  const Case cases[] = {
+      {"wrong reply", wrongReply, 7, 4, "Logger neodpovídá správně"},
+      {"no measurements", {}, 0, 6, "Počet měření = 0"},
+      {"silent logger", silent, 7, 5, "Chyba v komunikaci s loggerem"},
+      {"wrong sum", wrongSum, 7, 5, "Chyba v komunikaci s loggerem"},
+      {"silent in the block", stopsInBlock, 7, 5, "Chyba v komunikaci s loggerem"},
+      {"line hung up in the block", hangsUp, 7, 5, "Chyba v komunikaci s loggerem"},
+      {"block too large to hold", oversized, 7, 5, "Chyba v komunikaci s loggerem"},
+  };
+  for (const auto& c : cases) {
+    for (const bool force : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (force ? ", --force over an existing file" : ""));
+      std::filesystem::remove(out_);
+      if (force) clitest::WriteBytes(out_, kOldContent);
+      sim::Campaign campaign = FineExample();
+      campaign.Samples = c.samples;
+      Serve(campaign, c.faults);
+      const auto run = Readout(force ? std::vector<std::string>{"--force"} : std::vector<std::string>{});
+      EXPECT_EQ(run.Status, c.status);
+      const auto next = LineAfter(run.Err, c.message);
+      ASSERT_TRUE(next.has_value()) << run.Err;
+      EXPECT_TRUE(next->starts_with(kIncomplete)) << *next;
+      EXPECT_TRUE(run.Out.empty());
+      if (force) {
+        EXPECT_EQ(ReadBytes(out_), kOldContent);
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(out_));
+      }
+    }
+  }
+}
+
+TEST_F(ReadoutCommand, NoRecordedSensorIsRefusedBeforeAnyFileIsTouched) {
+  sim::Campaign campaign = FineExample();
+  campaign.Mode = 0;  // no sensor bit
+  Serve(campaign);
+  auto run = Readout();
+  EXPECT_EQ(run.Status, 8);
+  EXPECT_TRUE(LineAfter(run.Err, "POČET SNIMAČů JE NULA!").has_value()) << run.Err;
+  EXPECT_FALSE(std::filesystem::exists(out_));
+
+  // An existing file confirmed for replacing survives, unlike in the save window's original order.
+  clitest::WriteBytes(out_, kOldContent);
+  run = Readout({"--force"});
+  EXPECT_EQ(run.Status, 8);
+  EXPECT_EQ(ReadBytes(out_), kOldContent);
+}
+
+TEST_F(ReadoutCommand, AnExistingFileIsRefusedWithoutForceBeforeTheLoggerIsAsked) {
+  Serve(FineExample());
+  clitest::WriteBytes(out_, kOldContent);
+  const auto refused = Readout();
+  EXPECT_EQ(refused.Status, 9);
+  EXPECT_EQ(clitest::FirstLine(refused.Err), "SOUBOR JIŽ EXISTUJE");
+  EXPECT_EQ(ReadBytes(out_), kOldContent);
+  EXPECT_TRUE(simulator_->ReceivedBytes().empty());
+
+  const auto replaced = Readout({"--force"});
+  ASSERT_EQ(replaced.Status, 0) << replaced.Err;
+  EXPECT_EQ(ReadBytes(out_), kFineExampleFile);  // no trace of the longer old content
+}
+
+TEST_F(ReadoutCommand, AFileThatCannotBeCreatedGivesTheIoErrorAndLeavesNothing) {
+  Serve(FineExample());
+  out_ = folder_.File("no-such-folder/campaign.txt");
+  const auto run = Readout();
+  EXPECT_EQ(run.Status, 10);
+  const std::string message = platform::IoErrorMessage(platform::IoCodeFromErrno(ENOENT));
+  EXPECT_TRUE(LineAfter(run.Err, message).has_value()) << run.Err;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(out_).parent_path()));
+}
+
+TEST_F(ReadoutCommand, PortTextsFollowTheTerrgrComMapping) {
+  Serve(FineExample());
+  const auto run = RunCli({"readout", "--port", "COM 2", "--out", out_},
+                          {"TERRGR_COM2=" + simulator_->SlavePath()});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(ReadBytes(out_), kFineExampleFile);
+}
+
+TEST_F(ReadoutCommand, APortThatCannotBeOpenedSaysWhyOnASecondLine) {
+  Serve(FineExample());
+  // The simulator's line held by another program for the whole run.
+  logger::LoggerLink holder;
+  ASSERT_EQ(holder.OpenLoggerDevice(simulator_->SlavePath()), logger::LinkOk);
+
+  struct Case {
+    std::vector<std::string> port;
+    std::string reasonPart;
+  };
+  const Case cases[] = {
+      {{"--port", "COM 3"}, "neexistuje"},      // TERRGR_COM3 names a path that does not exist
+      {{"--port", "COM3"}, "„COM 1“ až „COM 4“"},
+      {{"--port", ""}, "„COM 1“ až „COM 4“"},
+      {{"--device", "/nonexistent/ttyUSB0"}, "neexistuje"},
+      {{"--device", "/dev/null"}, "není sériové zařízení"},
+      {{"--device", simulator_->SlavePath()}, "drží jiný program"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.port.back());
+    std::vector<std::string> args{"readout"};
+    args.insert(args.end(), c.port.begin(), c.port.end());
+    args.insert(args.end(), {"--out", out_});
+    const auto run = RunCli(args);
+    EXPECT_EQ(run.Status, 3);
+    const auto reason = LineAfter(run.Err, kNotConnected);
+    ASSERT_TRUE(reason.has_value()) << run.Err;
+    EXPECT_NE(reason->find(c.reasonPart), std::string::npos) << *reason;
+    EXPECT_FALSE(std::filesystem::exists(out_));
+  }
+}
+
+}  // namespace
