@@ -1,5 +1,6 @@
 #include "data/ExportFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -9,74 +10,78 @@ namespace data {
 namespace {
 
 constexpr int ReadingWidth = 5;
+// Beyond any reading of a sample table; keeps the conversion to an integer defined for any double.
+constexpr double MaxTenths = 1e18;
+// Room for the longest line: five integers of up to 11 characters, four readings of up to 20, the
+// five TABs, the full stop, the colon and the CR.
+constexpr std::size_t MaxLineLength = 5 * 11 + 4 * 20 + 8;
 
 // Integers as plain decimal text, no leading zeros; to_chars ignores the locale.
-void AppendInteger(std::string& text, std::int64_t value) {
-  char digits[24];
-  const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
-  text.append(digits, result.ptr);
+char* PutInteger(char* out, int value) { return std::to_chars(out, out + 11, value).ptr; }
+
+// The reading is built digit by digit from whole tenths, so no locale can turn the full stop into a
+// comma. std::round rounds a half away from zero.
+char* PutReading(char* out, double reading) {
+  const double tenths = std::round(reading * 10.0);
+  auto magnitude = static_cast<std::uint64_t>(std::fmin(std::fabs(tenths), MaxTenths));
+  char digits[20];
+  char* first = std::end(digits);
+  *--first = static_cast<char>('0' + magnitude % 10);
+  *--first = '.';
+  magnitude /= 10;
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (tenths < 0) *--first = '-';
+  for (auto length = std::end(digits) - first; length < ReadingWidth; ++length) *out++ = ' ';
+  return std::copy(first, std::end(digits), out);
 }
 
-// The reading is built from whole tenths so that no locale can turn the full stop into a comma.
-void AppendReading(std::string& text, double reading) {
-  const std::int64_t tenths = std::llround(reading * 10.0);
-  char digits[32];
-  char* end = digits;
-  if (tenths < 0) *end++ = '-';
-  const std::int64_t magnitude = tenths < 0 ? -tenths : tenths;
-  end = std::to_chars(end, std::end(digits), magnitude / 10).ptr;
-  *end++ = '.';
-  *end++ = static_cast<char>('0' + magnitude % 10);
-  const auto length = static_cast<int>(end - digits);
-  if (length < ReadingWidth) text.append(static_cast<std::size_t>(ReadingWidth - length), ' ');
-  text.append(digits, end);
-}
-
-void AppendExportLine(std::string& line, const SampleRow& row) {
+char* PutExportLine(char* out, const SampleRow& row) {
   const logger::CalendarTime time = logger::StampToCalendar(row.Stamp);
-  AppendInteger(line, time.Day);
-  line += '.';
-  AppendInteger(line, time.Month);
-  line += '.';
-  AppendInteger(line, time.Year);
-  line += '\t';
-  AppendInteger(line, time.Hour);
-  line += ':';
-  AppendInteger(line, time.Minute);
+  out = PutInteger(out, time.Day);
+  *out++ = '.';
+  out = PutInteger(out, time.Month);
+  *out++ = '.';
+  out = PutInteger(out, time.Year);
+  *out++ = '\t';
+  out = PutInteger(out, time.Hour);
+  *out++ = ':';
+  out = PutInteger(out, time.Minute);
   for (double reading : row.Reading) {
-    line += '\t';
-    AppendReading(line, reading);
+    *out++ = '\t';
+    out = PutReading(out, reading);
   }
-  line += '\r';
+  *out++ = '\r';
+  return out;
 }
 
 }  // namespace
 
 std::string FormatReading(double reading) {
-  std::string text;
-  AppendReading(text, reading);
-  return text;
+  char text[MaxLineLength];
+  return {text, PutReading(text, reading)};
 }
 
 std::string ExportLine(const SampleRow& row) {
-  std::string line;
-  AppendExportLine(line, row);
-  return line;
+  char line[MaxLineLength];
+  return {line, PutExportLine(line, row)};
 }
 
 ExportFields SplitExportLine(std::string_view line) {
-  ExportFields fields;
-  for (int i = 0; i < ExportFieldTotal - 1; ++i) {
-    const std::size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) {
-      fields.Field[i] = line;
-      return fields;
-    }
-    fields.Field[i] = line.substr(0, tab);
-    line.remove_prefix(tab + 1);
+  // Each of the first five TABs ends a field; fields after the last TAB of a short line stay empty.
+  std::array<std::string_view, ExportFieldTotal> parts{};
+  std::size_t field = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < line.size() && field < ExportFieldTotal - 1; ++i) {
+    if (line[i] != '\t') continue;
+    parts[field++] = line.substr(start, i - start);
+    start = i + 1;
   }
-  fields.Field[ExportFieldTotal - 1] = line;
-  return fields;
+  parts[field] = line.substr(start);
+  return ExportFields{{std::string(parts[0]), std::string(parts[1]), std::string(parts[2]),
+                       std::string(parts[3]), std::string(parts[4]), std::string(parts[5])}};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -86,9 +91,8 @@ void ExportWriter::Create(const std::string& path) { file_.emplace(path); }
 void ExportWriter::WriteHeader() { File().Write(ExportHeaderLine); }
 
 void ExportWriter::WriteRow(const SampleRow& row) {
-  line_.clear();
-  AppendExportLine(line_, row);
-  File().Write(line_);
+  char line[MaxLineLength];
+  File().Write(std::string_view(line, PutExportLine(line, row)));
 }
 
 void ExportWriter::Close() {
@@ -105,14 +109,13 @@ platform::TextFileWriter& ExportWriter::File() {
 
 void ExportReader::Open(const std::string& path) {
   file_.emplace(path);
-  file_->ReadLine(line_);
+  (void)file_->ReadLineView();
 }
 
 std::optional<ExportFields> ExportReader::NextFields() {
   platform::TextFileReader& file = File();
   if (file.AtEnd()) return std::nullopt;
-  file.ReadLine(line_);
-  return SplitExportLine(line_);
+  return SplitExportLine(file.ReadLineView());
 }
 
 void ExportReader::Close() {

@@ -23,7 +23,7 @@ struct ExportFields {
 };
 
 // A reading with one decimal, rounded half away from zero, right-aligned in 5 characters; longer
-// texts stay whole. Meant for readings of a sample table (below 10^15 in size).
+// texts stay whole. Meant for readings of a sample table; sizes beyond 10^17 are not written true.
 [[nodiscard]] std::string FormatReading(double reading);
 
 // The data line of a row, CR included.
@@ -46,7 +46,6 @@ class ExportWriter {
   platform::TextFileWriter& File();
 
   std::optional<platform::TextFileWriter> file_;
-  std::string line_;
 };
 
 class ExportReader {
@@ -61,7 +60,6 @@ class ExportReader {
   platform::TextFileReader& File();
 
   std::optional<platform::TextFileReader> file_;
-  std::string line_;
 };
 
 }  // namespace data

@@ -17,6 +17,8 @@ constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 constexpr char EndOfFileMark = 26;
 
+constexpr auto IsLineStop = [](char c) { return c == CarriageReturn || c == EndOfFileMark; };
+
 // A name the operating system would cut short is no valid name.
 bool HasEmbeddedNul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
@@ -146,7 +148,8 @@ TextFileReader::TextFileReader(TextFileReader&& other) noexcept
       buffer_(std::move(other.buffer_)),
       position_(other.position_),
       filled_(other.filled_),
-      endOfText_(other.endOfText_) {}
+      endOfText_(other.endOfText_),
+      line_(std::move(other.line_)) {}
 
 TextFileReader& TextFileReader::operator=(TextFileReader&& other) noexcept {
   if (this != &other) {
@@ -156,6 +159,7 @@ TextFileReader& TextFileReader::operator=(TextFileReader&& other) noexcept {
     position_ = other.position_;
     filled_ = other.filled_;
     endOfText_ = other.endOfText_;
+    line_ = std::move(other.line_);
   }
   return *this;
 }
@@ -175,8 +179,7 @@ void TextFileReader::ReadLine(std::string& line) {
   while (Peek() >= 0) {
     const char* begin = buffer_.data() + position_;
     const char* end = buffer_.data() + filled_;
-    const char* stop =
-        std::find_if(begin, end, [](char c) { return c == CarriageReturn || c == EndOfFileMark; });
+    const char* stop = std::find_if(begin, end, IsLineStop);
     line.append(begin, stop);
     position_ = static_cast<std::size_t>(stop - buffer_.data());
     if (stop == end) continue;
@@ -185,6 +188,22 @@ void TextFileReader::ReadLine(std::string& line) {
     if (Peek() == LineFeed) ++position_;
     break;
   }
+}
+
+std::string_view TextFileReader::ReadLineView() {
+  if (Peek() >= 0) {
+    const char* begin = buffer_.data() + position_;
+    const char* end = buffer_.data() + filled_;
+    const char* stop = std::find_if(begin, end, IsLineStop);
+    // The whole line and the byte after its CR are in the buffer: no refill can move it.
+    if (stop != end && *stop == CarriageReturn && stop + 1 != end) {
+      position_ = static_cast<std::size_t>(stop + 1 - buffer_.data());
+      if (*(stop + 1) == LineFeed) ++position_;
+      return {begin, stop};
+    }
+  }
+  ReadLine(line_);
+  return line_;
 }
 
 void TextFileReader::Close() {

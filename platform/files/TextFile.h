@@ -84,6 +84,8 @@ class TextFileReader {
   std::string ReadLine();
   // The same into a caller's string, which keeps its capacity from line to line.
   void ReadLine(std::string& line);
+  // The same without a copy where it can; the text stays valid until the next read or Close.
+  std::string_view ReadLineView();
   void Close();
   [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
 
@@ -98,6 +100,7 @@ class TextFileReader {
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool endOfText_ = false;
+  std::string line_;  // for a line that ReadLineView cannot show in the buffer
 };
 
 // A small text file's first line: its text up to the first CR, or all of it.
