@@ -100,8 +100,9 @@ TProgressBar::TProgressBar(QWidget* form, int left, int top, int width, int heig
 }
 
 void TProgressBar::SetRange(int min, int max) {
+  const int position = value();
   setRange(min, max);
-  SetPosition(value());
+  SetPosition(position);
 }
 
 void TProgressBar::SetStep(int step) { step_ = step; }

@@ -1,6 +1,10 @@
 #include "platform/qt/Forms.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QWindow>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPalette>
@@ -19,6 +23,9 @@ struct ApplicationState {
   TForm* mainForm = nullptr;
   TForm* remembered = nullptr;
   bool leftApplication = false;
+  // Forms that Show() asked the window system to activate, oldest first: the window system's own
+  // activation of them follows later and is an echo of the request, not a move by the user.
+  std::vector<TForm*> requested;
 };
 
 ApplicationState& State() {
@@ -30,6 +37,25 @@ ApplicationState& State() {
 // of 4 pixels and a caption of 19.
 constexpr int FrameWidth = 4;
 constexpr int CaptionHeight = 19;
+
+// Lets the window system put a newly shown form on the screen, so that a handler that holds the
+// thread from here on paints into a visible window.
+void WaitUntilExposed(QWidget& form) {
+  const QDeadlineTimer deadline(1000);
+  while (form.windowHandle() != nullptr && !form.windowHandle()->isExposed() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  }
+}
+
+// Whether the window system's activation of this form echoes an earlier Show(); consumes the request
+// and those before it, whose echoes the window system may have merged into this one.
+bool TakeRequestedActivation(TForm* form) {
+  std::vector<TForm*>& requested = State().requested;
+  const auto found = std::find(requested.begin(), requested.end(), form);
+  if (found == requested.end()) return false;
+  requested.erase(requested.begin(), found + 1);
+  return true;
+}
 
 void RunActivation(TForm& form) {
   State().remembered = &form;
@@ -52,11 +78,15 @@ TForm::TForm(std::string_view caption, int left, int top, int width, int height)
 }
 
 TForm::~TForm() {
+  std::erase(State().requested, this);
   if (State().remembered == this) State().remembered = nullptr;
   if (State().mainForm == this) State().mainForm = nullptr;
 }
 
 void TForm::Show() {
+  // The window system answers a request for the form that is active already with silence, unless
+  // requests for other forms are still on their way.
+  if (!isActiveWindow() || !State().requested.empty()) State().requested.push_back(this);
   if (isMinimized()) {
     showNormal();
   } else {
@@ -79,23 +109,35 @@ void TForm::Close() {
   if (wasRemembered && State().mainForm != nullptr) State().mainForm->Show();
 }
 
-void TForm::Repaint() { repaint(); }
+void TForm::Repaint() {
+  // A form shown a moment ago may not be on the screen yet; painting it then would be lost.
+  WaitUntilExposed(*this);
+  repaint();
+}
 
 std::string TForm::Caption() const { return windowTitle().toStdString(); }
 
 bool TForm::event(QEvent* event) {
   const bool handled = QWidget::event(event);
-  if (event->type() == QEvent::WindowActivate) {
-    ApplicationState& state = State();
-    if (state.leftApplication) {
-      // Back from another application: the same or another form, never a new activation.
-      state.leftApplication = false;
-      state.remembered = this;
-    } else if (state.remembered != this) {
-      RunActivation(*this);
-    }
-  }
+  if (event->type() == QEvent::WindowActivate) OnWindowSystemActivation();
   return handled;
+}
+
+void TForm::OnWindowSystemActivation() {
+  ApplicationState& state = State();
+  if (TakeRequestedActivation(this)) {
+    state.remembered = this;
+    return;
+  }
+  // A move the program did not ask for: any echo still expected has been overtaken by it.
+  state.requested.clear();
+  if (state.leftApplication) {
+    // Back from another application, to the same or another form: never a new activation.
+    state.leftApplication = false;
+    state.remembered = this;
+    return;
+  }
+  if (state.remembered != this) RunActivation(*this);
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
@@ -113,6 +155,7 @@ Application::Application() {
                    [](Qt::ApplicationState applicationState) {
                      if (State().current != nullptr && applicationState != Qt::ApplicationActive) {
                        State().leftApplication = true;
+                       State().requested.clear();
                      }
                    });
 }

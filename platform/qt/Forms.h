@@ -3,7 +3,9 @@
 //
 // When a form's OnActivate runs. The program remembers the form whose activation ran last.
 // - Show() (also on a visible form, which it brings to front) runs the form's OnActivate itself when
-//   the form is not the remembered one.
+//   the form is not the remembered one. The window system's own
+//   activation that follows a Show() only confirms it: it makes the form the remembered one and runs
+//   nothing.
 // - An activation by the window system runs OnActivate only when the form differs from the remembered
 //   one and the program was not left for another application since the last activation. Coming back
 //   from another application makes the form the remembered one without running OnActivate.
@@ -33,7 +35,8 @@ public:
   void Show();
   // Hides the form (the main form: ends the message loop).
   void Close();
-  // Paints the form and its controls now, without returning to the message loop.
+  // Paints the form and its controls now, without returning to the message loop (a form shown a
+  // moment ago is first given the time to appear on the screen).
   void Repaint();
 
   [[nodiscard]] std::string Caption() const;
@@ -44,6 +47,9 @@ public:
 protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+
+private:
+  void OnWindowSystemActivation();
 };
 
 // The application object: title, forms, message loop. One exists at a time; it owns the forms it

@@ -1,0 +1,90 @@
+// The controls' behaviours the windows rely on.
+
+#include <string>
+#include <vector>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/qt/Controls.h"
+#include "platform/qt/Forms.h"
+
+namespace {
+
+using namespace platform;
+
+class PortBoxTest : public ::testing::Test {
+protected:
+  PortBoxTest() {
+    for (const char* item : {"COM 1", "COM 2", "COM 3", "COM 4"}) box.AddItem(item);
+    box.SetText("COM 1");
+    box.OnChange = [this] { seen.push_back(box.Text()); };
+    form.Show();
+    QApplication::processEvents();
+  }
+  Application application;
+  TForm form{"f", 0, 0, 300, 200};
+  TComboBox box{&form, 10, 10, 81, 24};
+  std::vector<std::string> seen;
+};
+
+TEST_F(PortBoxTest, SettingTheTextFromTheProgramRaisesNoChange) {
+  box.SetText("COM 3");
+  box.SetText("anything");
+  EXPECT_EQ(box.Text(), "anything");
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(PortBoxTest, EveryKeystrokeIsOneChangeAndReturnAddsNoItem) {
+  box.lineEdit()->selectAll();
+  QTest::keyClicks(box.lineEdit(), "COM5");
+  QTest::keyClick(box.lineEdit(), Qt::Key_Backspace);
+  QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(seen, (std::vector<std::string>{"C", "CO", "COM", "COM5", "COM"}));
+  EXPECT_EQ(box.count(), 4);
+}
+
+TEST_F(PortBoxTest, EachArrowStepAndEachChoiceFromTheListIsOneChange) {
+  box.setCurrentIndex(0);
+  QTest::keyClick(&box, Qt::Key_Down);
+  QTest::keyClick(&box, Qt::Key_Down);
+  EXPECT_EQ(seen, (std::vector<std::string>{"COM 2", "COM 3"}));
+
+  box.showPopup();
+  QAbstractItemView* list = box.view();
+  QTest::qWait(50);
+  const QRect item = list->visualRect(list->model()->index(3, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+  EXPECT_EQ(seen.back(), "COM 4");
+  EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST(ProgressBar, PositionOutsideTheRangeShowsEmptyOrFullAndStepItAdvancesByTheStep) {
+  TProgressBar bar(nullptr, 0, 0, 150, 16);
+  bar.SetPosition(-5);
+  EXPECT_EQ(bar.Position(), 0);
+  bar.SetPosition(129);
+  EXPECT_EQ(bar.Position(), 100);
+  bar.SetRange(0, 3);
+  EXPECT_EQ(bar.Position(), 3);
+  bar.SetPosition(0);
+  bar.SetStep(1);
+  bar.StepIt();
+  bar.StepIt();
+  bar.StepIt();
+  EXPECT_EQ(bar.Position(), 3);
+}
+
+TEST(Label, SizesItselfToItsText) {
+  TLabel label(nullptr, 5, 6, "a");
+  const int narrow = label.width();
+  label.SetCaption("a much longer text");
+  EXPECT_GT(label.width(), narrow);
+  EXPECT_EQ(label.x(), 5);
+  EXPECT_EQ(label.y(), 6);
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The message dialog's conventions on the real Qt dialog, and the default handler.
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "platform/files/TextFile.h"
+#include "platform/qt/Controls.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/Forms.h"
+#include "platform/qt/ScriptedPrompts.h"
+
+namespace {
+
+using namespace platform;
+
+struct ShownDialog {
+  std::string Title;
+  std::string Text;
+  std::vector<std::string> Buttons;
+  std::string DefaultButton;
+  bool HasIcon = false;
+};
+
+// Shows a box through the real prompts; while it is up, reads it and then lets `answer` end it.
+int ShowRealBox(const BoxRequest& request, ShownDialog& shown,
+                const std::function<void(QDialog&)>& answer) {
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    shown.Title = dialog->windowTitle().toStdString();
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      if (label->objectName() == "text") shown.Text = label->text().toStdString();
+      if (!label->pixmap().isNull()) shown.HasIcon = true;
+    }
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+      shown.Buttons.push_back(button->text().toStdString());
+      if (button->isDefault()) shown.DefaultButton = button->text().toStdString();
+    }
+    answer(*dialog);
+  });
+  return Prompts().ShowBox(request);
+}
+
+void PressEscape(QDialog& dialog) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&dialog, &press);
+  // A box without an escape button stays up; close it with its close box then.
+  if (dialog.isVisible()) dialog.close();
+}
+
+class DialogsTest : public ::testing::Test {
+protected:
+  DialogsTest() { application.SetTitle("TERRGR95"); }
+  Application application;
+};
+
+TEST_F(DialogsTest, MessageDialogShowsButtonsInFixedOrderWithDefaultAndEscapeButtons) {
+  struct Case {
+    ButtonSet Buttons;
+    std::vector<std::string> Captions;
+    std::string Default;
+    int EscapeResult;
+  };
+  const Case cases[] = {
+      {mbYes | mbNo, {"&Yes", "&No"}, "&Yes", mrNo},
+      {mbOK | mbCancel, {"OK", "Cancel"}, "OK", mrCancel},
+      {mbAbort | mbCancel | mbOK | mbNo | mbYes, {"&Yes", "&No", "OK", "Cancel", "&Abort"}, "OK", mrCancel},
+      {mbOK, {"OK"}, "OK", mrOk},
+      {mbAbort | mbNo, {"&No", "&Abort"}, "", mrNo},
+      {mbAbort, {"&Abort"}, "", mrCancel},  // no escape button: only the close box ends it
+  };
+  for (const Case& c : cases) {
+    ShownDialog shown;
+    const int result = ShowRealBox({BoxKind::Error, "Error", "Text", c.Buttons}, shown, PressEscape);
+    EXPECT_EQ(shown.Buttons, c.Captions);
+    EXPECT_EQ(shown.DefaultButton, c.Default);
+    EXPECT_EQ(result, c.EscapeResult);
+  }
+}
+
+TEST_F(DialogsTest, MessageDialogButtonsGiveTheirResultsAndTheCloseBoxGivesTwo) {
+  const std::pair<std::string, int> presses[] = {
+      {"&Yes", 6}, {"&No", 7}, {"OK", 1}, {"Cancel", 2}, {"&Abort", 3}};
+  for (const auto& [caption, expected] : presses) {
+    ShownDialog shown;
+    const int result = ShowRealBox({BoxKind::Warning, "Warning", "Text", 31}, shown, [&](QDialog& dialog) {
+      for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text().toStdString() == caption) button->click();
+      }
+    });
+    EXPECT_EQ(result, expected) << caption;
+  }
+  ShownDialog shown;
+  EXPECT_EQ(ShowRealBox({BoxKind::Warning, "Warning", "Text", mbYes | mbNo}, shown,
+                        [](QDialog& dialog) { dialog.close(); }),
+            mrCancel);
+}
+
+TEST_F(DialogsTest, EachKindHasItsCaptionAndIconAndThePlainBoxHasTheTitleAndNoIcon) {
+  ScriptedPrompts user;
+  {
+    ScopedPrompts scope(user);
+    MessageDlg("w", MsgDlgType::mtWarning, mbYes | mbNo, 0);
+    MessageDlg("e", MsgDlgType::mtError, mbAbort, 0);
+    MessageDlg("i", MsgDlgType::mtInformation, mbOK | mbCancel, 0);
+    ShowMessage("p");
+  }
+  const std::vector<BoxRequest> boxes = user.Boxes();
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_EQ(boxes[0].Caption, "Warning");
+  EXPECT_EQ(IconOf(boxes[0].Kind), BoxIcon::Exclamation);
+  EXPECT_EQ(boxes[0].Buttons, mbYes | mbNo);
+  EXPECT_EQ(boxes[1].Caption, "Error");
+  EXPECT_EQ(IconOf(boxes[1].Kind), BoxIcon::Stop);
+  EXPECT_EQ(boxes[2].Caption, "Information");
+  EXPECT_EQ(IconOf(boxes[2].Kind), BoxIcon::Information);
+  EXPECT_EQ(boxes[3].Caption, "TERRGR95");
+  EXPECT_EQ(IconOf(boxes[3].Kind), BoxIcon::None);
+  EXPECT_EQ(boxes[3].Buttons, mbOK);
+
+  // The real dialogs show what the requests say.
+  ShownDialog plain;
+  ShowRealBox(boxes[3], plain, [](QDialog& dialog) { dialog.close(); });
+  EXPECT_EQ(plain.Title, "TERRGR95");
+  EXPECT_EQ(plain.Text, "p");
+  EXPECT_FALSE(plain.HasIcon);
+  ShownDialog warning;
+  ShowRealBox(boxes[0], warning, [](QDialog& dialog) { dialog.close(); });
+  EXPECT_EQ(warning.Title, "Warning");
+  EXPECT_TRUE(warning.HasIcon);
+}
+
+TEST(FailureText, AppendsAFullStopOnlyAfterACharacterThatSortsAfterIt) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"File access denied", "File access denied."},
+      {"I/O error 42", "I/O error 42."},
+      {"'12x' is not a valid integer value", "'12x' is not a valid integer value."},
+      {"Done.", "Done."},
+      {"Stop!", "Stop!"},
+      {"(see above)", "(see above)"},
+      {"ends in a blank ", "ends in a blank "},
+      {"a comma,", "a comma,"},
+      {"a slash/", "a slash/."},
+      {"Počet měření", "Počet měření."},
+      {"", ""},
+  };
+  for (const auto& [message, shown] : cases) EXPECT_EQ(FailureText(message), shown) << message;
+}
+
+TEST_F(DialogsTest, AFailureLeavingAHandlerIsShownInTheStopBoxAndTheProgramGoesOn) {
+  ScriptedPrompts user;
+  ScopedPrompts scope(user);
+  TButton button(nullptr, 0, 0, 10, 10, "x");
+  int runs = 0;
+  button.OnClick = [&] {
+    ++runs;
+    throw IoError(IoCode::AccessDenied);
+  };
+  button.click();
+  button.click();
+  EXPECT_EQ(runs, 2);
+  const std::vector<BoxRequest> boxes = user.Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].Kind, BoxKind::Failure);
+  EXPECT_EQ(boxes[0].Caption, "TERRGR95");
+  EXPECT_EQ(IconOf(boxes[0].Kind), BoxIcon::Stop);
+  EXPECT_EQ(boxes[0].Text, "File access denied.");
+  EXPECT_EQ(boxes[0].Buttons, mbOK);
+}
+
+TEST_F(DialogsTest, ChoosingAFileMakesItsFolderTheCurrentDirectoryAndIsOfferedNextTime) {
+  ScriptedPrompts user;
+  ScopedPrompts scope(user);
+  const std::string before = CurrentDirectory();
+  user.AnswerFile("/tmp/not-yet-there.txt");
+  user.AnswerFile(std::nullopt);
+  TOpenDialog dialog;
+  EXPECT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName, "/tmp/not-yet-there.txt");
+  EXPECT_EQ(CurrentDirectory(), "/tmp");
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName, "/tmp/not-yet-there.txt");
+  ASSERT_EQ(user.Events().size(), 2u);
+  EXPECT_EQ(user.Events()[1].LastName, "/tmp/not-yet-there.txt");
+  ChangeDirectory(before);
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The main window: start-up, the port box and nastav.txt, opening the link for the working windows.
+
+#include <filesystem>
+#include <string>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "logger/Notices.h"
+#include "tests/ui/ProgramFixture.h"
+#include "ui/Unit1.h"
+#include "ui/Unit4.h"
+
+namespace {
+
+using platform::BoxKind;
+
+TEST_F(ProgramTest, StartUpCreatesEveryWindowHiddenWithTheMainWindowFirst) {
+  EXPECT_EQ(platform::Application::MainForm(), ui::SDIAppForm);
+  EXPECT_EQ(platform::Application::Title(), "TERRGR95");
+  EXPECT_EQ(ui::SDIAppForm->Caption(), "TERRAMIGRAPH");
+  EXPECT_EQ(ui::Form1->Caption(), "NASTAVENÍ");
+  EXPECT_EQ(ui::Form2->Caption(), "ČTENÍ DAT");
+  EXPECT_EQ(ui::Form4->Caption(), "ULOŽENÍ");
+  for (platform::TForm* form : {static_cast<platform::TForm*>(ui::SDIAppForm),
+                                static_cast<platform::TForm*>(ui::Form1),
+                                static_cast<platform::TForm*>(ui::Form2),
+                                static_cast<platform::TForm*>(ui::Form4)}) {
+    EXPECT_FALSE(form->isVisible());
+  }
+  EXPECT_FALSE(ui::Link->PortOpen());
+  EXPECT_EQ(ui::SDIAppForm->ComboBox1.Text(), "COM 1");
+}
+
+TEST_F(ProgramTest, WithoutAPortFileTheBoxKeepsCom1AndTheFirstChangeCreatesTheFile) {
+  ShowMainWindow();
+  EXPECT_EQ(ui::SDIAppForm->ComboBox1.Text(), "COM 1");
+  EXPECT_FALSE(std::filesystem::exists(PortFilePath()));
+  EXPECT_EQ(ui::PortFileDirectory, workDirectory_);
+  QTest::keyClick(&ui::SDIAppForm->ComboBox1, Qt::Key_Down);
+  EXPECT_EQ(PortFileBytes(), "COM 2");
+  EXPECT_FALSE(ui::Link->PortOpen());
+  EXPECT_TRUE(user.Events().empty());
+}
+
+TEST_F(ProgramTest, ActivationPutsThePortFilesTextIntoTheBoxWithoutWritingOrOpening) {
+  struct Case {
+    std::string Bytes;
+    std::string Text;
+  };
+  const Case cases[] = {
+      {"COM 3", "COM 3"},
+      {"COM 2\r\nmore text", "COM 2"},
+      {"COM 2\n", "COM 2\n"},
+      {"COM 4\x1a" "after the end", "COM 4"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    WritePortFile(c.Bytes);
+    ui::SDIAppForm->FormActivate();
+    EXPECT_EQ(ui::SDIAppForm->ComboBox1.Text(), c.Text);
+    EXPECT_EQ(PortFileBytes(), c.Bytes);
+  }
+  EXPECT_FALSE(ui::Link->PortOpen());
+  EXPECT_TRUE(user.Events().empty());
+}
+
+TEST_F(ProgramTest, ButtonsOpenTheLinkOnTheBoxTextOrReportThatThePortDidNotConnect) {
+  StartLogger(sim::Simulator::DemoCampaign());
+  WritePortFile("COM 3");  // names a path that does not exist
+  ShowMainWindow();
+  ui::SDIAppForm->Button1.click();
+  EXPECT_FALSE(ui::Form1->isVisible());
+  ui::SDIAppForm->Button2.click();
+  EXPECT_FALSE(ui::Form2->isVisible());
+  ASSERT_EQ(user.Events().size(), 4u);
+  EXPECT_EQ(user.Events()[0].What, platform::PromptEvent::Type::Beep);
+  const platform::BoxRequest& box = user.Events()[1].Box;
+  EXPECT_EQ(box.Kind, BoxKind::Error);
+  EXPECT_EQ(box.Caption, "Error");
+  EXPECT_EQ(box.Text, logger::notices::PortNotConnected);
+  EXPECT_EQ(box.Buttons, platform::mbAbort);
+
+  user.ClearEvents();
+  ui::SDIAppForm->ComboBox1.SetText("COM 1");
+  ui::SDIAppForm->Button1.click();
+  EXPECT_TRUE(ui::Link->PortOpen());
+  EXPECT_TRUE(ui::Form1->isVisible());
+  EXPECT_TRUE(user.Events().empty());
+}
+
+TEST_F(ProgramTest, TypingWhileTheLinkIsOpenReopensItAtEveryKeystrokeAndReportsTheFirstFailureOnce) {
+  StartLogger(sim::Simulator::DemoCampaign());
+  ShowMainWindow();
+  ui::SDIAppForm->Button1.click();
+  ASSERT_TRUE(ui::Link->PortOpen());
+  QLineEdit* edit = ui::SDIAppForm->ComboBox1.lineEdit();
+  edit->end(false);
+  QTest::keyClick(edit, Qt::Key_Backspace);  // "COM ": the reopening fails
+  QTest::keyClick(edit, Qt::Key_3);          // "COM 3": the link is closed now; only the file
+  EXPECT_FALSE(ui::Link->PortOpen());
+  EXPECT_EQ(PortFileBytes(), "COM 3");
+  ASSERT_EQ(user.Boxes().size(), 1u);
+  EXPECT_EQ(user.Boxes()[0].Text, logger::notices::PortNotConnected);
+  EXPECT_EQ(user.Beeps(), 1);
+}
+
+TEST_F(ProgramTest, AChoiceThatKeepsAWorkingPortReopensTheLinkSilently) {
+  StartLogger(sim::Simulator::DemoCampaign());
+  ShowMainWindow();
+  ui::SDIAppForm->Button1.click();
+  ui::SDIAppForm->ComboBox1.setCurrentIndex(1);
+  QTest::keyClick(&ui::SDIAppForm->ComboBox1, Qt::Key_Up);  // back to "COM 1"
+  EXPECT_TRUE(ui::Link->PortOpen());
+  EXPECT_EQ(PortFileBytes(), "COM 1");
+  EXPECT_TRUE(user.Boxes().empty());
+}
+
+TEST_F(ProgramTest, AFailedWriteOfThePortFileShowsTheIoErrorAndLeavesTheLinkOnTheOldPort) {
+  StartLogger(sim::Simulator::DemoCampaign());
+  ShowMainWindow();
+  ui::SDIAppForm->Button1.click();
+  ASSERT_TRUE(ui::Link->PortOpen());
+  std::filesystem::create_directory(PortFilePath());  // fails for root too
+  QTest::keyClick(&ui::SDIAppForm->ComboBox1, Qt::Key_Down);
+  EXPECT_EQ(ui::SDIAppForm->ComboBox1.Text(), "COM 2");
+  EXPECT_TRUE(ui::Link->PortOpen());  // still on COM 1: "COM 2" would not have opened
+  ASSERT_EQ(user.Boxes().size(), 1u);
+  EXPECT_EQ(user.Boxes()[0].Kind, BoxKind::Failure);
+  EXPECT_EQ(user.Boxes()[0].Caption, "TERRGR95");
+  EXPECT_EQ(user.Boxes()[0].Text, "Invalid filename.");
+}
+
+TEST_F(ProgramTest, TheMainWindowFollowsTheCurrentDirectoryToItsNextActivation) {
+  ShowMainWindow();
+  const std::string other = workDirectory_ + "/other";
+  std::filesystem::create_directory(other);
+  platform::WriteWholeText(other + "/nastav.txt", "COM 4");
+  user.AnswerFile(other + "/export.txt");
+  platform::TOpenDialog dialog;
+  dialog.Execute();
+  ui::Form1->Show();
+  ui::Form1->Close();  // the active window closes: the main window comes to front
+  EXPECT_EQ(ui::PortFileDirectory, other);
+  EXPECT_EQ(ui::SDIAppForm->ComboBox1.Text(), "COM 4");
+  QTest::keyClick(&ui::SDIAppForm->ComboBox1, Qt::Key_Down);
+  EXPECT_EQ(platform::ReadFirstLine(other + "/nastav.txt"), "COM 2");
+  EXPECT_FALSE(std::filesystem::exists(PortFilePath()));
+}
+
+TEST_F(ProgramTest, TheEndOfTheRunClosesAnOpenLink) {
+  StartLogger(sim::Simulator::DemoCampaign());
+  ShowMainWindow();
+  ui::SDIAppForm->Button1.click();
+  ASSERT_TRUE(ui::Link->PortOpen());
+  ui::Finish();
+  EXPECT_FALSE(ui::Link->PortOpen());
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#pragma once
+// The whole program as its entry builds it, in a temporary current directory, with a scripted user
+// and, on demand, a simulated logger behind "COM 1".
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/files/TextFile.h"
+#include "platform/qt/Forms.h"
+#include "platform/qt/ScriptedPrompts.h"
+#include "tools/logger-sim/Simulator.h"
+#include "ui/Sdimain.h"
+#include "ui/StartUp.h"
+#include "ui/Unit2.h"
+
+class ProgramTest : public ::testing::Test {
+protected:
+  ProgramTest() {
+    previousDirectory_ = std::filesystem::current_path();
+    char pattern[] = "/tmp/terrgr-ui-XXXXXX";
+    workDirectory_ = mkdtemp(pattern);
+    std::filesystem::current_path(workDirectory_);
+    ui::Readout = {};
+    application_.emplace();
+    ui::StartUp(*application_);
+  }
+
+  ~ProgramTest() override {
+    ui::Finish();
+    application_.reset();
+    logger_.reset();
+    setenv("TERRGR_COM1", "/nonexistent/terrgr-com1", 1);
+    std::filesystem::current_path(previousDirectory_);
+    std::filesystem::remove_all(workDirectory_);
+  }
+
+  // A simulated logger on a pseudo-terminal that "COM 1" names.
+  sim::Simulator& StartLogger(sim::Campaign campaign, sim::Faults faults = {}) {
+    logger_ = std::make_unique<sim::Simulator>(std::move(campaign), faults);
+    setenv("TERRGR_COM1", logger_->SlavePath().c_str(), 1);
+    logger_->Start();
+    return *logger_;
+  }
+
+  // The message loop shows the main window first.
+  void ShowMainWindow() {
+    ui::SDIAppForm->Show();
+    QTest::qWait(10);
+  }
+
+  [[nodiscard]] std::string PortFilePath() const { return workDirectory_ + "/nastav.txt"; }
+  void WritePortFile(const std::string& bytes) const { platform::WriteWholeText(PortFilePath(), bytes); }
+  [[nodiscard]] std::string PortFileBytes() const {
+    std::string bytes;
+    if (std::FILE* file = std::fopen(PortFilePath().c_str(), "rb")) {
+      for (int c; (c = std::fgetc(file)) != EOF;) bytes += static_cast<char>(c);
+      std::fclose(file);
+    }
+    return bytes;
+  }
+
+  platform::ScriptedPrompts user;
+  platform::ScopedPrompts userScope_{user};
+  std::string workDirectory_;
+
+private:
+  std::filesystem::path previousDirectory_;
+  std::unique_ptr<sim::Simulator> logger_;
+  std::optional<platform::Application> application_;
+};

@@ -1,0 +1,215 @@
+// The read-out road from the main window's button to the battery figure and the save button, and
+// every way a read-out can end.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QEvent>
+#include <QObject>
+#include <QTest>
+
+#include "logger/Notices.h"
+#include "logger/Readout.h"
+#include "tests/ui/ProgramFixture.h"
+#include "ui/Unit4.h"
+
+namespace {
+
+using platform::BoxKind;
+using platform::PromptEvent;
+namespace notices = logger::notices;
+
+// One fine-resolution sensor with this many samples.
+sim::Campaign SmallCampaign(std::uint16_t samples, std::uint16_t battery = 356) {
+  sim::Campaign campaign;
+  campaign.Mode = logger::ModeBits::Sensor1;
+  campaign.Start = 1000;
+  campaign.Interval = 10;
+  campaign.Samples = samples;
+  campaign.Battery = battery;
+  return campaign;
+}
+
+std::string Battery(int percent) { return std::string(notices::BatteryPrefix) + std::to_string(percent) + "%"; }
+std::string Countdown(int seconds) { return std::string(notices::CountdownPrefix) + std::to_string(seconds); }
+
+// Records the countdown text and the bar's position every time the label is painted.
+class PaintWatch : public QObject {
+public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      Seen.emplace_back(ui::Form2->Label2.Caption(), ui::Form2->ProgressBar1.Position());
+    }
+    return QObject::eventFilter(watched, event);
+  }
+  std::vector<std::pair<std::string, int>> Seen;
+};
+
+TEST_F(ProgramTest, AGoodReadoutShowsTheBatteryChargeAndOffersTheSave) {
+  StartLogger(SmallCampaign(20));
+  ShowMainWindow();
+  ui::SDIAppForm->Button2.click();
+  ui::TForm2& window = *ui::Form2;
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(platform::Application::RememberedForm(), &window);
+  EXPECT_EQ(window.ProgressBar1.Max(), 40);
+  EXPECT_EQ(window.ProgressBar1.Position(), 40);
+  EXPECT_EQ(window.Label2.Caption(), Countdown(0));
+  EXPECT_TRUE(window.Label3.isVisible());
+  EXPECT_EQ(window.Label3.Caption(), Battery(88));
+  EXPECT_TRUE(window.ProgressBar2.isVisible());
+  EXPECT_EQ(window.ProgressBar2.Position(), 88);
+  EXPECT_TRUE(window.Button1.isVisible());
+  EXPECT_TRUE(user.Events().empty());
+
+  window.Button1.click();
+  EXPECT_TRUE(ui::Form4->isVisible());
+  EXPECT_EQ(platform::Application::RememberedForm(), ui::Form4);
+}
+
+TEST_F(ProgramTest, EveryReadoutFailureEndsInOneBoxAfterABeepWithTheBatteryAndSaveHidden) {
+  struct Case {
+    const char* Name;
+    sim::Campaign Campaign;
+    sim::Faults Faults;
+    BoxKind Kind;
+    std::string Caption;
+    std::string_view Text;
+    std::string Countdown;  // what Label2 is left with
+    int Bar;                // and ProgressBar1
+  };
+  sim::Faults wrongReply;
+  wrongReply.ReadoutReply = 108;
+  sim::Faults silent;
+  silent.Silent = true;
+  sim::Faults wrongSum;
+  wrongSum.WrongSum = true;
+  sim::Faults stopsInTheBlock;
+  stopsInTheBlock.SilentAfterBlockBytes = 5;
+  const Case cases[] = {
+      {"wrong reply", SmallCampaign(20), wrongReply, BoxKind::Error, "Error", notices::ReadoutWrongReply, "", 0},
+      {"no measurements", SmallCampaign(0), {}, BoxKind::Plain, "TERRGR95", notices::ReadoutNoMeasurements, "", 0},
+      {"silent logger", SmallCampaign(20), silent, BoxKind::Error, "Error", notices::ReadoutLinkFailed, "", 0},
+      {"sum differs", SmallCampaign(20), wrongSum, BoxKind::Error, "Error", notices::ReadoutLinkFailed,
+       Countdown(0), 40},
+      {"silent in the block", SmallCampaign(20), stopsInTheBlock, BoxKind::Error, "Error",
+       notices::ReadoutLinkFailed, Countdown(1), 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    user.ClearEvents();
+    StartLogger(c.Campaign, c.Faults);
+    if (ui::Link->PortOpen()) ui::Link->CloseLoggerPort();
+    ui::SDIAppForm->Show();
+    ui::SDIAppForm->Button2.click();
+    const std::vector<PromptEvent>& events = user.Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].What, PromptEvent::Type::Beep);
+    EXPECT_EQ(events[1].Box.Kind, c.Kind);
+    EXPECT_EQ(events[1].Box.Caption, c.Caption);
+    EXPECT_EQ(events[1].Box.Text, c.Text);
+    EXPECT_EQ(events[1].Box.Buttons, platform::mbOK);
+    EXPECT_EQ(ui::Form2->Label2.Caption(), c.Countdown);
+    EXPECT_EQ(ui::Form2->ProgressBar1.Position(), c.Bar);
+    EXPECT_FALSE(ui::Form2->Label3.isVisible());
+    EXPECT_FALSE(ui::Form2->ProgressBar2.isVisible());
+    EXPECT_FALSE(ui::Form2->Button1.isVisible());
+  }
+}
+
+TEST_F(ProgramTest, TheBatteryFigureIsTruncatedAndUnclampedWhileItsBarShowsEmptyOrFull) {
+  const std::pair<std::uint16_t, int> cases[] = {{356, 88}, {256, -5}, {400, 129}, {262, 0}};
+  for (const auto& [raw, percent] : cases) {
+    StartLogger(SmallCampaign(3, raw));
+    if (ui::Link->PortOpen()) ui::Link->CloseLoggerPort();
+    ui::SDIAppForm->Show();
+    ui::SDIAppForm->Button2.click();
+    EXPECT_EQ(ui::Form2->Label3.Caption(), Battery(percent)) << raw;
+    EXPECT_EQ(ui::Form2->ProgressBar2.Position(), std::clamp(percent, 0, 100)) << raw;
+  }
+}
+
+TEST_F(ProgramTest, ALoggerFaultIsReportedAfterTheBatteryAndBeforeTheSaveButtonAppears) {
+  sim::Campaign campaign = SmallCampaign(4);
+  campaign.Fault = true;
+  StartLogger(campaign);
+  bool batteryShownDuringBox = false;
+  bool saveShownDuringBox = true;
+  user.DuringBox = [&](const platform::BoxRequest&) {
+    batteryShownDuringBox = ui::Form2->Label3.isVisible() && ui::Form2->Label3.Caption() == Battery(88);
+    saveShownDuringBox = ui::Form2->Button1.isVisible();
+  };
+  ShowMainWindow();
+  ui::SDIAppForm->Button2.click();
+  ASSERT_EQ(user.Events().size(), 2u);
+  EXPECT_EQ(user.Events()[0].What, PromptEvent::Type::Beep);
+  EXPECT_EQ(user.Events()[1].Box.Kind, BoxKind::Information);
+  EXPECT_EQ(user.Events()[1].Box.Text, notices::LoggerFaultNotice);
+  EXPECT_EQ(user.Events()[1].Box.Buttons, platform::mbOK);
+  EXPECT_TRUE(batteryShownDuringBox);
+  EXPECT_FALSE(saveShownDuringBox);
+  EXPECT_TRUE(ui::Form2->Button1.isVisible());
+}
+
+TEST_F(ProgramTest, EverySampleByteRepaintsTheCountdownBeforeTheBarAdvances) {
+  sim::Campaign campaign = SmallCampaign(40);
+  campaign.Mode |= logger::ModeBits::Coarse;  // 40 block bytes
+  StartLogger(campaign);
+  ShowMainWindow();
+  PaintWatch window;
+  PaintWatch countdown;
+  ui::Form2->installEventFilter(&window);
+  ui::Form2->Label2.installEventFilter(&countdown);
+  ui::SDIAppForm->Button2.click();
+  // The window is first painted with the reset display, never with the design-time texts.
+  ASSERT_FALSE(window.Seen.empty());
+  EXPECT_EQ(window.Seen[0], std::make_pair(std::string(), 0));
+  // Then once per sample byte, the countdown new and the bar one step behind it.
+  ASSERT_EQ(countdown.Seen.size(), 40u);
+  for (int k = 1; k <= 40; ++k) {
+    EXPECT_EQ(countdown.Seen[k - 1], std::make_pair(Countdown(logger::RemainingSeconds(40 - k)), k - 1)) << k;
+  }
+}
+
+TEST_F(ProgramTest, ANewActivationHidesTheLastResultAndReadsAgainWhileBringingToFrontDoesNot) {
+  sim::Simulator& logger = StartLogger(SmallCampaign(2));
+  ShowMainWindow();
+  ui::SDIAppForm->Button2.click();
+  ASSERT_TRUE(ui::Form2->Button1.isVisible());
+
+  // Pressing the button again while the window is in front runs nothing new.
+  ui::Form2->Show();
+  QTest::qWait(20);
+  // A new activation hides the last result first and reads again; the text gets no second number.
+  sim::Faults wrongReply;
+  wrongReply.ReadoutReply = 0;
+  logger.SetFaults(wrongReply);
+  ui::SDIAppForm->activateWindow();
+  QTest::qWait(20);
+  ASSERT_EQ(platform::Application::RememberedForm(), ui::SDIAppForm);
+  ui::SDIAppForm->Button2.click();
+  EXPECT_FALSE(ui::Form2->Button1.isVisible());
+  EXPECT_FALSE(ui::Form2->Label3.isVisible());
+  EXPECT_EQ(ui::Form2->Label3.Caption(), notices::BatteryPrefix);
+  ASSERT_EQ(user.Boxes().size(), 1u);
+  QTest::qWait(20);
+  EXPECT_EQ(user.Boxes().size(), 1u);
+
+  const auto requests = logger.ReceivedBytes();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), logger::ReadoutRequest), 2);
+}
+
+TEST_F(ProgramTest, ClosingTheReadoutWindowBringsTheMainWindowBackWhichReadsThePortFileAgain) {
+  StartLogger(SmallCampaign(2));
+  ShowMainWindow();
+  ui::SDIAppForm->Button2.click();
+  WritePortFile("COM 1\rchanged meanwhile");
+  ui::SDIAppForm->ComboBox1.SetText("COM 4");
+  ui::Form2->close();
+  EXPECT_FALSE(ui::Form2->isVisible());
+  EXPECT_EQ(platform::Application::RememberedForm(), ui::SDIAppForm);
+  EXPECT_EQ(ui::SDIAppForm->ComboBox1.Text(), "COM 1");
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "ui/Sdimain.h"
+
+#include <filesystem>
+
+#include "logger/Notices.h"
+#include "platform/files/TextFile.h"
+#include "platform/qt/Dialogs.h"
+#include "ui/Emblem.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+namespace ui {
+
+TSDIAppForm* SDIAppForm = nullptr;
+std::string PortFileDirectory;
+std::optional<logger::LoggerLink> Link;
+
+namespace {
+
+using platform::FontFace;
+using platform::FontStyle;
+using platform::PixelFont;
+
+std::string PortFilePath() {
+  return (std::filesystem::path(PortFileDirectory) / PortFileName).string();
+}
+
+void ReportPortNotConnected() {
+  platform::Beep();
+  platform::MessageDlg(logger::notices::PortNotConnected, platform::MsgDlgType::mtError,
+                       platform::mbAbort, 0);
+}
+
+}  // namespace
+
+TSDIAppForm::TSDIAppForm()
+    : platform::TForm("TERRAMIGRAPH", 203, 147, 473, 337),
+      Image1(this, 40, 24, DrawEmblem()),
+      Label1(this, 200, 32, "TERRAMIGRAPH"),
+      Label2(this, 176, 88, "ORVA   Dolní Pěnkava"),
+      ComboBox1(this, 240, 152, 81, 24),
+      Label3(this, 104, 152, "Logger na portu"),
+      Button1(this, 48, 248, 115, 33, "NASTAVIT"),
+      Button2(this, 256, 248, 113, 33, "ČÍST DATA") {
+  setWindowIcon(DrawWindowIcon());
+
+  Label1.SetFont(PixelFont(FontFace::ArialBlack, 21));
+  platform::SetTextColour(Label1, platform::colors::clRed);
+  Label2.SetFont(PixelFont(FontFace::ArialBlack, 19));
+  platform::SetTextColour(Label2, platform::colors::clBlue);
+
+  for (const char* port : {"COM 1", "COM 2", "COM 3", "COM 4"}) ComboBox1.AddItem(port);
+  ComboBox1.SetText("COM 1");
+  ComboBox1.setFont(PixelFont(FontFace::Arial, 13, FontStyle::Bold));
+  platform::SetTextColour(ComboBox1, platform::colors::clTeal);
+
+  Label3.SetFont(PixelFont(FontFace::Arial, 15, FontStyle::Bold));
+  platform::SetColours(Label3, platform::colors::clGreen, platform::colors::clActiveBorder);
+
+  Button1.setFont(PixelFont(FontFace::Arial, 15, FontStyle::Bold));
+  Button2.setFont(PixelFont(FontFace::Arial, 15, FontStyle::Bold));
+
+  setTabOrder(&ComboBox1, &Button1);
+  setTabOrder(&Button1, &Button2);
+  ComboBox1.setFocus();
+
+  OnActivate = [this] { FormActivate(); };
+  OnClose = [this] { FormClose(); };
+  ComboBox1.OnChange = [this] { ComboBox1Change(); };
+  Button1.OnClick = [this] { Button1Click(); };
+  Button2.OnClick = [this] { Button2Click(); };
+}
+
+void TSDIAppForm::FormActivate() {
+  PortFileDirectory = platform::CurrentDirectory();
+  const std::string path = PortFilePath();
+  if (!platform::FileExists(path)) return;
+  // Putting the text into the box is not a change by the user: no OnChange, no file, no link.
+  ComboBox1.SetText(platform::ReadFirstLine(path));
+}
+
+void TSDIAppForm::ComboBox1Change() {
+  platform::WriteWholeText(PortFilePath(), ComboBox1.Text());
+  if (!Link->PortOpen()) return;
+  Link->CloseLoggerPort();
+  if (Link->OpenLoggerPort(ComboBox1.Text()) != logger::LinkOk) ReportPortNotConnected();
+}
+
+void TSDIAppForm::Button1Click() { ShowWorkingWindow(*Form1); }
+
+void TSDIAppForm::Button2Click() { ShowWorkingWindow(*Form2); }
+
+void TSDIAppForm::FormClose() {}
+
+void TSDIAppForm::ShowWorkingWindow(platform::TForm& window) {
+  if (!Link->PortOpen() && Link->OpenLoggerPort(ComboBox1.Text()) != logger::LinkOk) {
+    ReportPortNotConnected();
+    return;
+  }
+  window.Show();
+}
+
+void SdimainFinalization() {
+  if (Link && Link->PortOpen()) Link->CloseLoggerPort();
+}
+
+}  // namespace ui

@@ -1,0 +1,48 @@
+#pragma once
+// The main window: the port choice, remembered in nastav.txt, and the two buttons that open the link
+// and show the settings and the read-out window. The only place that opens or closes the link.
+
+#include <optional>
+#include <string>
+
+#include "logger/Unit5.h"
+#include "platform/qt/Controls.h"
+#include "platform/qt/Forms.h"
+
+namespace ui {
+
+class TSDIAppForm : public platform::TForm {
+public:
+  TSDIAppForm();
+
+  platform::TImage Image1;
+  platform::TLabel Label1;
+  platform::TLabel Label2;
+  platform::TComboBox ComboBox1;
+  platform::TLabel Label3;
+  platform::TButton Button1;
+  platform::TButton Button2;
+
+  void FormActivate();
+  void ComboBox1Change();
+  void Button1Click();
+  void Button2Click();
+  void FormClose();
+
+private:
+  // Opens the link on the port box's text unless it is open, then shows the window.
+  void ShowWorkingWindow(platform::TForm& window);
+};
+
+inline constexpr const char* PortFileName = "nastav.txt";
+
+extern TSDIAppForm* SDIAppForm;
+// The process's current directory as taken at the main window's last activation.
+extern std::string PortFileDirectory;
+// The one serial link of the run: start-up creates it closed, the main window opens and closes it.
+extern std::optional<logger::LoggerLink> Link;
+
+// The module's clean-up at the end of the run: closes the link if it is open.
+void SdimainFinalization();
+
+}  // namespace ui

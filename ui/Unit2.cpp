@@ -1,0 +1,107 @@
+#include "ui/Unit2.h"
+
+#include <string>
+
+#include "logger/Encodings.h"
+#include "logger/Notices.h"
+#include "platform/qt/Dialogs.h"
+#include "ui/Sdimain.h"
+#include "ui/Unit4.h"
+
+namespace ui {
+
+TForm2* Form2 = nullptr;
+logger::ReadoutRecord Readout;
+
+namespace {
+
+using platform::FontFace;
+using platform::FontStyle;
+using platform::PixelFont;
+namespace notices = logger::notices;
+
+}  // namespace
+
+TForm2::TForm2()
+    : platform::TForm("ČTENÍ DAT", 192, 117, 544, 375),
+      Label1(this, 184, 24, "ČTENÍ  DAT"),
+      ProgressBar1(this, 152, 80, 150, 16),
+      Label2(this, 152, 120, "Zbývá sekund    "),
+      ProgressBar2(this, 152, 184, 150, 16),
+      Label3(this, 120, 232, "Energie napájecího článku   "),
+      Button1(this, 152, 288, 155, 41, "ULOŽIT  DATA") {
+  Label1.SetFont(PixelFont(FontFace::Arial, 16, FontStyle::Bold));
+  platform::SetTextColour(Label1, platform::colors::clBlue);
+  ProgressBar1.SetStep(1);
+  Label2.SetFont(PixelFont(FontFace::Arial, 13, FontStyle::Bold));
+  platform::SetTextColour(Label2, platform::colors::clRed);
+  ProgressBar2.hide();
+  Label3.SetFont(PixelFont(FontFace::Arial, 13, FontStyle::Bold));
+  platform::SetTextColour(Label3, platform::colors::clRed);
+  Label3.hide();
+  Button1.setFont(PixelFont(FontFace::Arial, 15, FontStyle::Bold));
+  platform::SetTextColour(Button1, platform::colors::clYellow);
+  Button1.hide();
+
+  OnActivate = [this] { FormActivate(); };
+  Button1.OnClick = [this] { Button1Click(); };
+}
+
+void TForm2::FormActivate() {
+  ProgressBar1.SetPosition(0);
+  ProgressBar2.hide();
+  Label2.SetCaption("");
+  Label3.hide();
+  Label3.SetCaption(notices::BatteryPrefix);
+  Button1.hide();
+  // The exchange holds the thread from here on: the reset has to be on the screen first.
+  Repaint();
+
+  const logger::ReadoutProgress progress{
+      [this](std::uint32_t blockSize) {
+        ProgressBar1.SetRange(0, static_cast<int>(blockSize));
+        ProgressBar1.SetStep(1);
+      },
+      [this](int remainingSeconds) {
+        Label2.SetCaption(std::string(notices::CountdownPrefix) + std::to_string(remainingSeconds));
+        Repaint();
+        ProgressBar1.StepIt();
+      }};
+  ShowOutcome(logger::RunReadout(Readout, *Link, progress));
+}
+
+void TForm2::ShowOutcome(logger::ReadoutOutcome outcome) {
+  using logger::ReadoutOutcome;
+  switch (outcome) {
+    case ReadoutOutcome::Completed: {
+      Label3.show();
+      ProgressBar2.show();
+      const int charge = logger::WholeBatteryPercent(Readout.BatteryPercent);
+      Label3.SetCaption(Label3.Caption() + std::to_string(charge) + "%");
+      ProgressBar2.SetPosition(charge);
+      if (Readout.LoggerFault == 1) {
+        platform::Beep();
+        platform::MessageDlg(notices::LoggerFaultNotice, platform::MsgDlgType::mtInformation,
+                             platform::mbOK, 0);
+      }
+      Button1.show();
+      break;
+    }
+    case ReadoutOutcome::WrongReply:
+      platform::Beep();
+      platform::MessageDlg(notices::ReadoutWrongReply, platform::MsgDlgType::mtError, platform::mbOK, 0);
+      break;
+    case ReadoutOutcome::NoMeasurements:
+      platform::Beep();
+      platform::ShowMessage(notices::ReadoutNoMeasurements);
+      break;
+    case ReadoutOutcome::LinkFailed:
+      platform::Beep();
+      platform::MessageDlg(notices::ReadoutLinkFailed, platform::MsgDlgType::mtError, platform::mbOK, 0);
+      break;
+  }
+}
+
+void TForm2::Button1Click() { Form4->Show(); }
+
+}  // namespace ui

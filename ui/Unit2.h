@@ -1,0 +1,34 @@
+#pragma once
+// The read-out window: every activation reads the logger out, with a progress bar and a countdown,
+// then shows the battery charge and offers the save window, or shows why the read-out failed.
+
+#include "logger/Readout.h"
+#include "platform/qt/Controls.h"
+#include "platform/qt/Forms.h"
+
+namespace ui {
+
+class TForm2 : public platform::TForm {
+public:
+  TForm2();
+
+  platform::TLabel Label1;
+  platform::TProgressBar ProgressBar1;
+  platform::TLabel Label2;
+  platform::TProgressBar ProgressBar2;
+  platform::TLabel Label3;
+  platform::TButton Button1;
+
+  void FormActivate();
+  void Button1Click();
+
+private:
+  void ShowOutcome(logger::ReadoutOutcome outcome);
+};
+
+extern TForm2* Form2;
+// The program's one read-out record: zero at start, written in place by every read-out, never
+// cleared; the save window reads it.
+extern logger::ReadoutRecord Readout;
+
+}  // namespace ui
