@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -92,6 +93,36 @@ TEST(TextFile, AFailedWriteClosesTheFileAtOnce) {
   EXPECT_EQ(IoCodeOf([&] { writer.Write(std::string(1 << 20, 'x')); }), 101);
   EXPECT_FALSE(writer.IsOpen());
   EXPECT_EQ(IoCodeOf([&] { writer.Write("more"); }), IoCode::FileNotOpen);
+}
+
+TEST(TextFile, WhatWasWrittenBeforeAFailureStaysInTheFile) {
+  // A file-size limit stops writing part-way even for root; the kernel then reports EFBIG.
+  ScratchFolder folder;
+  const std::string path = folder.File("partial.txt");
+  constexpr rlim_t Limit = 100000;
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit tight = saved;
+  tight.rlim_cur = Limit;
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+
+  TextFileWriter writer(path);
+  std::string written;
+  const int code = IoCodeOf([&] {
+    for (int line = 0; line < 30000; ++line) {
+      const std::string text = std::to_string(line) + "\tline\r";
+      writer.Write(text);
+      written += text;
+    }
+    writer.Close();
+  });
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(code, EFBIG);
+  EXPECT_FALSE(writer.IsOpen());
+  EXPECT_EQ(FileBytes(path), written.substr(0, Limit));
 }
 
 TEST(TextFile, OpeningBeyondTheProcessLimitIsTooManyOpenFiles) {
