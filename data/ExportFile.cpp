@@ -12,9 +12,11 @@ namespace {
 constexpr int ReadingWidth = 5;
 // Beyond any reading of a sample table; keeps the conversion to an integer defined for any double.
 constexpr double MaxTenths = 1e18;
-// Room for the longest line: five integers of up to 11 characters, four readings of up to 20, the
-// five TABs, the full stop, the colon and the CR.
-constexpr std::size_t MaxLineLength = 5 * 11 + 4 * 20 + 8;
+// The longest reading text: sign, 18 whole digits, full stop and tenth (at most 10^18 tenths).
+constexpr std::size_t MaxReadingLength = 21;
+// Room for the longest line: five integers of up to 11 characters, four readings, the five TABs,
+// the two full stops, the colon and the CR.
+constexpr std::size_t MaxLineLength = 5 * 11 + 4 * MaxReadingLength + 9;
 
 // Integers as plain decimal text, no leading zeros; to_chars ignores the locale.
 char* PutInteger(char* out, int value) { return std::to_chars(out, out + 11, value).ptr; }
@@ -24,7 +26,7 @@ char* PutInteger(char* out, int value) { return std::to_chars(out, out + 11, val
 char* PutReading(char* out, double reading) {
   const double tenths = std::round(reading * 10.0);
   auto magnitude = static_cast<std::uint64_t>(std::fmin(std::fabs(tenths), MaxTenths));
-  char digits[20];
+  char digits[MaxReadingLength];
   char* first = std::end(digits);
   *--first = static_cast<char>('0' + magnitude % 10);
   *--first = '.';

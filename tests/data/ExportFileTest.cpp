@@ -85,6 +85,7 @@ TEST(ExportFile, ReadingsHaveOneDecimalRightAlignedInFiveCharactersAndLongerOnes
       {0.0, "  0.0"},    {0.2, "  0.2"},     {12.4, " 12.4"},    {51.0, " 51.0"},
       {100.0, "100.0"},  {1000.0, "1000.0"}, {6553.5, "6553.5"}, {0.25, "  0.3"},
       {0.05, "  0.1"},   {0.04, "  0.0"},    {-0.25, " -0.3"},
+      {-1e17, "-100000000000000000.0"},  // the widest text the writer makes room for
   };
   for (const auto& [reading, text] : cases) EXPECT_EQ(FormatReading(reading), text) << reading;
 }
