@@ -1,6 +1,9 @@
 #include "platform/qt/Forms.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -174,7 +177,17 @@ void Application::SetTitle(std::string_view title) {
 std::string Application::Title() { return State().title; }
 
 int Application::Run() {
-  if (State().mainForm != nullptr) State().mainForm->Show();
+  TForm* mainForm = State().mainForm;
+  if (mainForm == nullptr) return 0;
+  mainForm->Show();
+  // For the start-up benchmark: report the moment the main form is on the screen and end.
+  if (std::getenv("TERRGR_PROBE_SHOWN") != nullptr) {
+    WaitUntilExposed(*mainForm);
+    const auto shown = std::chrono::steady_clock::now().time_since_epoch();
+    std::printf("%lld\n", static_cast<long long>(std::chrono::nanoseconds(shown).count()));
+    std::fflush(stdout);
+    return 0;
+  }
   return QApplication::exec();
 }
 

@@ -1,0 +1,119 @@
+// bench_ui: needs an X server (./bench starts one).
+//   ui_readout_bytes_per_s  a 16384-byte read-out through the real read-out window, unpaced logger
+//   startup_ms              start of the program to its main window on the screen (median of 5)
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "platform/qt/Forms.h"
+#include "platform/qt/ScriptedPrompts.h"
+#include "tools/logger-sim/Simulator.h"
+#include "ui/Sdimain.h"
+#include "ui/StartUp.h"
+#include "ui/Unit2.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ReadoutBytesPerSecond() {
+  sim::Campaign campaign;
+  campaign.Mode = logger::ModeBits::Sensor1;
+  campaign.Samples = 8192;  // two bytes each: a full block
+  campaign.Interval = 1;
+  sim::Simulator logger(campaign);
+  setenv("TERRGR_COM1", logger.SlavePath().c_str(), 1);
+  logger.Start();
+
+  platform::ScriptedPrompts user;
+  platform::ScopedPrompts scope(user);
+  platform::Application application;
+  ui::StartUp(application);
+  ui::SDIAppForm->Show();
+  QApplication::processEvents();
+
+  const Clock::time_point start = Clock::now();
+  ui::SDIAppForm->Button2.click();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const bool completed = ui::Form2->Button1.isVisible() && user.Boxes().empty();
+  ui::Finish();
+  if (!completed) {
+    std::fprintf(stderr, "bench_ui: the read-out did not complete\n");
+    std::exit(1);
+  }
+  return static_cast<double>(ui::Readout.BlockSize) / seconds;
+}
+
+// Milliseconds from spawning the program to its report that the main window is on the screen.
+double StartupMilliseconds(const std::filesystem::path& folder) {
+  int output[2];
+  if (pipe(output) != 0) std::exit(1);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, output[0]);
+  setenv("TERRGR_PROBE_SHOWN", "1", 1);
+  std::filesystem::current_path(folder);  // no nastav.txt there
+  char program[] = TERRGR_PROGRAM;
+  char* arguments[] = {program, nullptr};
+
+  pid_t child = 0;
+  const auto started = Clock::now().time_since_epoch();
+  if (posix_spawn(&child, program, &actions, nullptr, arguments, environ) != 0) std::exit(1);
+  close(output[1]);
+  std::string text;
+  char buffer[64];
+  for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  close(output[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  unsetenv("TERRGR_PROBE_SHOWN");
+  if (text.empty()) {
+    std::fprintf(stderr, "bench_ui: the program reported no main window\n");
+    std::exit(1);
+  }
+  const long long shown = std::stoll(text);
+  return static_cast<double>(shown - std::chrono::nanoseconds(started).count()) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const char* port : {"TERRGR_COM1", "TERRGR_COM2", "TERRGR_COM3", "TERRGR_COM4"}) {
+    setenv(port, "/nonexistent/terrgr-port", 1);
+  }
+  const std::filesystem::path home = std::filesystem::current_path();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "terrgr-bench-ui";
+  std::filesystem::create_directories(folder);
+  std::filesystem::remove(folder / "nastav.txt");
+
+  double bytesPerSecond = 0;
+  {
+    QApplication toolkit(argc, argv);
+    std::filesystem::current_path(folder);
+    bytesPerSecond = ReadoutBytesPerSecond();
+  }
+  std::vector<double> startups;
+  for (int run = 0; run < 5; ++run) startups.push_back(StartupMilliseconds(folder));
+  std::sort(startups.begin(), startups.end());
+  std::filesystem::current_path(home);
+  std::filesystem::remove_all(folder);
+
+  std::printf("ui_readout_bytes_per_s %.0f bytes/s\n", bytesPerSecond);
+  std::printf("startup_ms %.1f ms\n", startups[startups.size() / 2]);
+  return 0;
+}
