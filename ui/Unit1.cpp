@@ -1,13 +1,117 @@
 #include "ui/Unit1.h"
 
+#include "logger/Notices.h"
+#include "logger/SettingsEntries.h"
+#include "logger/SettingsUpload.h"
+#include "platform/qt/Dialogs.h"
+#include "ui/Sdimain.h"
+
 namespace ui {
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1() : platform::TForm("NASTAVENÍ", 194, 178, 544, 375) {
-  OnActivate = [this] { FormActivate(); };
+namespace {
+
+using platform::FontFace;
+using platform::FontStyle;
+using platform::PixelFont;
+
+QFont EntryFont() { return PixelFont(FontFace::Arial, 13, FontStyle::Bold); }
+
+// Every report of an upload comes after a beep; a Sent upload has none.
+void ShowUploadReport(logger::UploadOutcome outcome) {
+  using logger::UploadOutcome;
+  const std::string_view text = logger::notices::UploadReport(outcome);
+  switch (outcome) {
+    case UploadOutcome::Sent:
+      return;
+    case UploadOutcome::NotReadOut:
+      platform::Beep();
+      platform::MessageDlg(text, platform::MsgDlgType::mtInformation, platform::mbCancel, 0);
+      return;
+    case UploadOutcome::WrongReply:
+    case UploadOutcome::LinkFailed:
+      platform::Beep();
+      platform::MessageDlg(text, platform::MsgDlgType::mtError, platform::mbAbort, 0);
+      return;
+  }
 }
 
-void TForm1::FormActivate() {}
+}  // namespace
+
+TForm1::TForm1()
+    : platform::TForm("NASTAVENÍ", 194, 178, 544, 375),
+      Label1(this, 144, 24, "NASTAVENÍ LOGGERU"),
+      CheckBox1(this, 72, 64, 97, 17, "SNIMAČ  1"),
+      CheckBox2(this, 72, 88, 97, 17, "SNIMAČ  2"),
+      CheckBox3(this, 72, 112, 97, 17, "SNIMAČ  3"),
+      CheckBox4(this, 72, 136, 97, 17, "SNIMAČ  4"),
+      Label2(this, 272, 88, "ROZLIŠENÍ"),
+      ComboBox1(this, 352, 88, 57, 24),
+      Label4(this, 184, 136, "INTERVAL MĚŘENÍ minut"),
+      Edit1(this, 352, 136, 57, 24, "60"),
+      Label3(this, 64, 208, "ČAS PRVNÍHO MĚŘENÍ"),
+      DateTimePicker1(this, 136, 248, 89, 24),
+      MonthCalendar1(this, 280, 176, 183, 153, platform::FirstCalendarDay, platform::LastCalendarDay),
+      Button1(this, 16, 304, 209, 33, "ZAPSAT DO LOGGERU") {
+  Label1.SetFont(PixelFont(FontFace::Arial, 16, FontStyle::Bold));
+  platform::SetTextColour(Label1, platform::colors::clBlue);
+  for (TCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4}) {
+    box->setFont(EntryFont());
+    box->SetChecked(true);
+  }
+  Label2.SetFont(EntryFont());
+  ComboBox1.AddItem("0,1%");
+  ComboBox1.AddItem("0,2%");
+  ComboBox1.SetText("0,1%");
+  ComboBox1.setFont(EntryFont());
+  Label4.SetFont(EntryFont());
+  Edit1.setFont(EntryFont());
+  Label3.SetFont(EntryFont());
+  DateTimePicker1.setFont(EntryFont());
+  // The calendar keeps the window's own font.
+  Button1.setFont(PixelFont(FontFace::Arial, 15, FontStyle::Bold));
+  platform::SetTextColour(Button1, platform::colors::clYellow);
+
+  setTabOrder(&CheckBox1, &CheckBox2);
+  setTabOrder(&CheckBox2, &CheckBox3);
+  setTabOrder(&CheckBox3, &CheckBox4);
+  setTabOrder(&CheckBox4, &ComboBox1);
+  setTabOrder(&ComboBox1, &Button1);
+  setTabOrder(&Button1, &DateTimePicker1);
+  setTabOrder(&DateTimePicker1, &MonthCalendar1);
+  setTabOrder(&MonthCalendar1, &Edit1);
+  CheckBox1.setFocus();
+
+  OnActivate = [this] { FormActivate(); };
+  Button1.OnClick = [this] { Button1Click(); };
+}
+
+void TForm1::FormActivate() {
+  const platform::ClockReading now = Clock();
+  // A date outside the calendar's range raises here, and the picker keeps its time.
+  MonthCalendar1.SetDate(now.Day);
+  DateTimePicker1.SetTime(logger::PickerTimeForMinute(logger::MinuteOfDay(now.TimeOfDay)));
+}
+
+void TForm1::Button1Click() {
+  logger::SettingsEntries entries;
+  entries.SensorTicked = {CheckBox1.Checked(), CheckBox2.Checked(), CheckBox3.Checked(), CheckBox4.Checked()};
+  entries.ResolutionText = ComboBox1.Text();
+  entries.IntervalText = Edit1.Text();
+  entries.StartDay = MonthCalendar1.Date();
+  entries.StartTimeOfDay = DateTimePicker1.Time();
+
+  const logger::EntriesVerdict verdict = logger::CheckSettingsEntries(entries, Clock);
+  if (!verdict.Settings) {
+    platform::Beep();
+    platform::MessageDlg(verdict.Message, platform::MsgDlgType::mtError, platform::mbOK, 0);
+    if (verdict.ResetInterval) Edit1.SetText(logger::IntervalResetText);
+    return;
+  }
+
+  ShowUploadReport(logger::RunSettingsUpload(*Link, *verdict.Settings));
+  Close();
+}
 
 }  // namespace ui

@@ -1,13 +1,105 @@
 #include "ui/Unit4.h"
 
+#include <optional>
+
+#include "data/ExportFile.h"
+#include "data/SampleTable.h"
+#include "platform/files/TextFile.h"
+#include "ui/Unit2.h"
+
 namespace ui {
 
 TForm4* Form4 = nullptr;
 
-TForm4::TForm4() : platform::TForm("ULOŽENÍ", 192, 117, 544, 375) {
+namespace {
+
+using platform::FontFace;
+using platform::FontStyle;
+using platform::PixelFont;
+
+constexpr std::string_view GridHeader[SaveGridColumns] = {"Datum", "Cas", "Snimac1", "Snimac2", "Snimac3",
+                                                          "Snimac4"};
+
+void BeepAndShow(std::string_view text) {
+  platform::Beep();
+  platform::ShowMessage(text);
+}
+
+}  // namespace
+
+TForm4::TForm4()
+    : platform::TForm("ULOŽENÍ", 192, 117, 544, 375),
+      Label1(this, 192, 8, "ULOŽENÁ   DATA"),
+      StringGrid1(this, 56, 32, 449, 305) {
+  Label1.SetFont(PixelFont(FontFace::Arial, 15, FontStyle::Bold));
+  platform::SetTextColour(Label1, platform::colors::clBlue);
+  StringGrid1.setFont(PixelFont(FontFace::Arial, 13));
+  platform::SetTextColour(StringGrid1, platform::colors::clWindowText);
+  StringGrid1.SetColCount(SaveGridColumns);
+  StringGrid1.SetDefaultColWidth(70);
+
   OnActivate = [this] { FormActivate(); };
 }
 
-void TForm4::FormActivate() {}
+void TForm4::FormActivate() {
+  // A failed read-out leaves the record a mix of its values and older ones.
+  if (!Readout.LastReadoutCompleted) {
+    BeepAndShow(LastReadoutIncomplete);
+    return;
+  }
+  Form2->Close();
+
+  // Decoded before the dialog: with no sensor there is nothing to save, so no file is touched.
+  const data::SampleTable table = data::DecodeSampleTable(Readout);
+  if (table.Layout.SensorCount == 0) {
+    BeepAndShow(NoSensorRecorded);
+    return;
+  }
+
+  ChooseFile();
+  WriteFile(table);
+  ShowFile();
+}
+
+void TForm4::ChooseFile() {
+  while (true) {
+    if (!OpenDialog1.Execute()) {
+      BeepAndShow(FileMustBeCreated);
+      continue;
+    }
+    if (!platform::FileExists(OpenDialog1.FileName)) return;
+    platform::Beep();
+    // Only a Yes overwrites; No and the close box ask for another file.
+    if (platform::MessageDlg(FileExistsOverwrite, platform::MsgDlgType::mtWarning, platform::mbYes | platform::mbNo,
+                             0) == platform::mrYes) {
+      return;
+    }
+  }
+}
+
+void TForm4::WriteFile(const data::SampleTable& table) {
+  data::ExportWriter writer;
+  writer.Create(OpenDialog1.FileName);
+  writer.WriteHeader();
+  for (const data::SampleRow& row : table.Rows) writer.WriteRow(row);
+  writer.Close();
+}
+
+void TForm4::ShowFile() {
+  for (int col = 0; col < SaveGridColumns; ++col) StringGrid1.SetCells(col, 0, GridHeader[col]);
+  // Dropping every data row first clears what a longer earlier save left; the cells stay read-only.
+  StringGrid1.SetRowCount(1);
+  StringGrid1.SetRowCount(SaveGridRowsBesideData);
+
+  data::ExportReader reader;
+  reader.Open(OpenDialog1.FileName);
+  for (int row = 1;; ++row) {
+    const std::optional<data::ExportFields> line = reader.NextFields();
+    if (!line) break;
+    for (int col = 0; col < SaveGridColumns; ++col) StringGrid1.SetCells(col, row, line->Field[col]);
+    StringGrid1.SetRowCount(StringGrid1.RowCount() + 1);
+  }
+  reader.Close();
+}
 
 }  // namespace ui

@@ -1,15 +1,45 @@
 #pragma once
-// The save window: writes the last read-out to a file of the user's choice and shows the file.
+// The save window: writes the last read-out to a file of the user's choice, reads the file back and
+// shows it in a grid, every time the window becomes active.
 
+#include <string>
+#include <string_view>
+
+#include "platform/qt/Controls.h"
+#include "platform/qt/Dialogs.h"
 #include "platform/qt/Forms.h"
+#include "ui/WindowControls.h"
+
+namespace data {
+struct SampleTable;
+}
 
 namespace ui {
+
+inline constexpr std::string_view LastReadoutIncomplete = "POSLEDNÍ ČTENÍ DAT NEBYLO ÚPLNÉ!";
+inline constexpr std::string_view NoSensorRecorded = "POČET SNIMAČů JE NULA!";
+inline constexpr std::string_view FileMustBeCreated = "SOUBOR MUSÍTE VYTVOŘIT!!";
+inline constexpr std::string_view FileExistsOverwrite = "SOUBOR JIŽ EXISTUJE - PŘEPSAT?";
+
+// The grid shows six columns; three empty rows follow the data.
+inline constexpr int SaveGridColumns = 6;
+inline constexpr int SaveGridRowsBesideData = 4;
 
 class TForm4 : public platform::TForm {
 public:
   TForm4();
 
+  platform::TLabel Label1;
+  TStringGrid StringGrid1;
+  platform::TOpenDialog OpenDialog1;
+
   void FormActivate();
+
+private:
+  // Asks until the user names a file: a cancel is refused, an existing file needs a Yes.
+  void ChooseFile();
+  void WriteFile(const data::SampleTable& table);
+  void ShowFile();
 };
 
 extern TForm4* Form4;

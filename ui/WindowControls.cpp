@@ -1,0 +1,159 @@
+#include "ui/WindowControls.h"
+
+#include <limits>
+
+#include <QHeaderView>
+
+#include "platform/clock/DateTime.h"
+
+namespace ui {
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QDate DateOfDay(int day) {
+  const platform::CalendarDate date = platform::DecodeDate(day);
+  return {date.Year, date.Month, date.Day};
+}
+
+int DayOfDate(const QDate& date) { return platform::EncodeDate(date.year(), date.month(), date.day()); }
+
+std::string DateText(int day) {
+  const platform::CalendarDate date = platform::DecodeDate(day);
+  return std::to_string(date.Day) + "." + std::to_string(date.Month) + "." + std::to_string(date.Year);
+}
+
+}  // namespace
+
+TCheckBox::TCheckBox(QWidget* form, int left, int top, int width, int height, std::string_view caption)
+    : QCheckBox(FromUtf8(caption), form) {
+  setGeometry(left, top, width, height);
+}
+
+TEdit::TEdit(QWidget* form, int left, int top, int width, int height, std::string_view text)
+    : QLineEdit(FromUtf8(text), form) {
+  setGeometry(left, top, width, height);
+  setMaxLength(std::numeric_limits<int>::max());
+}
+
+std::string TEdit::Text() const { return text().toStdString(); }
+
+void TEdit::SetText(std::string_view text) { setText(FromUtf8(text)); }
+
+TDateTimePicker::TDateTimePicker(QWidget* form, int left, int top, int width, int height)
+    : QTimeEdit(form) {
+  setGeometry(left, top, width, height);
+  setDisplayFormat(QStringLiteral("h:mm:ss"));
+}
+
+double TDateTimePicker::Time() const {
+  const QTime shown = time();
+  return platform::EncodeTime(shown.hour(), shown.minute(), shown.second(), shown.msec());
+}
+
+void TDateTimePicker::SetTime(double value) {
+  const platform::ClockTime clock = platform::DecodeTime(value);
+  setTime(QTime(clock.Hour, clock.Minute, clock.Second, clock.Millisecond));
+}
+
+TMonthCalendar::TMonthCalendar(QWidget* form, int left, int top, int width, int height, int minDay,
+                               int maxDay)
+    : QCalendarWidget(form) {
+  setGeometry(left, top, width, height);
+  setDateRange(DateOfDay(minDay), DateOfDay(maxDay));
+  setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+}
+
+int TMonthCalendar::Date() const { return DayOfDate(selectedDate()); }
+
+void TMonthCalendar::SetDate(int day) {
+  const int first = DayOfDate(minimumDate());
+  const int last = DayOfDate(maximumDate());
+  // Qt would quietly clamp the date; the calendar the program was written for refuses it.
+  if (day < first || day > last) {
+    throw CalendarRangeError("Date " + DateText(day) + " is outside the calendar's range " + DateText(first) +
+                             " to " + DateText(last));
+  }
+  setSelectedDate(DateOfDay(day));
+}
+
+int GridCells::rowCount(const QModelIndex& parent) const {
+  // Row 0 is shown as the header.
+  return parent.isValid() ? 0 : Rows() - 1;
+}
+
+int GridCells::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
+
+QVariant GridCells::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  return Cell(index.column(), index.row() + 1);
+}
+
+QVariant GridCells::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= columns_) return {};
+  return Cell(section, 0);
+}
+
+Qt::ItemFlags GridCells::flags(const QModelIndex& index) const {
+  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void GridCells::SetColumns(int columns) {
+  if (columns < 1 || columns == columns_) return;
+  beginResetModel();
+  columns_ = columns;
+  for (std::vector<QString>& row : rows_) row.resize(static_cast<std::size_t>(columns));
+  endResetModel();
+}
+
+void GridCells::SetRows(int rows) {
+  const int current = Rows();
+  if (rows < 1 || rows == current) return;
+  if (rows > current) {
+    beginInsertRows({}, current - 1, rows - 2);
+    rows_.resize(static_cast<std::size_t>(rows), std::vector<QString>(static_cast<std::size_t>(columns_)));
+    endInsertRows();
+  } else {
+    beginRemoveRows({}, rows - 1, current - 2);
+    rows_.resize(static_cast<std::size_t>(rows));
+    endRemoveRows();
+  }
+}
+
+const QString& GridCells::Cell(int col, int row) const {
+  return rows_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(col));
+}
+
+void GridCells::SetCell(int col, int row, QString text) {
+  rows_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(col)) = std::move(text);
+  if (row == 0) {
+    emit headerDataChanged(Qt::Horizontal, col, col);
+  } else {
+    const QModelIndex changed = index(row - 1, col);
+    emit dataChanged(changed, changed, {Qt::DisplayRole});
+  }
+}
+
+TStringGrid::TStringGrid(QWidget* form, int left, int top, int width, int height) : QTableView(form) {
+  setGeometry(left, top, width, height);
+  setModel(&cells_);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  verticalHeader()->hide();  // no fixed column
+  verticalHeader()->setDefaultSectionSize(24);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  horizontalHeader()->setFixedHeight(24);
+  SetDefaultColWidth(64);
+}
+
+void TStringGrid::SetDefaultColWidth(int width) { horizontalHeader()->setDefaultSectionSize(width); }
+
+std::string TStringGrid::Cells(int col, int row) const { return cells_.Cell(col, row).toStdString(); }
+
+void TStringGrid::SetCells(int col, int row, std::string_view text) { cells_.SetCell(col, row, FromUtf8(text)); }
+
+}  // namespace ui
