@@ -1,0 +1,249 @@
+// The save window: from the read-out window's button through the file dialog to the file's bytes and
+// the grid, the overwrite question, and the records it refuses to save.
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <QTest>
+
+#include "logger/Encodings.h"
+#include "platform/files/TextFile.h"
+#include "tests/ui/ProgramFixture.h"
+#include "ui/Unit4.h"
+
+namespace {
+
+using platform::BoxKind;
+using platform::PromptEvent;
+
+// The fine-resolution worked example: sensors 1, 2 and 4 from 2004-03-05 9:07 every 300 minutes; the
+// seventh sample belongs to no row.
+sim::Campaign FineExample() {
+  sim::Campaign campaign;
+  campaign.Mode = logger::ModeBits::Sensor1 | logger::ModeBits::Sensor2 | logger::ModeBits::Sensor4;
+  campaign.Start = 1669507;
+  campaign.Interval = 300;
+  campaign.Samples = 7;
+  campaign.Block = {0x00, 0x7B, 0x03, 0xE8, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0x2C, 0x19, 0x99, 0x12, 0x34};
+  return campaign;
+}
+
+const std::string FineExampleFile =
+    "De-Me-Ro\tHo:Mi\tsnim1\tsnim2\tsnim3\tsnim4\r"
+    "5.3.2004\t9:7\t 12.3\t100.0\t  0.0\t6553.5\r"
+    "5.3.2004\t14:7\t  0.0\t 30.0\t  0.0\t655.3\r";
+
+// One coarse sensor with this many rows.
+sim::Campaign CoarseRows(std::uint16_t rows) {
+  sim::Campaign campaign;
+  campaign.Mode = logger::ModeBits::Sensor3 | logger::ModeBits::Coarse;
+  campaign.Start = 0;
+  campaign.Interval = 5;
+  campaign.Samples = rows;
+  return campaign;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class SaveWindowTest : public ProgramTest {
+protected:
+  // A read-out of the campaign through the read-out window; leaves its save button visible.
+  void ReadOut(sim::Campaign campaign, sim::Faults faults = {}) {
+    StartLogger(std::move(campaign), faults);
+    if (ui::Link->PortOpen()) ui::Link->CloseLoggerPort();
+    ui::SDIAppForm->Show();
+    ui::SDIAppForm->Button2.click();
+  }
+
+  // The save window's whole road: the read-out window's button shows it.
+  void PressSave() { ui::Form2->Button1.click(); }
+
+  [[nodiscard]] std::vector<std::string> GridRow(int row) const {
+    std::vector<std::string> cells;
+    for (int col = 0; col < grid.ColCount(); ++col) cells.push_back(grid.Cells(col, row));
+    return cells;
+  }
+
+  [[nodiscard]] std::string SavePath(const std::string& name) const { return workDirectory_ + "/saves/" + name; }
+
+  SaveWindowTest() { std::filesystem::create_directory(workDirectory_ + "/saves"); }
+
+  ui::TStringGrid& grid = ui::Form4->StringGrid1;
+};
+
+TEST_F(SaveWindowTest, ASaveWritesTheReadoutToTheChosenFileAndShowsTheFileAsReadBack) {
+  ReadOut(FineExample());
+  ASSERT_TRUE(ui::Form2->Button1.isVisible());
+  user.AnswerFile(SavePath("mereni.txt"));
+  PressSave();
+
+  EXPECT_EQ(FileBytes(SavePath("mereni.txt")), FineExampleFile);
+  EXPECT_TRUE(ui::Form4->isVisible());
+  EXPECT_FALSE(ui::Form2->isVisible());
+  ASSERT_EQ(user.Events().size(), 1u);
+  EXPECT_EQ(user.Events()[0].What, PromptEvent::Type::FileDialog);
+  EXPECT_EQ(user.Events()[0].LastName, "");
+  // The chosen file's folder is the current directory now.
+  EXPECT_EQ(platform::CurrentDirectory(), workDirectory_ + "/saves");
+
+  EXPECT_EQ(grid.ColCount(), 6);
+  EXPECT_EQ(grid.RowCount(), 2 + 4);
+  EXPECT_EQ(GridRow(0), (std::vector<std::string>{"Datum", "Cas", "Snimac1", "Snimac2", "Snimac3", "Snimac4"}));
+  EXPECT_EQ(GridRow(1), (std::vector<std::string>{"5.3.2004", "9:7", " 12.3", "100.0", "  0.0", "6553.5"}));
+  EXPECT_EQ(GridRow(2), (std::vector<std::string>{"5.3.2004", "14:7", "  0.0", " 30.0", "  0.0", "655.3"}));
+  for (int row = 3; row <= 5; ++row) EXPECT_EQ(GridRow(row), std::vector<std::string>(6)) << row;
+  EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
+}
+
+TEST_F(SaveWindowTest, ComingBackToTheSaveWindowAsksAgainAndSavesTheSameReadoutOnceMore) {
+  ReadOut(FineExample());
+  user.AnswerFile(SavePath("first.txt"));
+  PressSave();
+  ui::SDIAppForm->activateWindow();
+  QTest::qWait(20);
+  user.ClearEvents();
+  user.AnswerFile(SavePath("second.txt"));
+  ui::Form4->activateWindow();
+  QTest::qWait(20);
+
+  ASSERT_EQ(user.Events().size(), 1u);
+  // The dialog starts with the name chosen last time.
+  EXPECT_EQ(user.Events()[0].LastName, SavePath("first.txt"));
+  EXPECT_EQ(FileBytes(SavePath("second.txt")), FineExampleFile);
+}
+
+TEST_F(SaveWindowTest, ACancelledDialogIsRefusedWithAPlainBoxUntilAFileIsChosen) {
+  ReadOut(FineExample());
+  for (int i = 0; i < 3; ++i) user.AnswerFile(std::nullopt);
+  user.AnswerFile(SavePath("mereni.txt"));
+  PressSave();
+
+  const std::vector<PromptEvent>& events = user.Events();
+  ASSERT_EQ(events.size(), 3u * 3u + 1u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(events[3 * i].What, PromptEvent::Type::FileDialog);
+    EXPECT_EQ(events[3 * i + 1].What, PromptEvent::Type::Beep);
+    EXPECT_EQ(events[3 * i + 2].Box.Kind, BoxKind::Plain);
+    EXPECT_EQ(events[3 * i + 2].Box.Caption, "TERRGR95");
+    EXPECT_EQ(events[3 * i + 2].Box.Text, ui::FileMustBeCreated);
+    EXPECT_EQ(events[3 * i + 2].Box.Buttons, platform::mbOK);
+  }
+  EXPECT_EQ(events[9].What, PromptEvent::Type::FileDialog);
+  EXPECT_EQ(FileBytes(SavePath("mereni.txt")), FineExampleFile);
+}
+
+TEST_F(SaveWindowTest, AnExistingFileIsReplacedOnlyAfterYesWhileNoAndTheCloseBoxAskAgain) {
+  const std::string existing = SavePath("stary.txt");
+  const std::string earlier = std::string(500, 'x') + "\r\n";
+  platform::WriteWholeText(existing, earlier);
+  ReadOut(FineExample());
+  std::vector<std::string> contentDuringBoxes;
+  user.DuringBox = [&](const platform::BoxRequest&) { contentDuringBoxes.push_back(FileBytes(existing)); };
+  for (int answer : {platform::mrNo, platform::mrCancel, platform::mrYes}) {
+    user.AnswerFile(existing);
+    user.AnswerBox(answer);
+  }
+  PressSave();
+
+  const std::vector<PromptEvent>& events = user.Events();
+  ASSERT_EQ(events.size(), 3u * 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(events[3 * i].What, PromptEvent::Type::FileDialog);
+    EXPECT_EQ(events[3 * i + 1].What, PromptEvent::Type::Beep);
+    EXPECT_EQ(events[3 * i + 2].Box.Kind, BoxKind::Warning);
+    EXPECT_EQ(events[3 * i + 2].Box.Caption, "Warning");
+    EXPECT_EQ(events[3 * i + 2].Box.Text, ui::FileExistsOverwrite);
+    EXPECT_EQ(events[3 * i + 2].Box.Buttons, platform::mbYes | platform::mbNo);
+  }
+  EXPECT_EQ(contentDuringBoxes, std::vector<std::string>(3, earlier));
+  // The whole earlier content is gone, not only the part the new one covers.
+  EXPECT_EQ(FileBytes(existing), FineExampleFile);
+}
+
+TEST_F(SaveWindowTest, ARecordLeftByAReadoutThatDidNotCompleteIsNotSaved) {
+  ReadOut(FineExample());
+  user.AnswerFile(SavePath("mereni.txt"));
+  PressSave();
+  sim::Faults wrongSum;
+  wrongSum.WrongSum = true;
+  ReadOut(CoarseRows(3), wrongSum);
+  ASSERT_FALSE(ui::Readout.LastReadoutCompleted);
+  user.ClearEvents();
+  ui::Form4->activateWindow();
+  QTest::qWait(20);
+
+  const std::vector<PromptEvent>& events = user.Events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].What, PromptEvent::Type::Beep);
+  EXPECT_EQ(events[1].Box.Kind, BoxKind::Plain);
+  EXPECT_EQ(events[1].Box.Text, ui::LastReadoutIncomplete);
+  EXPECT_EQ(FileBytes(SavePath("mereni.txt")), FineExampleFile);
+  EXPECT_EQ(grid.RowCount(), 6);
+  EXPECT_EQ(grid.Cells(3, 2), " 30.0");
+}
+
+TEST_F(SaveWindowTest, WithNoSensorRecordedTheUserIsToldBeforeAnyFileIsChosenOrTouched) {
+  const std::string existing = SavePath("mereni.txt");
+  platform::WriteWholeText(existing, "keep me");
+  sim::Campaign noSensor = CoarseRows(5);
+  noSensor.Mode = logger::ModeBits::Coarse;
+  ReadOut(noSensor);
+  ASSERT_TRUE(ui::Form2->Button1.isVisible());
+  PressSave();
+
+  const std::vector<PromptEvent>& events = user.Events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].What, PromptEvent::Type::Beep);
+  EXPECT_EQ(events[1].Box.Kind, BoxKind::Plain);
+  EXPECT_EQ(events[1].Box.Text, ui::NoSensorRecorded);
+  EXPECT_EQ(FileBytes(existing), "keep me");
+  EXPECT_EQ(grid.RowCount(), 5);  // as created: never filled
+}
+
+TEST_F(SaveWindowTest, RowsOfAnEarlierLongerSaveAreCleared) {
+  ReadOut(CoarseRows(5));
+  user.AnswerFile(SavePath("dlouhy.txt"));
+  PressSave();
+  ASSERT_EQ(grid.RowCount(), 5 + 4);
+  ASSERT_EQ(grid.Cells(1, 5), "0:20");
+
+  ReadOut(CoarseRows(1));
+  user.AnswerFile(SavePath("kratky.txt"));
+  PressSave();
+  EXPECT_EQ(grid.RowCount(), 1 + 4);
+  EXPECT_EQ(grid.Cells(1, 1), "0:0");
+  for (int row = 2; row <= 4; ++row) EXPECT_EQ(GridRow(row), std::vector<std::string>(6)) << row;
+}
+
+TEST_F(SaveWindowTest, SensorsWithoutAWholeRowGiveTheHeaderLineAloneAndNoDataRows) {
+  sim::Campaign twoSamplesThreeSensors = CoarseRows(2);
+  twoSamplesThreeSensors.Mode = logger::ModeBits::Sensor1 | logger::ModeBits::Sensor2 | logger::ModeBits::Sensor3;
+  ReadOut(twoSamplesThreeSensors);
+  user.AnswerFile(SavePath("prazdny.txt"));
+  PressSave();
+  EXPECT_EQ(FileBytes(SavePath("prazdny.txt")), "De-Me-Ro\tHo:Mi\tsnim1\tsnim2\tsnim3\tsnim4\r");
+  EXPECT_EQ(grid.RowCount(), 4);
+  EXPECT_EQ(grid.Cells(0, 0), "Datum");
+  EXPECT_TRUE(user.Events().size() == 1u && user.Events()[0].What == PromptEvent::Type::FileDialog);
+}
+
+TEST_F(SaveWindowTest, AFileThatCannotBeCreatedEndsTheSaveInTheDefaultHandlerWithTheGridUnchanged) {
+  ReadOut(FineExample());
+  user.AnswerFile(workDirectory_ + "/no-such-folder/mereni.txt");
+  PressSave();
+  ASSERT_EQ(user.Boxes().size(), 1u);
+  EXPECT_EQ(user.Boxes()[0].Kind, BoxKind::Failure);
+  EXPECT_EQ(user.Boxes()[0].Text,
+            platform::FailureText(platform::IoErrorMessage(platform::IoCodeFromErrno(ENOENT))));
+  EXPECT_EQ(grid.RowCount(), 5);
+  EXPECT_FALSE(std::filesystem::exists(workDirectory_ + "/no-such-folder"));
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The settings window: activation, the checks of its entries with their boxes, the upload to the
+// simulated logger and its reports, and closing after every upload.
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QTest>
+
+#include "logger/Notices.h"
+#include "logger/SettingsEntries.h"
+#include "logger/SettingsUpload.h"
+#include "tests/ui/ProgramFixture.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+using platform::BoxKind;
+using platform::PromptEvent;
+namespace notices = logger::notices;
+
+const int Today = platform::EncodeDate(2024, 3, 15);
+// 2024-03-15 14:07 as a MinuteStamp.
+constexpr logger::MinuteStamp Now = 12203407;
+
+platform::ClockSource ClockAt(int day, int hour, int minute, int second) {
+  const double timeOfDay = platform::EncodeTime(hour, minute, second, 0);
+  return [=] { return platform::ClockReading{day, timeOfDay}; };
+}
+
+class SettingsWindowTest : public ProgramTest {
+protected:
+  SettingsWindowTest() { form.Clock = ClockAt(Today, 14, 7, 35); }
+
+  // The stamp the window's calendar and picker give now.
+  [[nodiscard]] logger::MinuteStamp ShownStartStamp() const {
+    return logger::StartStampFrom(form.MonthCalendar1.Date(), form.DateTimePicker1.Time());
+  }
+
+  void TickSensors(bool s1, bool s2, bool s3, bool s4) {
+    form.CheckBox1.SetChecked(s1);
+    form.CheckBox2.SetChecked(s2);
+    form.CheckBox3.SetChecked(s3);
+    form.CheckBox4.SetChecked(s4);
+  }
+
+  // Waits for the simulator's thread to take the frame the window has sent.
+  static std::vector<sim::ReceivedFrame> FramesOf(const sim::Simulator& logger) {
+    for (int i = 0; i < 100 && logger.ReceivedFrames().empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return logger.ReceivedFrames();
+  }
+
+  ui::TForm1& form = *ui::Form1;
+};
+
+TEST_F(SettingsWindowTest, ActivationPutsTodayIntoTheCalendarAndTheCurrentMinuteIntoThePicker) {
+  form.Show();
+  EXPECT_EQ(form.MonthCalendar1.Date(), Today);
+  EXPECT_EQ(form.DateTimePicker1.text().toStdString(), "14:07:00");
+  EXPECT_EQ(ShownStartStamp(), Now);
+
+  // Every activation overwrites what the user chose.
+  form.MonthCalendar1.SetDate(Today + 3);
+  form.DateTimePicker1.SetTime(platform::EncodeTime(9, 15, 0, 0));
+  form.Clock = ClockAt(Today + 1, 23, 59, 59);
+  ui::SDIAppForm->Show();
+  form.Show();
+  EXPECT_EQ(form.MonthCalendar1.Date(), Today + 1);
+  EXPECT_EQ(form.DateTimePicker1.text().toStdString(), "23:59:00");
+  EXPECT_EQ(ShownStartStamp(), Now + 1440 + (23 * 60 + 59) - (14 * 60 + 7));
+  EXPECT_TRUE(user.Events().empty());
+}
+
+TEST_F(SettingsWindowTest, TodayOutsideTheCalendarGoesToTheDefaultHandlerAndThePickerKeepsItsTime) {
+  form.Clock = ClockAt(platform::EncodeDate(2031, 1, 1), 10, 0, 0);
+  form.DateTimePicker1.SetTime(platform::EncodeTime(8, 45, 0, 0));
+  form.Show();
+  ASSERT_EQ(user.Boxes().size(), 1u);
+  EXPECT_EQ(user.Boxes()[0].Kind, BoxKind::Failure);
+  EXPECT_EQ(user.Boxes()[0].Caption, "TERRGR95");
+  EXPECT_EQ(user.Boxes()[0].Text, "Date 1.1.2031 is outside the calendar's range 1.1.2001 to 31.12.2030.");
+  EXPECT_EQ(form.DateTimePicker1.text().toStdString(), "8:45:00");
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(SettingsWindowTest, EveryFailedCheckBeepsShowsItsErrorBoxAndLeavesTheWindowOpen) {
+  struct Case {
+    const char* Interval;
+    std::array<bool, 4> Ticks;
+    int StartMinutesAhead;  // of the first measurement, from the current minute
+    std::string_view Message;
+    const char* IntervalAfter;
+  };
+  constexpr std::array<bool, 4> All{true, true, true, true};
+  constexpr std::array<bool, 4> None{false, false, false, false};
+  const Case cases[] = {
+      {"60 ", All, 10, notices::IntervalNotInteger, "60"},
+      {"6 0", All, 10, notices::IntervalNotInteger, "60"},
+      {"-$3C", All, 10, notices::IntervalNotInteger, "60"},
+      {"", All, 10, notices::IntervalNotInteger, "60"},
+      {"2147483648", All, 10, notices::IntervalNotInteger, "60"},
+      {"abc", None, 0, notices::IntervalNotInteger, "60"},  // the interval is checked first
+      {"0", All, 10, notices::IntervalOutOfRange, "60"},
+      {"30000", All, 10, notices::IntervalOutOfRange, "60"},
+      {"$FFFFFFFF", All, 10, notices::IntervalOutOfRange, "60"},
+      {"-5", None, 0, notices::IntervalOutOfRange, "60"},
+      {"45", None, 0, notices::NoSensorTicked, "45"},
+      {"0x3C", {false, false, false, true}, 0, notices::StartTooSoon, "0x3C"},
+      {"29999", All, 1, notices::StartTooSoon, "29999"},
+  };
+  form.Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Interval);
+    user.ClearEvents();
+    form.Edit1.SetText(c.Interval);
+    TickSensors(c.Ticks[0], c.Ticks[1], c.Ticks[2], c.Ticks[3]);
+    form.MonthCalendar1.SetDate(Today);
+    form.DateTimePicker1.SetTime(logger::PickerTimeForMinute(14 * 60 + 7 + c.StartMinutesAhead));
+    std::string intervalDuringBox;
+    user.DuringBox = [&](const platform::BoxRequest&) { intervalDuringBox = form.Edit1.Text(); };
+
+    form.Button1.click();
+    const std::vector<PromptEvent>& events = user.Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].What, PromptEvent::Type::Beep);
+    EXPECT_EQ(events[1].Box.Kind, BoxKind::Error);
+    EXPECT_EQ(events[1].Box.Caption, "Error");
+    EXPECT_EQ(events[1].Box.Text, c.Message);
+    EXPECT_EQ(events[1].Box.Buttons, platform::mbOK);
+    // The field is set back only after the box.
+    EXPECT_EQ(intervalDuringBox, c.Interval);
+    EXPECT_EQ(form.Edit1.Text(), c.IntervalAfter);
+    EXPECT_TRUE(form.isVisible());
+  }
+}
+
+TEST_F(SettingsWindowTest, EntriesThatPassEveryCheckGoToTheUploadAndTheWindowCloses) {
+  // The link is closed, so each upload fails at its request and says so.
+  const char* const intervals[] = {" 60", "+60", "060", "$3C", "x3c", "0X3c", "1", "29999"};
+  for (const char* interval : intervals) {
+    SCOPED_TRACE(interval);
+    user.ClearEvents();
+    ui::SDIAppForm->Show();
+    form.Show();
+    form.Edit1.SetText(interval);
+    TickSensors(false, false, true, false);
+    form.DateTimePicker1.SetTime(logger::PickerTimeForMinute(14 * 60 + 7 + 2));
+    form.Button1.click();
+    ASSERT_EQ(user.Boxes().size(), 1u);
+    EXPECT_EQ(user.Boxes()[0].Text, notices::UploadLinkFailed);
+    EXPECT_FALSE(form.isVisible());
+  }
+}
+
+TEST_F(SettingsWindowTest, AGoodUploadSendsTheFrameShowsNothingAndTheWindowKeepsTheEntriesForNextTime) {
+  sim::Simulator& logger = StartLogger(sim::Simulator::DemoCampaign());
+  ShowMainWindow();
+  ui::SDIAppForm->Button1.click();
+  ASSERT_TRUE(form.isVisible());
+  TickSensors(true, false, true, false);
+  QTest::keyClick(&form.ComboBox1, Qt::Key_Down);  // "0,2%" from the list
+  form.Edit1.SetText("15");
+  form.DateTimePicker1.SetTime(platform::EncodeTime(14, 30, 59, 0));
+
+  form.Button1.click();
+  const std::vector<sim::ReceivedFrame> frames = FramesOf(logger);
+  ASSERT_EQ(frames.size(), 1u);
+  const logger::SettingsFrame expected{186, 53, 143, 186, 53, 166, 0, 15, 21, 3, 55};
+  EXPECT_EQ(frames[0].Bytes, expected);
+  EXPECT_TRUE(user.Events().empty());
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(platform::Application::RememberedForm(), ui::SDIAppForm);
+
+  // Shown again a day later: the entries as left, the calendar and the picker on the new now.
+  form.Clock = ClockAt(Today + 1, 8, 0, 10);
+  ui::SDIAppForm->Button1.click();
+  EXPECT_TRUE(form.CheckBox1.Checked());
+  EXPECT_FALSE(form.CheckBox2.Checked());
+  EXPECT_TRUE(form.CheckBox3.Checked());
+  EXPECT_FALSE(form.CheckBox4.Checked());
+  EXPECT_EQ(form.ComboBox1.Text(), "0,2%");
+  EXPECT_EQ(form.Edit1.Text(), "15");
+  EXPECT_EQ(form.MonthCalendar1.Date(), Today + 1);
+  EXPECT_EQ(form.DateTimePicker1.text().toStdString(), "8:00:00");
+}
+
+TEST_F(SettingsWindowTest, EveryOtherUploadOutcomeIsReportedAfterABeepAndTheWindowStillCloses) {
+  struct Case {
+    const char* Name;
+    sim::Faults Faults;
+    BoxKind Kind;
+    const char* Caption;
+    platform::ButtonSet Buttons;
+    std::string_view Text;
+  };
+  sim::Faults notReadOut;
+  notReadOut.UploadReply = logger::SetupNotReadOut;
+  sim::Faults wrongReply;
+  wrongReply.UploadReply = 78;
+  sim::Faults silent;
+  silent.Silent = true;
+  const Case cases[] = {
+      {"not read out", notReadOut, BoxKind::Information, "Information", platform::mbCancel,
+       notices::UploadNotReadOut},
+      {"wrong reply", wrongReply, BoxKind::Error, "Error", platform::mbAbort, notices::UploadWrongReply},
+      {"silent logger", silent, BoxKind::Error, "Error", platform::mbAbort, notices::UploadLinkFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    user.ClearEvents();
+    sim::Simulator& logger = StartLogger(sim::Simulator::DemoCampaign(), c.Faults);
+    if (ui::Link->PortOpen()) ui::Link->CloseLoggerPort();
+    ui::SDIAppForm->Show();
+    ui::SDIAppForm->Button1.click();
+    ASSERT_TRUE(form.isVisible());
+    form.MonthCalendar1.SetDate(Today + 1);
+
+    form.Button1.click();
+    const std::vector<PromptEvent>& events = user.Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].What, PromptEvent::Type::Beep);
+    EXPECT_EQ(events[1].Box.Kind, c.Kind);
+    EXPECT_EQ(events[1].Box.Caption, c.Caption);
+    EXPECT_EQ(events[1].Box.Buttons, c.Buttons);
+    EXPECT_EQ(events[1].Box.Text, c.Text);
+    EXPECT_FALSE(form.isVisible());
+    // Only the request went out.
+    EXPECT_EQ(logger.ReceivedBytes(), std::vector<std::uint8_t>{logger::SetupRequest});
+  }
+}
+
+}  // namespace
