@@ -63,8 +63,17 @@ std::optional<std::int32_t> ParseSignedDecimal(std::string_view rest) {
 
 }  // namespace
 
-ConvertError::ConvertError(std::string_view text)
-    : std::runtime_error("'" + std::string(text) + "' is not a valid integer value") {}
+namespace {
+
+std::string ConvertMessage(std::string_view text) {
+  std::string message = "'";
+  message.append(text).append("' is not a valid integer value");
+  return message;
+}
+
+}  // namespace
+
+ConvertError::ConvertError(std::string_view text) : std::runtime_error(ConvertMessage(text)) {}
 
 std::int32_t StrToInt(std::string_view text) {
   std::string_view rest = text;

@@ -68,31 +68,34 @@ TEST(SettingsEntries, IntervalTextsGiveTheWindowsMessagesAndResetTheField) {
 }
 
 TEST(SettingsEntries, ChecksRunInOrderAndTheClockIsReadOnlyAtTheTimeCheck) {
+  // Each step mends the failure of the one before; the start stays long past throughout.
+  struct Step {
+    std::string interval;
+    std::array<bool, 4> sensors;
+    std::string_view message;
+    bool resetInterval;
+    int clockReads;  // in total, after this step
+  };
+  const Step steps[] = {
+      {"abc", {false, false, false, false}, notices::IntervalNotInteger, true, 0},
+      {"0", {false, false, false, false}, notices::IntervalOutOfRange, true, 0},
+      {"15", {false, false, false, false}, notices::NoSensorTicked, false, 0},
+      {"15", {false, false, false, true}, notices::StartTooSoon, false, 1},
+  };
   int reads = 0;
   const auto clock = FixedClock(kToday, platform::EncodeTime(14, 7, 35, 0), &reads);
-  auto entries = GoodEntries();
-  entries.IntervalText = "abc";
-  entries.SensorTicked = {false, false, false, false};
-  entries.StartTimeOfDay = 0.0;  // long past
-
-  auto verdict = CheckSettingsEntries(entries, clock);
-  EXPECT_EQ(verdict.Message, notices::IntervalNotInteger);
-
-  entries.IntervalText = "0";
-  verdict = CheckSettingsEntries(entries, clock);
-  EXPECT_EQ(verdict.Message, notices::IntervalOutOfRange);
-
-  entries.IntervalText = "15";
-  verdict = CheckSettingsEntries(entries, clock);
-  EXPECT_EQ(verdict.Message, notices::NoSensorTicked);
-  EXPECT_FALSE(verdict.ResetInterval);
-  EXPECT_EQ(reads, 0);
-
-  entries.SensorTicked = {false, false, false, true};
-  verdict = CheckSettingsEntries(entries, clock);
-  EXPECT_EQ(verdict.Message, notices::StartTooSoon);
-  EXPECT_FALSE(verdict.ResetInterval);
-  EXPECT_EQ(reads, 1);
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.message);
+    auto entries = GoodEntries();
+    entries.IntervalText = step.interval;
+    entries.SensorTicked = step.sensors;
+    entries.StartTimeOfDay = 0.0;
+    const auto verdict = CheckSettingsEntries(entries, clock);
+    EXPECT_FALSE(verdict.Settings.has_value());
+    EXPECT_EQ(verdict.Message, step.message);
+    EXPECT_EQ(verdict.ResetInterval, step.resetInterval);
+    EXPECT_EQ(reads, step.clockReads);
+  }
 }
 
 TEST(SettingsEntries, GoodEntriesFillTheSettingsOfTheFrameExample) {

@@ -19,7 +19,8 @@ std::uint32_t Share(std::uint32_t received, std::uint32_t blockSize, std::uint32
 
 std::string ProgressLine(std::uint32_t received, std::uint32_t blockSize, int remainingSeconds) {
   const std::uint32_t filled = Share(received, blockSize, BarWidth);
-  std::string line = "[" + std::string(filled, '#') + std::string(BarWidth - filled, '.') + "] ";
+  std::string line = "[";
+  line.append(filled, '#').append(BarWidth - filled, '.').append("] ");
   char numbers[64];
   std::snprintf(numbers, sizeof numbers, "%6u/%u B %3u %%  ", received, blockSize,
                 Share(received, blockSize, 100));

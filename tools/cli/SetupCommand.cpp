@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 
 #include "logger/Notices.h"
@@ -26,9 +27,9 @@ ExitStatus StatusOfUpload(logger::UploadOutcome outcome) {
 std::string StampText(logger::MinuteStamp stamp) {
   if (stamp < 0) return std::to_string(stamp) + " min";
   const auto t = logger::StampToCalendar(stamp);
-  const std::string minute = (t.Minute < 10 ? "0" : "") + std::to_string(t.Minute);
-  return std::to_string(t.Day) + "." + std::to_string(t.Month) + "." + std::to_string(t.Year) + " " +
-         std::to_string(t.Hour) + ":" + minute;
+  char text[32];
+  std::snprintf(text, sizeof text, "%d.%d.%d %d:%02d", t.Day, t.Month, t.Year, t.Hour, t.Minute);
+  return text;
 }
 
 std::string SensorText(const std::array<bool, 4>& sensors) {
