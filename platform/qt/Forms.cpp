@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 #include <QWindow>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -45,8 +46,10 @@ constexpr int CaptionHeight = 19;
 // thread from here on paints into a visible window.
 void WaitUntilExposed(QWidget& form) {
   const QDeadlineTimer deadline(1000);
+  QTimer wake;  // the wait below sleeps until an event comes; this one makes sure the deadline is seen
+  wake.start(50);
   while (form.windowHandle() != nullptr && !form.windowHandle()->isExposed() && !deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
   }
 }
 
