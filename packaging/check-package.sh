@@ -12,11 +12,14 @@ build=${BUILD_DIR:-build-package}
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 
 echo "== build (Release) and package"
-# The install step must not wait for the tests and benchmarks: only the packaged programs are built.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+# Debian's hardening flags, as a package build would use them. The install step must not wait for
+# the tests and benchmarks: only the packaged programs are built.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 targets=(terramigraph-cli logger-sim)
-if grep -q '^build terramigraph:' "$build/build.ninja" 2>/dev/null || \
-   ninja -C "$build" -t targets all 2>/dev/null | grep -q '^terramigraph:'; then
+if ninja -C "$build" -t targets all | grep -q '^terramigraph: '; then
   targets=(terramigraph "${targets[@]}")
 else
   echo "warning: the target terramigraph does not exist yet; the package holds the command-line programs only"
@@ -26,7 +29,7 @@ rm -f "$build"/terramigraph_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/terramigraph_*.deb)
 echo "package: $deb"
-dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb --field "$deb"
 dpkg-deb --contents "$deb" | awk '{print $1, $6}'
 
 echo "== lintian"
