@@ -144,6 +144,12 @@ TEST(SettingsEntries, StartStampIgnoresTheSecondsOfThePicker) {
   const int expected = (kToday - 36892) * 1440 + 10 * 60 + 15;
   EXPECT_EQ(logger::StartStampFrom(kToday, platform::EncodeTime(10, 15, 0, 0)), expected);
   EXPECT_EQ(logger::StartStampFrom(kToday, platform::EncodeTime(10, 15, 59, 0)), expected);
+  for (int second = 0; second < 86400; ++second) {
+    const int minute = second / 60;
+    ASSERT_EQ(logger::StartStampFrom(kToday, platform::EncodeTime(minute / 60, minute % 60, second % 60, 0)),
+              (kToday - 36892) * 1440 + minute)
+        << second;
+  }
   EXPECT_EQ(logger::StartStampFrom(platform::LastCalendarDay, platform::EncodeTime(23, 59, 59, 0)), 15778079);
   EXPECT_EQ(logger::StartStampFrom(platform::FirstCalendarDay, 0.0), 0);
 }
