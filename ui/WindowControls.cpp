@@ -3,6 +3,8 @@
 #include <limits>
 
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 #include "platform/clock/DateTime.h"
 
@@ -25,6 +27,26 @@ std::string DateText(int day) {
   const platform::CalendarDate date = platform::DecodeDate(day);
   return std::to_string(date.Day) + "." + std::to_string(date.Month) + "." + std::to_string(date.Year);
 }
+
+// Draws a cell's text whole, 2 pixels from its left edge, as the old grid did: a date in a column of
+// 70 pixels must not be cut to an ellipsis.
+class CellPainter : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem look = option;
+    initStyleOption(&look, index);
+    const bool selected = look.state.testFlag(QStyle::State_Selected);
+    if (selected) painter->fillRect(look.rect, look.palette.highlight());
+    painter->save();
+    painter->setFont(look.font);
+    painter->setPen(selected ? look.palette.highlightedText().color() : look.palette.text().color());
+    painter->drawText(look.rect.adjusted(2, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                      look.text);
+    painter->restore();
+  }
+};
 
 }  // namespace
 
@@ -65,6 +87,8 @@ TMonthCalendar::TMonthCalendar(QWidget* form, int left, int top, int width, int 
   setGeometry(left, top, width, height);
   setDateRange(DateOfDay(minDay), DateOfDay(maxDay));
   setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  // Short day names do not fit columns of a 183-pixel calendar.
+  setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
 }
 
 int TMonthCalendar::Date() const { return DayOfDate(selectedDate()); }
@@ -141,6 +165,7 @@ TStringGrid::TStringGrid(QWidget* form, int left, int top, int width, int height
   setGeometry(left, top, width, height);
   setModel(&cells_);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setItemDelegate(new CellPainter(this));
   verticalHeader()->hide();  // no fixed column
   verticalHeader()->setDefaultSectionSize(24);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

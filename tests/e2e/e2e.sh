@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# The real program on a private X server with a window manager, driven by xdotool against logger-sim:
+# a read-out with a logger fault, a settings upload (after one refused entry), a read-out of the
+# uploaded campaign and its save over an existing file. Compares the frame logger-sim received and the
+# saved file's bytes, and leaves a screenshot of every window and every kind of box.
+#   e2e.sh TERRAMIGRAPH LOGGER-SIM SCREENSHOT-DIR
+set -euo pipefail
+
+program=$1
+simulator=$2
+shots=$3
+here=$(cd "$(dirname "$0")" && pwd)
+
+tmp=$(mktemp -d /tmp/terrgr-e2e-XXXXXX)
+pids=()
+cleanup() {
+  local pid
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    pid=${pids[i]}
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "e2e: $*" >&2
+  [ -s "$tmp/program.err" ] && sed 's/^/terramigraph: /' "$tmp/program.err" >&2
+  [ -s "$tmp/sim.err" ] && sed 's/^/logger-sim: /' "$tmp/sim.err" >&2
+  exit 1
+}
+
+# Waits until a file has a first line, up to the given tenths of a second.
+wait_for_line() {
+  local file=$1 tenths=$2
+  for ((i = 0; i < tenths; i++)); do
+    [ -s "$file" ] && [ "$(wc -l <"$file")" -ge 1 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The id of the first visible window whose title matches, waiting up to 15 s.
+window() {
+  timeout 15 xdotool search --sync --onlyvisible --limit 1 --name "$1" 2>/dev/null || fail "no window '$1'"
+}
+
+# Waits until no visible window's title matches.
+wait_gone() {
+  for ((i = 0; i < 150; i++)); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "window '$1' stays open"
+}
+
+# Clicks at client coordinates of a window.
+click() {
+  xdotool mousemove --sync --window "$1" "$2" "$3" click 1
+  sleep 0.2
+}
+
+# Brings a window to front with the keyboard focus, then types keys into it.
+keys() {
+  local id=$1
+  shift
+  xdotool windowactivate --sync "$id" 2>/dev/null || true
+  if [ $# -gt 0 ]; then xdotool key --delay 30 "$@"; fi
+  sleep 0.2
+}
+
+shot() {
+  sleep 0.3
+  import -frame -window "$1" "$shots/$2.png" || fail "no screenshot of $2"
+}
+
+# A private X server and a window manager.
+exec 3>"$tmp/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+wait_for_line "$tmp/display" 100 || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$tmp/display")"
+openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+pids+=($!)
+for ((i = 0; i < 100; i++)); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+
+# The simulated logger reports a fault until the upload gives it a new campaign.
+"$simulator" --fault >"$tmp/sim.out" 2>"$tmp/sim.err" &
+pids+=($!)
+wait_for_line "$tmp/sim.out" 100 || fail "logger-sim did not start"
+export TERRGR_COM1=$(head -n 1 "$tmp/sim.out")
+
+rm -rf "$shots"
+mkdir -p "$shots" "$tmp/work/saves"
+printf 'an older file, longer than the save\r%.0s' {1..200} >"$tmp/work/saves/mereni.txt"
+
+(cd "$tmp/work" && exec "$program") >"$tmp/program.out" 2>"$tmp/program.err" &
+pids+=($!)
+program_pid=$!
+
+main=$(window '^TERRAMIGRAPH$')
+shot "$main" main
+
+# A read-out of the faulty logger: the information box.
+click "$main" 312 264
+box=$(window '^Information$')
+readout=$(window 'DAT$')
+shot "$box" box-information
+keys "$box" Return
+wait_gone '^Information$'
+
+# The settings window: a refused interval first (the error box), then good entries.
+keys "$main"
+click "$main" 105 264
+settings=$(window '^NASTAVEN')
+shot "$settings" settings
+click "$settings" 380 148
+keys "$settings" ctrl+a a b c
+click "$settings" 120 320
+box=$(window '^Error$')
+shot "$box" box-error
+keys "$box" Return
+wait_gone '^Error$'
+
+click "$settings" 80 96                     # sensor 2 off
+click "$settings" 370 100                   # resolution typed
+keys "$settings" ctrl+a 0 comma 2 percent
+click "$settings" 371 270                   # the calendar, then as far ahead as it goes: 2030-12-31
+keys "$settings" --repeat 60 --repeat-delay 5 Next
+click "$settings" 146 260                   # the picker's hours, then 12:34
+keys "$settings" Tab shift+Tab 1 2 3 4
+shot "$settings" settings-filled
+before=$(date '+%Y-%m-%d %H:%M')
+click "$settings" 120 320
+wait_gone '^NASTAVEN'
+after=$(date '+%Y-%m-%d %H:%M')
+
+for ((i = 0; i < 50; i++)); do
+  grep -q '^frame:' "$tmp/sim.out" && break
+  sleep 0.1
+done
+frame=$(grep '^frame:' "$tmp/sim.out" | head -n 1) || fail "logger-sim received no frame"
+expected_rest="start 2030-12-31 12:34, interval 60 min, sensors 1,3,4, resolution 0.2 %, sum ok"
+if [ "$frame" != "frame: clock $before, $expected_rest" ] && [ "$frame" != "frame: clock $after, $expected_rest" ]; then
+  fail "unexpected frame: '$frame' (clock $before or $after, then $expected_rest)"
+fi
+
+# A read-out of the uploaded campaign, then its save.
+click "$main" 312 264
+sleep 1
+shot "$readout" readout
+click "$readout" 229 308
+dialog=$(window '^Open$')
+save=$(window '^ULO')
+keys "$dialog" Escape
+box=$(window '^TERRGR95$')
+shot "$box" box-plain
+keys "$box" Return
+wait_gone '^TERRGR95$'
+dialog=$(window '^Open$')
+shot "$dialog" file-dialog
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+xdotool type --delay 10 "$tmp/work/saves/mereni.txt"
+keys "$dialog" Return
+box=$(window '^Warning$')
+shot "$box" box-warning
+keys "$box" Return
+wait_gone '^Warning$'
+wait_gone '^Open$'
+shot "$save" save
+
+cp "$tmp/work/saves/mereni.txt" "$shots/saved-file.txt"
+cmp "$tmp/work/saves/mereni.txt" "$here/expected-save.txt" || fail "the saved file differs from expected-save.txt"
+
+# Closing the main window ends the program.
+keys "$main" alt+F4
+for ((i = 0; i < 50; i++)); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the program did not end with its main window"
+echo "e2e: frame, saved file and screenshots in $shots are as expected"
