@@ -127,16 +127,18 @@ Qt::ItemFlags GridCells::flags(const QModelIndex& index) const {
 
 void GridCells::SetColumns(int columns) {
   if (columns < 1 || columns == columns_) return;
-  beginResetModel();
+  if (!updating_) beginResetModel();
   columns_ = columns;
   for (std::vector<QString>& row : rows_) row.resize(static_cast<std::size_t>(columns));
-  endResetModel();
+  if (!updating_) endResetModel();
 }
 
 void GridCells::SetRows(int rows) {
   const int current = Rows();
   if (rows < 1 || rows == current) return;
-  if (rows > current) {
+  if (updating_) {
+    rows_.resize(static_cast<std::size_t>(rows), std::vector<QString>(static_cast<std::size_t>(columns_)));
+  } else if (rows > current) {
     beginInsertRows({}, current - 1, rows - 2);
     rows_.resize(static_cast<std::size_t>(rows), std::vector<QString>(static_cast<std::size_t>(columns_)));
     endInsertRows();
@@ -153,12 +155,25 @@ const QString& GridCells::Cell(int col, int row) const {
 
 void GridCells::SetCell(int col, int row, QString text) {
   rows_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(col)) = std::move(text);
+  if (updating_) return;
   if (row == 0) {
     emit headerDataChanged(Qt::Horizontal, col, col);
   } else {
     const QModelIndex changed = index(row - 1, col);
     emit dataChanged(changed, changed, {Qt::DisplayRole});
   }
+}
+
+void GridCells::BeginUpdate() {
+  if (updating_) return;
+  beginResetModel();
+  updating_ = true;
+}
+
+void GridCells::EndUpdate() {
+  if (!updating_) return;
+  updating_ = false;
+  endResetModel();
 }
 
 TStringGrid::TStringGrid(QWidget* form, int left, int top, int width, int height) : QTableView(form) {

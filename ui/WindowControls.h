@@ -72,8 +72,12 @@ public:
   void SetRows(int rows);
   [[nodiscard]] const QString& Cell(int col, int row) const;
   void SetCell(int col, int row, QString text);
+  // Between the two, changes are not announced one by one; the end tells the view everything anew.
+  void BeginUpdate();
+  void EndUpdate();
 
 private:
+  bool updating_ = false;
   int columns_ = 5;
   std::vector<std::vector<QString>> rows_{5, std::vector<QString>(5)};
 };
@@ -90,6 +94,19 @@ public:
   void SetDefaultColWidth(int width);
   [[nodiscard]] std::string Cells(int col, int row) const;
   void SetCells(int col, int row, std::string_view text);
+
+  // Holds the view back while many rows change, and lets it show them all at once at the end, also
+  // when the changes end with an exception.
+  class Update {
+  public:
+    explicit Update(TStringGrid& grid) : cells_(grid.cells_) { cells_.BeginUpdate(); }
+    ~Update() { cells_.EndUpdate(); }
+    Update(const Update&) = delete;
+    Update& operator=(const Update&) = delete;
+
+  private:
+    GridCells& cells_;
+  };
 
 private:
   GridCells cells_;
