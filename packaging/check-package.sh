@@ -37,6 +37,7 @@ lintian --info --display-info "$deb" || true
 
 echo "== install into a fresh Debian 12 root"
 root=$(mktemp -d /var/tmp/terrgr-bookworm.XXXXXX)
+chmod 755 "$root"  # apt's download user must reach into it
 cleanup() {
   for m in proc dev/pts dev; do mountpoint -q "$root/$m" && umount -l "$root/$m"; done
   if [ "${KEEP_ROOT:-0}" = 1 ]; then echo "root kept: $root"; else rm -rf "$root"; fi
@@ -47,6 +48,7 @@ debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.log" 2>&1 || {
 rm -f "$root.log"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mount -t proc proc "$root/proc"
+mount -t devpts devpts "$root/dev/pts"
 cp "$deb" "$root/tmp/"
 chroot "$root" apt-get update -qq
 chroot "$root" env DEBIAN_FRONTEND=noninteractive \
