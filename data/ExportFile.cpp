@@ -1,14 +1,17 @@
 #include "data/ExportFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace data {
 
 namespace {
 
+constexpr int MinutesPerDay = 24 * 60;
 constexpr int ReadingWidth = 5;
 // Beyond any reading of a sample table; keeps the conversion to an integer defined for any double.
 constexpr double MaxTenths = 1e18;
@@ -21,9 +24,53 @@ constexpr std::size_t MaxLineLength = 5 * 11 + 4 * MaxReadingLength + 9;
 // Integers as plain decimal text, no leading zeros; to_chars ignores the locale.
 char* PutInteger(char* out, int value) { return std::to_chars(out, out + 11, value).ptr; }
 
-// The reading is built digit by digit from whole tenths, so no locale can turn the full stop into a
-// comma. std::round rounds a half away from zero.
-char* PutReading(char* out, double reading) {
+// The texts of 0 to 999 right-aligned in three characters, for the whole part of short readings.
+constexpr auto PaddedHundreds = [] {
+  std::array<std::array<char, 3>, 1000> texts{};
+  for (int n = 0; n < 1000; ++n) {
+    texts[n] = {n >= 100 ? static_cast<char>('0' + n / 100) : ' ',
+                n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ', static_cast<char>('0' + n % 10)};
+  }
+  return texts;
+}();
+
+// "H:M" for every minute of the day, the length in the last character.
+constexpr auto ClockTexts = [] {
+  std::array<std::array<char, 8>, MinutesPerDay> texts{};
+  for (int minuteOfDay = 0; minuteOfDay < MinutesPerDay; ++minuteOfDay) {
+    std::array<char, 8>& text = texts[minuteOfDay];
+    std::size_t length = 0;
+    const int hour = minuteOfDay / 60;
+    const int minute = minuteOfDay % 60;
+    if (hour >= 10) text[length++] = static_cast<char>('0' + hour / 10);
+    text[length++] = static_cast<char>('0' + hour % 10);
+    text[length++] = ':';
+    if (minute >= 10) text[length++] = static_cast<char>('0' + minute / 10);
+    text[length++] = static_cast<char>('0' + minute % 10);
+    text[7] = static_cast<char>(length);
+  }
+  return texts;
+}();
+
+// The clock text of a minute of the day, 0 to 1439.
+char* PutClockText(char* out, int minuteOfDay) {
+  const std::array<char, 8>& text = ClockTexts[minuteOfDay];
+  std::memcpy(out, text.data(), text.size());
+  return out + text[7];
+}
+
+// Small integers such as hours and minutes; others go the general way.
+char* PutSmallInteger(char* out, int value) {
+  if (value < 0 || value > 99) return PutInteger(out, value);
+  if (value >= 10) *out++ = static_cast<char>('0' + value / 10);
+  *out++ = static_cast<char>('0' + value % 10);
+  return out;
+}
+
+// Any reading, built digit by digit from whole tenths, so no locale can turn the full stop into a
+// comma. std::round rounds a half away from zero. Kept out of line so that the short way below
+// stays small enough to be inlined.
+[[gnu::noinline]] char* PutAnyReading(char* out, double reading) {
   const double tenths = std::round(reading * 10.0);
   auto magnitude = static_cast<std::uint64_t>(std::fmin(std::fabs(tenths), MaxTenths));
   char digits[MaxReadingLength];
@@ -40,23 +87,87 @@ char* PutReading(char* out, double reading) {
   return std::copy(first, std::end(digits), out);
 }
 
-char* PutExportLine(char* out, const SampleRow& row) {
-  const logger::CalendarTime time = logger::StampToCalendar(row.Stamp);
+// The same text as PutAnyReading. Readings from 0.0 to 999.9 fill the five characters exactly and
+// take a table instead of the digit loop and the library's rounding.
+char* PutReading(char* out, double reading) {
+  // A sensor that is off reads 0.0 in every row.
+  if (reading == 0.0) {
+    std::memcpy(out, "  0.0", ReadingWidth);
+    return out + ReadingWidth;
+  }
+  const double scaled = reading * 10.0;
+  if (!(scaled > -0.5 && scaled < 9999.5)) return PutAnyReading(out, reading);
+  // Truncation and the exact remainder round a half away from zero as std::round does.
+  auto tenths = static_cast<int>(scaled);
+  if (scaled - tenths >= 0.5) ++tenths;
+  const std::array<char, 3>& whole = PaddedHundreds[tenths / 10];
+  out[0] = whole[0];
+  out[1] = whole[1];
+  out[2] = whole[2];
+  out[3] = '.';
+  out[4] = static_cast<char>('0' + tenths % 10);
+  return out + ReadingWidth;
+}
+
+char* PutDate(char* out, const logger::CalendarTime& time) {
   out = PutInteger(out, time.Day);
   *out++ = '.';
   out = PutInteger(out, time.Month);
   *out++ = '.';
-  out = PutInteger(out, time.Year);
-  *out++ = '\t';
-  out = PutInteger(out, time.Hour);
+  return PutInteger(out, time.Year);
+}
+
+char* PutClock(char* out, int hour, int minute) {
+  out = PutSmallInteger(out, hour);
   *out++ = ':';
-  out = PutInteger(out, time.Minute);
+  return PutSmallInteger(out, minute);
+}
+
+// The four readings, each after a TAB, and the CR that ends the line.
+char* PutReadings(char* out, const SampleRow& row) {
   for (double reading : row.Reading) {
     *out++ = '\t';
     out = PutReading(out, reading);
   }
   *out++ = '\r';
   return out;
+}
+
+char* PutExportLine(char* out, const SampleRow& row) {
+  const logger::CalendarTime time = logger::StampToCalendar(row.Stamp);
+  out = PutDate(out, time);
+  *out++ = '\t';
+  out = PutClock(out, time.Hour, time.Minute);
+  return PutReadings(out, row);
+}
+
+// Splits a line at its first five TABs into views of it, looking at eight characters at a time.
+ExportFieldViews SplitIntoViews(std::string_view line) {
+  ExportFieldViews parts{};
+  const char* start = line.data();
+  const char* const end = line.data() + line.size();
+  std::size_t field = 0;
+  const char* at = start;
+  for (; end - at >= 8 && field < ExportFieldTotal - 1; at += 8) {
+    for (std::uint64_t tabs = platform::StopBits<'\t'>(at); tabs != 0 && field < ExportFieldTotal - 1;
+         tabs &= tabs - 1) {
+      const char* tab = at + std::countr_zero(tabs) / 8;
+      parts[field++] = std::string_view(start, tab);
+      start = tab + 1;
+    }
+  }
+  for (; at != end && field < ExportFieldTotal - 1; ++at) {
+    if (*at != '\t') continue;
+    parts[field++] = std::string_view(start, at);
+    start = at + 1;
+  }
+  parts[field] = std::string_view(start, end);
+  return parts;
+}
+
+ExportFields OwnedFields(const ExportFieldViews& parts) {
+  return ExportFields{{std::string(parts[0]), std::string(parts[1]), std::string(parts[2]),
+                       std::string(parts[3]), std::string(parts[4]), std::string(parts[5])}};
 }
 
 }  // namespace
@@ -73,17 +184,7 @@ std::string ExportLine(const SampleRow& row) {
 
 ExportFields SplitExportLine(std::string_view line) {
   // Each of the first five TABs ends a field; fields after the last TAB of a short line stay empty.
-  std::array<std::string_view, ExportFieldTotal> parts{};
-  std::size_t field = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < line.size() && field < ExportFieldTotal - 1; ++i) {
-    if (line[i] != '\t') continue;
-    parts[field++] = line.substr(start, i - start);
-    start = i + 1;
-  }
-  parts[field] = line.substr(start);
-  return ExportFields{{std::string(parts[0]), std::string(parts[1]), std::string(parts[2]),
-                       std::string(parts[3]), std::string(parts[4]), std::string(parts[5])}};
+  return OwnedFields(SplitIntoViews(line));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -93,8 +194,39 @@ void ExportWriter::Create(const std::string& path) { file_.emplace(path); }
 void ExportWriter::WriteHeader() { File().Write(ExportHeaderLine); }
 
 void ExportWriter::WriteRow(const SampleRow& row) {
-  char line[MaxLineLength];
-  File().Write(std::string_view(line, PutExportLine(line, row)));
+  File().WriteFormatted(MaxLineLength, [&](char* out) {
+    // Stamps before 2001 keep the calendar's own odd clock times and take the general way.
+    if (row.Stamp < 0) return PutExportLine(out, row);
+    const std::int64_t stamp = row.Stamp;
+    if (stamp < dayStart_ || stamp >= dayStart_ + MinutesPerDay) MoveToDayOf(stamp);
+    out = PutDateText(out);
+    out = PutClockText(out, static_cast<int>(stamp - dayStart_));
+    return PutReadings(out, row);
+  });
+}
+
+void ExportWriter::MoveToDayOf(std::int64_t stamp) {
+  // Rows come in time order, mostly several a day: the next day of a month that cannot end before
+  // the 29th needs no calendar.
+  if (stamp >= dayStart_ + MinutesPerDay && stamp < dayStart_ + 2 * MinutesPerDay && day_.Day < 28) {
+    ++day_.Day;
+    dayStart_ += MinutesPerDay;
+  } else {
+    day_ = logger::StampToCalendar(static_cast<logger::MinuteStamp>(stamp));
+    dayStart_ = stamp - (day_.Hour * 60 + day_.Minute);
+  }
+  char* end = PutDate(dateText_.data(), day_);
+  *end++ = '\t';
+  dateLength_ = static_cast<std::size_t>(end - dateText_.data());
+}
+
+char* ExportWriter::PutDateText(char* out) const {
+  // A copy of fixed length is a few moves; the room for a line is far longer.
+  if (dateLength_ <= ShortDateLength) {
+    std::memcpy(out, dateText_.data(), ShortDateLength);
+    return out + dateLength_;
+  }
+  return std::copy_n(dateText_.data(), dateLength_, out);
 }
 
 void ExportWriter::Close() {
@@ -115,9 +247,22 @@ void ExportReader::Open(const std::string& path) {
 }
 
 std::optional<ExportFields> ExportReader::NextFields() {
-  platform::TextFileReader& file = File();
-  if (file.AtEnd()) return std::nullopt;
-  return SplitExportLine(file.ReadLineView());
+  const std::optional<ExportFieldViews> parts = NextFieldViews();
+  if (!parts) return std::nullopt;
+  return OwnedFields(*parts);
+}
+
+bool ExportReader::NextFields(ExportFields& fields) {
+  const std::optional<ExportFieldViews> parts = NextFieldViews();
+  if (!parts) return false;
+  for (int i = 0; i < ExportFieldTotal; ++i) fields.Field[i].assign((*parts)[i]);
+  return true;
+}
+
+std::optional<ExportFieldViews> ExportReader::NextFieldViews() {
+  const std::optional<std::string_view> line = File().NextLineView();
+  if (!line) return std::nullopt;
+  return SplitIntoViews(*line);
 }
 
 void ExportReader::Close() {

@@ -6,9 +6,13 @@ namespace data {
 
 namespace {
 
-double ReadingAt(const logger::ReadoutRecord& record, std::size_t offset, bool coarse) {
-  if (coarse) return logger::CoarseReading(record.SampleBlock[offset]);
-  return logger::FineReading(logger::Join16(record.SampleBlock[offset], record.SampleBlock[offset + 1]));
+// Every coarse reading, by sample byte: a table look-up instead of a conversion per sample.
+std::array<double, 256> CoarseReadings() {
+  std::array<double, 256> readings{};
+  for (int sample = 0; sample < 256; ++sample) {
+    readings[sample] = logger::CoarseReading(static_cast<std::uint8_t>(sample));
+  }
+  return readings;
 }
 
 }  // namespace
@@ -37,19 +41,31 @@ SampleTable DecodeSampleTable(const logger::ReadoutRecord& record) {
 
   const logger::MinuteStamp start = record.StartStamp();
   const logger::MinuteStamp interval = record.Interval();
-  table.Rows.reserve(static_cast<std::size_t>(layout.RowTotal));
   // Rows follow each other without gaps, each holding one sample of every sensor that is on, in
   // ascending sensor number; a sensor that is off takes no place.
+  std::array<int, SensorTotal> sensorsOn{};
+  int onCount = 0;
+  for (int sensor = 0; sensor < SensorTotal; ++sensor) {
+    if (layout.SensorOn[sensor]) sensorsOn[onCount++] = sensor;
+  }
+  const std::array<double, 256> coarseReadings = layout.Coarse ? CoarseReadings() : std::array<double, 256>{};
+  const auto& block = record.SampleBlock;
+
+  table.Rows.reserve(static_cast<std::size_t>(layout.RowTotal));
   std::size_t offset = 0;
   for (int r = 0; r < layout.RowTotal; ++r) {
-    SampleRow row;
+    // Filled where it lies: a row built aside and copied in costs more than the decoding.
+    SampleRow& row = table.Rows.emplace_back();
     row.Stamp = r * interval + start;
-    for (int sensor = 0; sensor < SensorTotal; ++sensor) {
-      if (!layout.SensorOn[sensor]) continue;
-      row.Reading[sensor] = ReadingAt(record, offset, layout.Coarse);
-      offset += static_cast<std::size_t>(layout.SampleWidth);
+    for (int k = 0; k < onCount; ++k) {
+      if (layout.Coarse) {
+        row.Reading[sensorsOn[k]] = coarseReadings[block[offset]];
+        offset += 1;
+      } else {
+        row.Reading[sensorsOn[k]] = logger::FineReading(logger::Join16(block[offset], block[offset + 1]));
+        offset += 2;
+      }
     }
-    table.Rows.push_back(row);
   }
   return table;
 }

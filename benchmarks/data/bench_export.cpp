@@ -50,7 +50,7 @@ std::size_t ExportAndReadBack(const logger::ReadoutRecord& record, const std::st
   data::ExportReader reader;
   reader.Open(path);
   std::size_t fields = 0;
-  while (const auto line = reader.NextFields()) fields += line->Field.size();
+  while (const auto line = reader.NextFieldViews()) fields += line->size();
   reader.Close();
   return fields;
 }

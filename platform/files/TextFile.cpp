@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace platform {
@@ -17,7 +18,9 @@ constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 constexpr char EndOfFileMark = 26;
 
-constexpr auto IsLineStop = [](char c) { return c == CarriageReturn || c == EndOfFileMark; };
+const char* FindLineStop(const char* begin, const char* end) {
+  return FindFirstOf<CarriageReturn, EndOfFileMark>(begin, end);
+}
 
 // A name the operating system would cut short is no valid name.
 bool HasEmbeddedNul(const std::string& path) { return path.find('\0') != std::string::npos; }
@@ -71,17 +74,23 @@ TextFileWriter::TextFileWriter(const std::string& path) {
   if (HasEmbeddedNul(path)) throw IoError(IoCode::InvalidFilename);
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) throw IoError(IoCodeFromErrno(errno));
-  buffer_.reserve(BufferSize);
+  buffer_ = std::make_unique_for_overwrite<char[]>(BufferSize);
+  capacity_ = BufferSize;
 }
 
 TextFileWriter::TextFileWriter(TextFileWriter&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), buffer_(std::move(other.buffer_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      buffer_(std::move(other.buffer_)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      used_(std::exchange(other.used_, 0)) {}
 
 TextFileWriter& TextFileWriter::operator=(TextFileWriter&& other) noexcept {
   if (this != &other) {
     Abandon();
     fd_ = std::exchange(other.fd_, -1);
     buffer_ = std::move(other.buffer_);
+    capacity_ = std::exchange(other.capacity_, 0);
+    used_ = std::exchange(other.used_, 0);
   }
   return *this;
 }
@@ -99,9 +108,8 @@ void TextFileWriter::Abandon() noexcept {
 }
 
 void TextFileWriter::Write(std::string_view text) {
-  if (fd_ < 0) throw IoError(IoCode::FileNotOpen);
-  buffer_.insert(buffer_.end(), text.begin(), text.end());
-  if (buffer_.size() >= BufferSize) Flush();
+  std::copy(text.begin(), text.end(), Room(text.size()));
+  Commit(text.size());
 }
 
 void TextFileWriter::Write(char c) { Write(std::string_view(&c, 1)); }
@@ -113,20 +121,38 @@ void TextFileWriter::Close() {
   if (::close(fd) != 0) throw IoError(IoCodeFromErrno(errno));
 }
 
+char* TextFileWriter::Room(std::size_t length) {
+  if (fd_ < 0) throw IoError(IoCode::FileNotOpen);
+  if (capacity_ - used_ < length) {
+    // Text longer than the buffer's rest waits whole, as short text does, until the next flush.
+    const std::size_t capacity = std::max(used_ + length, 2 * capacity_);
+    auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+    std::copy_n(buffer_.get(), used_, larger.get());
+    buffer_ = std::move(larger);
+    capacity_ = capacity;
+  }
+  return buffer_.get() + used_;
+}
+
+void TextFileWriter::Commit(std::size_t length) {
+  used_ += length;
+  if (used_ >= BufferSize) Flush();
+}
+
 void TextFileWriter::Flush() {
   std::size_t done = 0;
-  while (done < buffer_.size()) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < used_) {
+    const ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) FailWith(errno);
     if (n == 0) FailWith(ENOSPC);
     done += static_cast<std::size_t>(n);
   }
-  buffer_.clear();
+  used_ = 0;
 }
 
 void TextFileWriter::FailWith(int errorNumber) {
-  buffer_.clear();
+  used_ = 0;
   CloseQuietly(fd_);
   throw IoError(IoCodeFromErrno(errorNumber));
 }
@@ -179,7 +205,7 @@ void TextFileReader::ReadLine(std::string& line) {
   while (Peek() >= 0) {
     const char* begin = buffer_.data() + position_;
     const char* end = buffer_.data() + filled_;
-    const char* stop = std::find_if(begin, end, IsLineStop);
+    const char* stop = FindLineStop(begin, end);
     line.append(begin, stop);
     position_ = static_cast<std::size_t>(stop - buffer_.data());
     if (stop == end) continue;
@@ -191,19 +217,30 @@ void TextFileReader::ReadLine(std::string& line) {
 }
 
 std::string_view TextFileReader::ReadLineView() {
+  // Peek refills an empty buffer first.
   if (Peek() >= 0) {
-    const char* begin = buffer_.data() + position_;
-    const char* end = buffer_.data() + filled_;
-    const char* stop = std::find_if(begin, end, IsLineStop);
-    // The whole line and the byte after its CR are in the buffer: no refill can move it.
-    if (stop != end && *stop == CarriageReturn && stop + 1 != end) {
-      position_ = static_cast<std::size_t>(stop + 1 - buffer_.data());
-      if (*(stop + 1) == LineFeed) ++position_;
-      return {begin, stop};
-    }
+    if (const std::optional<std::string_view> line = BufferedLine()) return *line;
   }
   ReadLine(line_);
   return line_;
+}
+
+std::optional<std::string_view> TextFileReader::NextLineView() {
+  if (const std::optional<std::string_view> line = BufferedLine()) return line;
+  if (AtEnd()) return std::nullopt;
+  return ReadLineView();
+}
+
+std::optional<std::string_view> TextFileReader::BufferedLine() {
+  if (endOfText_ || position_ == filled_) return std::nullopt;
+  const char* begin = buffer_.data() + position_;
+  const char* end = buffer_.data() + filled_;
+  const char* stop = FindLineStop(begin, end);
+  // The whole line and the byte after its CR are in the buffer: no refill can move it.
+  if (stop == end || *stop != CarriageReturn || stop + 1 == end) return std::nullopt;
+  position_ = static_cast<std::size_t>(stop + 1 - buffer_.data());
+  if (*(stop + 1) == LineFeed) ++position_;
+  return std::string_view(begin, stop);
 }
 
 void TextFileReader::Close() {

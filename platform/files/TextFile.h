@@ -3,7 +3,13 @@
 // write, flush, close) throws IoError with the library's code and message, and the file is closed at
 // once; whatever was written before the failure stays. This is the one place where files are opened.
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -52,18 +58,33 @@ class TextFileWriter {
 
   void Write(std::string_view text);
   void Write(char c);
+  // Formats text straight into the buffer: put(out) writes at most maxLength characters from out
+  // and gives back the end of what it wrote. Spares a copy per line for many short lines.
+  template <typename Put>
+  void WriteFormatted(std::size_t maxLength, Put put) {
+    char* room = Room(maxLength);
+    Commit(static_cast<std::size_t>(put(room) - room));
+  }
   // Writes the buffer out and closes the file.
   void Close();
   [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
 
  private:
+  // Where length more characters go at the end of the buffered text.
+  char* Room(std::size_t length);
+  // Takes length characters put at Room as written.
+  void Commit(std::size_t length);
   void Flush();
   // Writes out what it can and closes, throwing nothing: for a writer left open.
   void Abandon() noexcept;
   [[noreturn]] void FailWith(int errorNumber);
 
   int fd_ = -1;
-  std::vector<char> buffer_;
+  // Buffered text waits in the first used_ of capacity_ characters; the storage is not cleared
+  // first, since every character is written before it is used.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t used_ = 0;
 };
 
 // A text file opened for reading. A line ends at CR; an LF right after the CR belongs to the line
@@ -86,10 +107,14 @@ class TextFileReader {
   void ReadLine(std::string& line);
   // The same without a copy where it can; the text stays valid until the next read or Close.
   std::string_view ReadLineView();
+  // The next line as ReadLineView gives it, or nothing at the end of the text.
+  [[nodiscard]] std::optional<std::string_view> NextLineView();
   void Close();
   [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
 
  private:
+  // The next line when it lies whole in the buffer, without a copy; otherwise nothing is taken.
+  std::optional<std::string_view> BufferedLine();
   // The next byte without taking it, or -1 at the end of the text.
   int Peek();
   bool Fill();
@@ -102,6 +127,29 @@ class TextFileReader {
   bool endOfText_ = false;
   std::string line_;  // for a line that ReadLineView cannot show in the buffer
 };
+
+// Bit 8k+7 set for each k-th of the eight characters from at that is one of Stops, no other bit:
+// eight characters looked at in a few steps, for the many short lines of measurement files.
+template <char... Stops>
+[[nodiscard]] std::uint64_t StopBits(const char* at) {
+  constexpr std::uint64_t Ones = 0x0101010101010101;
+  constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7F;
+  // 0x80 in every byte that is zero, none elsewhere.
+  constexpr auto zeroBytes = [](std::uint64_t x) { return ~(((x & Low7) + Low7) | x | Low7); };
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return (zeroBytes(word ^ (Ones * static_cast<unsigned char>(Stops))) | ...);
+}
+
+// The first character in [begin, end) that is one of Stops, or end.
+template <char... Stops>
+[[nodiscard]] const char* FindFirstOf(const char* begin, const char* end) {
+  for (; end - begin >= 8; begin += 8) {
+    if (const std::uint64_t bits = StopBits<Stops...>(begin)) return begin + std::countr_zero(bits) / 8;
+  }
+  return std::find_if(begin, end, [](char c) { return ((c == Stops) || ...); });
+}
 
 // A small text file's first line: its text up to the first CR, or all of it.
 [[nodiscard]] std::string ReadFirstLine(const std::string& path);
