@@ -56,7 +56,7 @@ TForm1::TForm1()
       Button1(this, 16, 304, 209, 33, "ZAPSAT DO LOGGERU") {
   Label1.SetFont(PixelFont(FontFace::Arial, 16, FontStyle::Bold));
   platform::SetTextColour(Label1, platform::colors::clBlue);
-  for (TCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4}) {
+  for (platform::TCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4}) {
     box->setFont(EntryFont());
     box->SetChecked(true);
   }

@@ -5,7 +5,7 @@
 #include "platform/clock/DateTime.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/Forms.h"
-#include "ui/WindowControls.h"
+#include "platform/qt/ValueControls.h"
 
 namespace ui {
 
@@ -14,17 +14,17 @@ public:
   TForm1();
 
   platform::TLabel Label1;
-  TCheckBox CheckBox1;
-  TCheckBox CheckBox2;
-  TCheckBox CheckBox3;
-  TCheckBox CheckBox4;
+  platform::TCheckBox CheckBox1;
+  platform::TCheckBox CheckBox2;
+  platform::TCheckBox CheckBox3;
+  platform::TCheckBox CheckBox4;
   platform::TLabel Label2;
   platform::TComboBox ComboBox1;
   platform::TLabel Label4;
-  TEdit Edit1;
+  platform::TEdit Edit1;
   platform::TLabel Label3;
-  TDateTimePicker DateTimePicker1;
-  TMonthCalendar MonthCalendar1;
+  platform::TDateTimePicker DateTimePicker1;
+  platform::TMonthCalendar MonthCalendar1;
   platform::TButton Button1;
 
   // The PC's clock, read once by each handler; tests put a clock of their own here.

@@ -86,7 +86,7 @@ void TForm4::WriteFile(const data::SampleTable& table) {
 }
 
 void TForm4::ShowFile() {
-  const TStringGrid::Update batch(StringGrid1);
+  const platform::TStringGrid::Update batch(StringGrid1);
   for (int col = 0; col < SaveGridColumns; ++col) StringGrid1.SetCells(col, 0, GridHeader[col]);
   // Dropping every data row first clears what a longer earlier save left; the cells stay read-only.
   StringGrid1.SetRowCount(1);

@@ -8,7 +8,7 @@
 #include "platform/qt/Controls.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/Forms.h"
-#include "ui/WindowControls.h"
+#include "platform/qt/ValueControls.h"
 
 namespace data {
 struct SampleTable;
@@ -30,7 +30,7 @@ public:
   TForm4();
 
   platform::TLabel Label1;
-  TStringGrid StringGrid1;
+  platform::TStringGrid StringGrid1;
   platform::TOpenDialog OpenDialog1;
 
   void FormActivate();

@@ -1,4 +1,4 @@
-#include "ui/WindowControls.h"
+#include "platform/qt/ValueControls.h"
 
 #include <limits>
 
@@ -8,7 +8,7 @@
 
 #include "platform/clock/DateTime.h"
 
-namespace ui {
+namespace platform {
 
 namespace {
 
@@ -17,14 +17,14 @@ QString FromUtf8(std::string_view text) {
 }
 
 QDate DateOfDay(int day) {
-  const platform::CalendarDate date = platform::DecodeDate(day);
+  const CalendarDate date = DecodeDate(day);
   return {date.Year, date.Month, date.Day};
 }
 
-int DayOfDate(const QDate& date) { return platform::EncodeDate(date.year(), date.month(), date.day()); }
+int DayOfDate(const QDate& date) { return EncodeDate(date.year(), date.month(), date.day()); }
 
 std::string DateText(int day) {
-  const platform::CalendarDate date = platform::DecodeDate(day);
+  const CalendarDate date = DecodeDate(day);
   return std::to_string(date.Day) + "." + std::to_string(date.Month) + "." + std::to_string(date.Year);
 }
 
@@ -73,11 +73,11 @@ TDateTimePicker::TDateTimePicker(QWidget* form, int left, int top, int width, in
 
 double TDateTimePicker::Time() const {
   const QTime shown = time();
-  return platform::EncodeTime(shown.hour(), shown.minute(), shown.second(), shown.msec());
+  return EncodeTime(shown.hour(), shown.minute(), shown.second(), shown.msec());
 }
 
 void TDateTimePicker::SetTime(double value) {
-  const platform::ClockTime clock = platform::DecodeTime(value);
+  const ClockTime clock = DecodeTime(value);
   setTime(QTime(clock.Hour, clock.Minute, clock.Second, clock.Millisecond));
 }
 
@@ -196,4 +196,4 @@ std::string TStringGrid::Cells(int col, int row) const { return cells_.Cell(col,
 
 void TStringGrid::SetCells(int col, int row, std::string_view text) { cells_.SetCell(col, row, FromUtf8(text)); }
 
-}  // namespace ui
+}  // namespace platform

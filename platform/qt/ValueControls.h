@@ -1,6 +1,7 @@
 #pragma once
-// The controls of the settings and the save window that the platform layer does not offer yet: check
-// box, one-line edit, time picker, month calendar and string grid, placed in pixels like the others.
+// The controls that hold a value the user enters or reads: check box, one-line edit, time picker,
+// month calendar and string grid, placed in pixels on their form's client area like those of
+// Controls.h. Texts are UTF-8.
 
 #include <stdexcept>
 #include <string>
@@ -14,7 +15,7 @@
 #include <QTableView>
 #include <QTimeEdit>
 
-namespace ui {
+namespace platform {
 
 class TCheckBox : public QCheckBox {
 public:
@@ -112,4 +113,4 @@ private:
   GridCells cells_;
 };
 
-}  // namespace ui
+}  // namespace platform

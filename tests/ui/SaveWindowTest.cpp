@@ -75,7 +75,7 @@ protected:
 
   SaveWindowTest() { std::filesystem::create_directory(workDirectory_ + "/saves"); }
 
-  ui::TStringGrid& grid = ui::Form4->StringGrid1;
+  platform::TStringGrid& grid = ui::Form4->StringGrid1;
 };
 
 TEST_F(SaveWindowTest, ASaveWritesTheReadoutToTheChosenFileAndShowsTheFileAsReadBack) {
