@@ -1,11 +1,13 @@
 #include "platform/qt/Dialogs.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,6 +44,20 @@ QStyle::StandardPixmap PixmapOf(BoxIcon icon) {
   return QStyle::SP_CustomBase;
 }
 
+// The width of a box's text: its longest line, up to half the screen; longer lines wrap there, as in
+// the classic message box, so that a short text stays on one line.
+int TextWidth(const QLabel& text) {
+  const QFontMetrics metrics(text.font());
+  int widest = 0;
+  for (const QString& line : text.text().split(QLatin1Char('\n'))) {
+    widest = std::max(widest, metrics.horizontalAdvance(line));
+  }
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int limit = screen != nullptr ? screen->availableGeometry().width() / 2 : 512;
+  // A pixel to spare: the label's own layout rounds the advance up.
+  return std::min(widest + 1, limit);
+}
+
 // The modal box: icon, wrapped text, buttons in their fixed order, centred on the screen. Esc presses
 // the escape button; the close box gives mrCancel.
 class MessageDialog : public QDialog {
@@ -63,6 +79,7 @@ public:
     text->setWordWrap(true);
     text->setTextFormat(Qt::PlainText);
     text->setObjectName("text");
+    text->setMinimumWidth(TextWidth(*text));
     body->addWidget(text, 1);
 
     auto* row = new QHBoxLayout;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ struct ShownDialog {
   std::vector<std::string> Buttons;
   std::string DefaultButton;
   bool HasIcon = false;
+  int TextWidth = 0;
+  int TextLines = 0;
 };
 
 // Shows a box through the real prompts; while it is up, reads it and then lets `answer` end it.
@@ -39,7 +42,11 @@ int ShowRealBox(const BoxRequest& request, ShownDialog& shown,
     ASSERT_NE(dialog, nullptr);
     shown.Title = dialog->windowTitle().toStdString();
     for (QLabel* label : dialog->findChildren<QLabel*>()) {
-      if (label->objectName() == "text") shown.Text = label->text().toStdString();
+      if (label->objectName() == "text") {
+        shown.Text = label->text().toStdString();
+        shown.TextWidth = label->width();
+        shown.TextLines = label->heightForWidth(label->width()) / label->fontMetrics().lineSpacing();
+      }
       if (!label->pixmap().isNull()) shown.HasIcon = true;
     }
     for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
@@ -138,6 +145,22 @@ TEST_F(DialogsTest, EachKindHasItsCaptionAndIconAndThePlainBoxHasTheTitleAndNoIc
   ShowRealBox(boxes[0], warning, [](QDialog& dialog) { dialog.close(); });
   EXPECT_EQ(warning.Title, "Warning");
   EXPECT_TRUE(warning.HasIcon);
+}
+
+TEST_F(DialogsTest, AShortTextStaysOnOneLineAndALongOneWrapsAtHalfTheScreen) {
+  const int halfScreen = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
+  ShownDialog question;
+  ShowRealBox({BoxKind::Warning, "Warning", "SOUBOR JIŽ EXISTUJE - PŘEPSAT?", mbYes | mbNo}, question,
+              [](QDialog& dialog) { dialog.close(); });
+  EXPECT_EQ(question.TextLines, 1);
+
+  std::string story;
+  for (int word = 0; word < 60; ++word) story += "SNIMAČ ";
+  ShownDialog longBox;
+  ShowRealBox({BoxKind::Plain, "TERRGR95", story, mbOK}, longBox, [](QDialog& dialog) { dialog.close(); });
+  EXPECT_GE(longBox.TextLines, 2);
+  EXPECT_LE(longBox.TextWidth, halfScreen);
+  EXPECT_GT(longBox.TextWidth, halfScreen * 3 / 4);
 }
 
 TEST(FailureText, AppendsAFullStopOnlyAfterACharacterThatSortsAfterIt) {
