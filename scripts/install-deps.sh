@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth x11-utils x11-apps openbox xdotool imagemagick
   fonts-liberation locales
-  dpkg-dev fakeroot lintian
+  dpkg-dev fakeroot lintian debootstrap
 )
 
 missing=()
