@@ -9,13 +9,9 @@
 
 namespace platform {
 
-namespace {
-
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-}  // namespace
 
 QFont PixelFont(FontFace face, int pixelHeight, FontStyle style) {
   QFont font(QStringLiteral("Liberation Sans"));

@@ -12,8 +12,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QString>
 
 namespace platform {
+
+// A UTF-8 text as Qt holds it.
+[[nodiscard]] QString FromUtf8(std::string_view text);
 
 // Colours by the names the forms were designed with.
 namespace colors {

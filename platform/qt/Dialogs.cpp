@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "platform/qt/Controls.h"
 #include "platform/qt/Forms.h"
 
 namespace platform {
@@ -29,10 +30,6 @@ constexpr std::array<BoxButton, 5> AllButtons{{
     {mbCancel, "Cancel", mrCancel},
     {mbAbort, "&Abort", mrAbort},
 }};
-
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QStyle::StandardPixmap PixmapOf(BoxIcon icon) {
   switch (icon) {

@@ -73,7 +73,7 @@ void RunActivation(TForm& form) {
 
 TForm::TForm(std::string_view caption, int left, int top, int width, int height)
     : QWidget(nullptr, Qt::Window) {
-  setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+  setWindowTitle(FromUtf8(caption));
   move(left, top);
   resize(width - 2 * FrameWidth, height - 2 * FrameWidth - CaptionHeight);
   setFont(PixelFont(FontFace::MsSansSerif, 11));
@@ -174,7 +174,7 @@ Application::~Application() {
 
 void Application::SetTitle(std::string_view title) {
   State().title = std::string(title);
-  QCoreApplication::setApplicationName(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+  QCoreApplication::setApplicationName(FromUtf8(title));
 }
 
 std::string Application::Title() { return State().title; }

@@ -7,14 +7,11 @@
 #include <QStyledItemDelegate>
 
 #include "platform/clock/DateTime.h"
+#include "platform/qt/Controls.h"
 
 namespace platform {
 
 namespace {
-
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QDate DateOfDay(int day) {
   const CalendarDate date = DecodeDate(day);
