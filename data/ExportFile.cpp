@@ -87,8 +87,8 @@ char* PutSmallInteger(char* out, int value) {
   return std::copy(first, std::end(digits), out);
 }
 
-// The same text as PutAnyReading. Readings from 0.0 to 999.9 fill the five characters exactly and
-// take a table instead of the digit loop and the library's rounding.
+// The same text as PutAnyReading. Readings from 0.0 to 9999.9, all that a sample can give, take
+// whole tenths by truncation and a table instead of the digit loop and the library's rounding.
 char* PutReading(char* out, double reading) {
   // A sensor that is off reads 0.0 in every row.
   if (reading == 0.0) {
@@ -96,23 +96,31 @@ char* PutReading(char* out, double reading) {
     return out + ReadingWidth;
   }
   const double scaled = reading * 10.0;
-  if (!(scaled > -0.5 && scaled < 9999.5)) return PutAnyReading(out, reading);
+  if (!(scaled > -0.5 && scaled < 99999.5)) return PutAnyReading(out, reading);
   // Truncation and the exact remainder round a half away from zero as std::round does.
   auto tenths = static_cast<int>(scaled);
   if (scaled - tenths >= 0.5) ++tenths;
-  const std::array<char, 3>& whole = PaddedHundreds[tenths / 10];
-  out[0] = whole[0];
-  out[1] = whole[1];
-  out[2] = whole[2];
-  out[3] = '.';
-  out[4] = static_cast<char>('0' + tenths % 10);
-  return out + ReadingWidth;
+  int whole = tenths / 10;
+  if (whole >= 1000) {
+    *out++ = static_cast<char>('0' + whole / 1000);
+    whole %= 1000;
+    // The hundreds after a thousands digit keep their zeros.
+    *out++ = static_cast<char>('0' + whole / 100);
+    *out++ = static_cast<char>('0' + whole / 10 % 10);
+    *out++ = static_cast<char>('0' + whole % 10);
+  } else {
+    const std::array<char, 3>& text = PaddedHundreds[whole];
+    out = std::copy(text.begin(), text.end(), out);
+  }
+  *out++ = '.';
+  *out++ = static_cast<char>('0' + tenths % 10);
+  return out;
 }
 
 char* PutDate(char* out, const logger::CalendarTime& time) {
-  out = PutInteger(out, time.Day);
+  out = PutSmallInteger(out, time.Day);
   *out++ = '.';
-  out = PutInteger(out, time.Month);
+  out = PutSmallInteger(out, time.Month);
   *out++ = '.';
   return PutInteger(out, time.Year);
 }
@@ -141,27 +149,39 @@ char* PutExportLine(char* out, const SampleRow& row) {
   return PutReadings(out, row);
 }
 
-// Splits a line at its first five TABs into views of it, looking at eight characters at a time.
-ExportFieldViews SplitIntoViews(std::string_view line) {
-  ExportFieldViews parts{};
-  const char* start = line.data();
-  const char* const end = line.data() + line.size();
+// Splits a line at its first five TABs into views of it.
+void SplitIntoViews(std::string_view line, ExportFieldViews& parts) {
+  const char* const text = line.data();
   std::size_t field = 0;
-  const char* at = start;
-  for (; end - at >= 8 && field < ExportFieldTotal - 1; at += 8) {
-    for (std::uint64_t tabs = platform::StopBits<'\t'>(at); tabs != 0 && field < ExportFieldTotal - 1;
-         tabs &= tabs - 1) {
-      const char* tab = at + std::countr_zero(tabs) / 8;
-      parts[field++] = std::string_view(start, tab);
+  std::size_t start = 0;
+  // The usual line of 16 to 64 characters: every TAB of it in one mask from a few 16-character
+  // looks (the last one ending with the line), then the first five taken without a search.
+  if (line.size() >= 16 && line.size() <= 64) {
+    std::uint64_t tabs = 0;
+    for (std::size_t at = 0; at + 16 <= line.size(); at += 16) {
+      tabs |= std::uint64_t{platform::StopMask<'\t'>(text + at)} << at;
+    }
+    const std::size_t last = line.size() - 16;
+    tabs |= std::uint64_t{platform::StopMask<'\t'>(text + last)} << last;
+    for (; field < ExportFieldTotal - 1 && tabs != 0; ++field, tabs &= tabs - 1) {
+      const auto tab = static_cast<std::size_t>(std::countr_zero(tabs));
+      parts[field] = std::string_view(text + start, tab - start);
       start = tab + 1;
     }
+  } else {
+    for (std::size_t at = 0; at < line.size() && field < ExportFieldTotal - 1; ++at) {
+      if (text[at] != '\t') continue;
+      parts[field++] = std::string_view(text + start, at - start);
+      start = at + 1;
+    }
   }
-  for (; at != end && field < ExportFieldTotal - 1; ++at) {
-    if (*at != '\t') continue;
-    parts[field++] = std::string_view(start, at);
-    start = at + 1;
-  }
-  parts[field] = std::string_view(start, end);
+  parts[field] = std::string_view(text + start, line.size() - start);
+  while (++field < ExportFieldTotal) parts[field] = {};
+}
+
+ExportFieldViews SplitIntoViews(std::string_view line) {
+  ExportFieldViews parts;
+  SplitIntoViews(line, parts);
   return parts;
 }
 
@@ -247,22 +267,23 @@ void ExportReader::Open(const std::string& path) {
 }
 
 std::optional<ExportFields> ExportReader::NextFields() {
-  const std::optional<ExportFieldViews> parts = NextFieldViews();
-  if (!parts) return std::nullopt;
-  return OwnedFields(*parts);
+  ExportFieldViews parts;
+  if (!NextFields(parts)) return std::nullopt;
+  return OwnedFields(parts);
 }
 
 bool ExportReader::NextFields(ExportFields& fields) {
-  const std::optional<ExportFieldViews> parts = NextFieldViews();
-  if (!parts) return false;
-  for (int i = 0; i < ExportFieldTotal; ++i) fields.Field[i].assign((*parts)[i]);
+  ExportFieldViews parts;
+  if (!NextFields(parts)) return false;
+  for (int i = 0; i < ExportFieldTotal; ++i) fields.Field[i].assign(parts[i]);
   return true;
 }
 
-std::optional<ExportFieldViews> ExportReader::NextFieldViews() {
-  const std::optional<std::string_view> line = File().NextLineView();
-  if (!line) return std::nullopt;
-  return SplitIntoViews(*line);
+bool ExportReader::NextFields(ExportFieldViews& fields) {
+  std::string_view line;
+  if (!File().NextLineView(line)) return false;
+  SplitIntoViews(line, fields);
+  return true;
 }
 
 void ExportReader::Close() {

@@ -73,7 +73,7 @@ class ExportReader {
   // end of the text, leaving the fields as they were.
   bool NextFields(ExportFields& fields);
   // The same without copies: the views stay valid until the next read or Close.
-  [[nodiscard]] std::optional<ExportFieldViews> NextFieldViews();
+  bool NextFields(ExportFieldViews& fields);
   void Close();
 
  private:

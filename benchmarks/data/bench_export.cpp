@@ -38,7 +38,8 @@ std::unique_ptr<logger::ReadoutRecord> FullRecord(std::uint8_t mode, std::uint16
   return record;
 }
 
-// Decodes, writes and reads back one table; gives the number of fields read to keep the work alive.
+// Decodes, writes and reads back one table, its fields as views into the read buffer; gives the
+// length of every last field summed, to keep the work alive.
 std::size_t ExportAndReadBack(const logger::ReadoutRecord& record, const std::string& path) {
   const data::SampleTable table = data::DecodeSampleTable(record);
   data::ExportWriter writer;
@@ -50,7 +51,8 @@ std::size_t ExportAndReadBack(const logger::ReadoutRecord& record, const std::st
   data::ExportReader reader;
   reader.Open(path);
   std::size_t fields = 0;
-  while (const auto line = reader.NextFieldViews()) fields += line->size();
+  data::ExportFieldViews line;
+  while (reader.NextFields(line)) fields += line[5].size();
   reader.Close();
   return fields;
 }
@@ -80,16 +82,26 @@ std::string FileBytes(const std::string& path) {
   return bytes;
 }
 
-// The fastest of several runs: other load on the machine only ever adds time. The files are removed
-// after every run, untimed, so that no run waits for the write-back of the one before.
-template <typename Work>
-double FastestSeconds(int runs, const std::vector<std::string>& paths, Work work) {
-  double fastest = 1e9;
-  for (int i = 0; i < runs; ++i) {
+// The fastest of many runs of each: other load on the machine only ever adds time. The two kinds
+// take turns, so that both meet the same spells of load. The files are removed after every run,
+// untimed, so that no run waits for the write-back of the one before.
+struct Fastest {
+  double ours = 1e9;
+  double raw = 1e9;
+};
+
+template <typename Ours, typename Raw>
+Fastest FastestSeconds(int runs, const std::vector<std::string>& paths, Ours ours, Raw raw) {
+  Fastest fastest;
+  const auto timed = [&](auto& work, double& best) {
     const double start = CpuSeconds();
     work();
-    fastest = std::min(fastest, CpuSeconds() - start);
+    best = std::min(best, CpuSeconds() - start);
     for (const std::string& path : paths) std::filesystem::remove(path);
+  };
+  for (int i = 0; i < runs; ++i) {
+    timed(ours, fastest.ours);
+    timed(raw, fastest.raw);
   }
   return fastest;
 }
@@ -110,16 +122,14 @@ int main() {
   const std::string coarseBytes = FileBytes(coarsePath);
   const std::string fineBytes = FileBytes(finePath);
 
-  constexpr int Runs = 51;
+  constexpr int Runs = 101;
   const std::vector<std::string> paths = {coarsePath, finePath};
-  const double ours = FastestSeconds(Runs, paths, [&] {
-    sink = sink + ExportAndReadBack(*coarse, coarsePath) + ExportAndReadBack(*fine, finePath);
-  });
-  const double raw = FastestSeconds(Runs, paths, [&] {
-    sink = sink + WriteAndReadRaw(coarseBytes, coarsePath) + WriteAndReadRaw(fineBytes, finePath);
-  });
+  const Fastest fastest = FastestSeconds(
+      Runs, paths,
+      [&] { sink = sink + ExportAndReadBack(*coarse, coarsePath) + ExportAndReadBack(*fine, finePath); },
+      [&] { sink = sink + WriteAndReadRaw(coarseBytes, coarsePath) + WriteAndReadRaw(fineBytes, finePath); });
   std::filesystem::remove_all(folder);
 
-  std::printf("export_ratio %.2f ratio\n", ours / raw);
+  std::printf("export_ratio %.2f ratio\n", fastest.ours / fastest.raw);
   return 0;
 }

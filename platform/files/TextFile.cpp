@@ -13,7 +13,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t BufferSize = 64 * 1024;
 constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 constexpr char EndOfFileMark = 26;
@@ -74,8 +73,8 @@ TextFileWriter::TextFileWriter(const std::string& path) {
   if (HasEmbeddedNul(path)) throw IoError(IoCode::InvalidFilename);
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) throw IoError(IoCodeFromErrno(errno));
-  buffer_ = std::make_unique_for_overwrite<char[]>(BufferSize);
-  capacity_ = BufferSize;
+  buffer_ = std::make_unique_for_overwrite<char[]>(FileBufferSize);
+  capacity_ = FileBufferSize;
 }
 
 TextFileWriter::TextFileWriter(TextFileWriter&& other) noexcept
@@ -121,7 +120,7 @@ void TextFileWriter::Close() {
   if (::close(fd) != 0) throw IoError(IoCodeFromErrno(errno));
 }
 
-char* TextFileWriter::Room(std::size_t length) {
+char* TextFileWriter::Enlarge(std::size_t length) {
   if (fd_ < 0) throw IoError(IoCode::FileNotOpen);
   if (capacity_ - used_ < length) {
     // Text longer than the buffer's rest waits whole, as short text does, until the next flush.
@@ -132,11 +131,6 @@ char* TextFileWriter::Room(std::size_t length) {
     capacity_ = capacity;
   }
   return buffer_.get() + used_;
-}
-
-void TextFileWriter::Commit(std::size_t length) {
-  used_ += length;
-  if (used_ >= BufferSize) Flush();
 }
 
 void TextFileWriter::Flush() {
@@ -166,14 +160,14 @@ TextFileReader::TextFileReader(const std::string& path) {
   struct stat info {};
   if (::fstat(fd_, &info) != 0) FailWith(errno);
   if (S_ISDIR(info.st_mode)) FailWith(EISDIR);
-  buffer_.resize(BufferSize);
+  buffer_ = std::make_unique_for_overwrite<char[]>(FileBufferSize);
 }
 
 TextFileReader::TextFileReader(TextFileReader&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       buffer_(std::move(other.buffer_)),
-      position_(other.position_),
-      filled_(other.filled_),
+      position_(std::exchange(other.position_, 0)),
+      filled_(std::exchange(other.filled_, 0)),
       endOfText_(other.endOfText_),
       line_(std::move(other.line_)) {}
 
@@ -182,8 +176,8 @@ TextFileReader& TextFileReader::operator=(TextFileReader&& other) noexcept {
     CloseQuietly(fd_);
     fd_ = std::exchange(other.fd_, -1);
     buffer_ = std::move(other.buffer_);
-    position_ = other.position_;
-    filled_ = other.filled_;
+    position_ = std::exchange(other.position_, 0);
+    filled_ = std::exchange(other.filled_, 0);
     endOfText_ = other.endOfText_;
     line_ = std::move(other.line_);
   }
@@ -203,11 +197,11 @@ std::string TextFileReader::ReadLine() {
 void TextFileReader::ReadLine(std::string& line) {
   line.clear();
   while (Peek() >= 0) {
-    const char* begin = buffer_.data() + position_;
-    const char* end = buffer_.data() + filled_;
+    const char* begin = buffer_.get() + position_;
+    const char* end = buffer_.get() + filled_;
     const char* stop = FindLineStop(begin, end);
     line.append(begin, stop);
-    position_ = static_cast<std::size_t>(stop - buffer_.data());
+    position_ = static_cast<std::size_t>(stop - buffer_.get());
     if (stop == end) continue;
     if (*stop == EndOfFileMark) break;  // Peek marks the end of the text.
     ++position_;
@@ -218,29 +212,30 @@ void TextFileReader::ReadLine(std::string& line) {
 
 std::string_view TextFileReader::ReadLineView() {
   // Peek refills an empty buffer first.
-  if (Peek() >= 0) {
-    if (const std::optional<std::string_view> line = BufferedLine()) return *line;
-  }
+  std::string_view line;
+  if (Peek() >= 0 && TakeBufferedLine(line)) return line;
   ReadLine(line_);
   return line_;
 }
 
-std::optional<std::string_view> TextFileReader::NextLineView() {
-  if (const std::optional<std::string_view> line = BufferedLine()) return line;
-  if (AtEnd()) return std::nullopt;
-  return ReadLineView();
+bool TextFileReader::NextLineView(std::string_view& line) {
+  if (TakeBufferedLine(line)) return true;
+  if (AtEnd()) return false;
+  line = ReadLineView();
+  return true;
 }
 
-std::optional<std::string_view> TextFileReader::BufferedLine() {
-  if (endOfText_ || position_ == filled_) return std::nullopt;
-  const char* begin = buffer_.data() + position_;
-  const char* end = buffer_.data() + filled_;
+bool TextFileReader::TakeBufferedLine(std::string_view& line) {
+  if (endOfText_ || position_ == filled_) return false;
+  const char* begin = buffer_.get() + position_;
+  const char* end = buffer_.get() + filled_;
   const char* stop = FindLineStop(begin, end);
   // The whole line and the byte after its CR are in the buffer: no refill can move it.
-  if (stop == end || *stop != CarriageReturn || stop + 1 == end) return std::nullopt;
-  position_ = static_cast<std::size_t>(stop + 1 - buffer_.data());
+  if (stop == end || *stop != CarriageReturn || stop + 1 == end) return false;
+  position_ = static_cast<std::size_t>(stop + 1 - buffer_.get());
   if (*(stop + 1) == LineFeed) ++position_;
-  return std::string_view(begin, stop);
+  line = std::string_view(begin, stop);
+  return true;
 }
 
 void TextFileReader::Close() {
@@ -266,7 +261,7 @@ int TextFileReader::Peek() {
 bool TextFileReader::Fill() {
   if (fd_ < 0) throw IoError(IoCode::FileNotOpen);
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    const ssize_t n = ::read(fd_, buffer_.get(), FileBufferSize);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) FailWith(errno);
     position_ = 0;

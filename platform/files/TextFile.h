@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -44,6 +47,10 @@ class IoError : public std::runtime_error {
   int code_;
 };
 
+// Characters a text file holds back before it writes them, and reads at a time. Larger buffers
+// would spare system calls, but come from fresh memory pages each time they are made.
+inline constexpr std::size_t FileBufferSize = 64 * 1024;
+
 // A text file created (or emptied) for writing. Output is buffered; Close puts it all into the file.
 // The destructor closes a file that is still open, writing out what it can without throwing.
 class TextFileWriter {
@@ -71,9 +78,17 @@ class TextFileWriter {
 
  private:
   // Where length more characters go at the end of the buffered text.
-  char* Room(std::size_t length);
+  char* Room(std::size_t length) {
+    if (fd_ >= 0 && capacity_ - used_ >= length) return buffer_.get() + used_;
+    return Enlarge(length);
+  }
+  // Throws when the file is not open; otherwise makes room for length more characters.
+  char* Enlarge(std::size_t length);
   // Takes length characters put at Room as written.
-  void Commit(std::size_t length);
+  void Commit(std::size_t length) {
+    used_ += length;
+    if (used_ >= FileBufferSize) Flush();
+  }
   void Flush();
   // Writes out what it can and closes, throwing nothing: for a writer left open.
   void Abandon() noexcept;
@@ -107,46 +122,48 @@ class TextFileReader {
   void ReadLine(std::string& line);
   // The same without a copy where it can; the text stays valid until the next read or Close.
   std::string_view ReadLineView();
-  // The next line as ReadLineView gives it, or nothing at the end of the text.
-  [[nodiscard]] std::optional<std::string_view> NextLineView();
+  // The next line as ReadLineView gives it into line; false at the end of the text.
+  bool NextLineView(std::string_view& line);
   void Close();
   [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
 
  private:
-  // The next line when it lies whole in the buffer, without a copy; otherwise nothing is taken.
-  std::optional<std::string_view> BufferedLine();
+  // The next line when it lies whole in the buffer, without a copy; otherwise false, nothing taken.
+  bool TakeBufferedLine(std::string_view& line);
   // The next byte without taking it, or -1 at the end of the text.
   int Peek();
   bool Fill();
   [[noreturn]] void FailWith(int errorNumber);
 
   int fd_ = -1;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;  // filled_ characters read, position_ of them taken
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool endOfText_ = false;
   std::string line_;  // for a line that ReadLineView cannot show in the buffer
 };
 
-// Bit 8k+7 set for each k-th of the eight characters from at that is one of Stops, no other bit:
-// eight characters looked at in a few steps, for the many short lines of measurement files.
+// Bit k set for each k-th of the 16 characters from at that is one of Stops, no other bit: sixteen
+// characters looked at in a few steps, for the many short lines of measurement files.
 template <char... Stops>
-[[nodiscard]] std::uint64_t StopBits(const char* at) {
-  constexpr std::uint64_t Ones = 0x0101010101010101;
-  constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7F;
-  // 0x80 in every byte that is zero, none elsewhere.
-  constexpr auto zeroBytes = [](std::uint64_t x) { return ~(((x & Low7) + Low7) | x | Low7); };
-  std::uint64_t word = 0;
-  std::memcpy(&word, at, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return (zeroBytes(word ^ (Ones * static_cast<unsigned char>(Stops))) | ...);
+[[nodiscard]] std::uint32_t StopMask(const char* at) {
+#if defined(__SSE2__)
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  __m128i hits = _mm_setzero_si128();
+  ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(Stops)))), ...);
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(hits));
+#else
+  std::uint32_t mask = 0;
+  for (int k = 0; k < 16; ++k) mask |= static_cast<std::uint32_t>(((at[k] == Stops) || ...)) << k;
+  return mask;
+#endif
 }
 
 // The first character in [begin, end) that is one of Stops, or end.
 template <char... Stops>
 [[nodiscard]] const char* FindFirstOf(const char* begin, const char* end) {
-  for (; end - begin >= 8; begin += 8) {
-    if (const std::uint64_t bits = StopBits<Stops...>(begin)) return begin + std::countr_zero(bits) / 8;
+  for (; end - begin >= 16; begin += 16) {
+    if (const std::uint32_t mask = StopMask<Stops...>(begin)) return begin + std::countr_zero(mask);
   }
   return std::find_if(begin, end, [](char c) { return ((c == Stops) || ...); });
 }
