@@ -24,12 +24,13 @@ constexpr std::size_t MaxLineLength = 5 * 11 + 4 * MaxReadingLength + 9;
 // Integers as plain decimal text, no leading zeros; to_chars ignores the locale.
 char* PutInteger(char* out, int value) { return std::to_chars(out, out + 11, value).ptr; }
 
-// The texts of 0 to 999 right-aligned in three characters, for the whole part of short readings.
+// The texts of 0 to 999 right-aligned in three characters and the full stop after them, for the
+// whole part of short readings.
 constexpr auto PaddedHundreds = [] {
-  std::array<std::array<char, 3>, 1000> texts{};
+  std::array<std::array<char, 4>, 1000> texts{};
   for (int n = 0; n < 1000; ++n) {
     texts[n] = {n >= 100 ? static_cast<char>('0' + n / 100) : ' ',
-                n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ', static_cast<char>('0' + n % 10)};
+                n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ', static_cast<char>('0' + n % 10), '.'};
   }
   return texts;
 }();
@@ -101,17 +102,17 @@ char* PutReading(char* out, double reading) {
   auto tenths = static_cast<int>(scaled);
   if (scaled - tenths >= 0.5) ++tenths;
   int whole = tenths / 10;
-  if (whole >= 1000) {
-    *out++ = static_cast<char>('0' + whole / 1000);
-    whole %= 1000;
-    // The hundreds after a thousands digit keep their zeros.
-    *out++ = static_cast<char>('0' + whole / 100);
-    *out++ = static_cast<char>('0' + whole / 10 % 10);
-    *out++ = static_cast<char>('0' + whole % 10);
-  } else {
-    const std::array<char, 3>& text = PaddedHundreds[whole];
-    out = std::copy(text.begin(), text.end(), out);
+  if (whole < 1000) {
+    std::memcpy(out, PaddedHundreds[whole].data(), 4);
+    out[4] = static_cast<char>('0' + tenths % 10);
+    return out + ReadingWidth;
   }
+  // From 1000.0 on the text is one longer, and the hundreds after the thousands keep their zeros.
+  *out++ = static_cast<char>('0' + whole / 1000);
+  whole %= 1000;
+  *out++ = static_cast<char>('0' + whole / 100);
+  *out++ = static_cast<char>('0' + whole / 10 % 10);
+  *out++ = static_cast<char>('0' + whole % 10);
   *out++ = '.';
   *out++ = static_cast<char>('0' + tenths % 10);
   return out;

@@ -165,7 +165,11 @@ template <char... Stops>
   for (; end - begin >= 16; begin += 16) {
     if (const std::uint32_t mask = StopMask<Stops...>(begin)) return begin + std::countr_zero(mask);
   }
-  return std::find_if(begin, end, [](char c) { return ((c == Stops) || ...); });
+  // The last few characters one by one.
+  for (; begin != end; ++begin) {
+    if (((*begin == Stops) || ...)) return begin;
+  }
+  return end;
 }
 
 // A small text file's first line: its text up to the first CR, or all of it.
