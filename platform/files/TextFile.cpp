@@ -210,22 +210,8 @@ void TextFileReader::ReadLine(std::string& line) {
   }
 }
 
-std::string_view TextFileReader::ReadLineView() {
-  // Peek refills an empty buffer first.
-  std::string_view line;
-  if (Peek() >= 0 && TakeBufferedLine(line)) return line;
-  ReadLine(line_);
-  return line_;
-}
-
-bool TextFileReader::NextLineView(std::string_view& line) {
-  if (TakeBufferedLine(line)) return true;
-  if (AtEnd()) return false;
-  line = ReadLineView();
-  return true;
-}
-
-bool TextFileReader::TakeBufferedLine(std::string_view& line) {
+// Inlined into NextLineView: it runs for every line.
+inline bool TextFileReader::TakeBufferedLine(std::string_view& line) {
   if (endOfText_ || position_ == filled_) return false;
   const char* begin = buffer_.get() + position_;
   const char* end = buffer_.get() + filled_;
@@ -235,6 +221,22 @@ bool TextFileReader::TakeBufferedLine(std::string_view& line) {
   position_ = static_cast<std::size_t>(stop + 1 - buffer_.get());
   if (*(stop + 1) == LineFeed) ++position_;
   line = std::string_view(begin, stop);
+  return true;
+}
+
+std::string_view TextFileReader::ReadLineView() {
+  std::string_view line;
+  return NextLineView(line) ? line : std::string_view();
+}
+
+bool TextFileReader::NextLineView(std::string_view& line) {
+  // AtEnd refills an empty buffer, so that the first line of every block is taken in place too.
+  if (position_ == filled_ && AtEnd()) return false;
+  if (TakeBufferedLine(line)) return true;
+  if (AtEnd()) return false;
+  // A line across the end of the buffer is put together in line_.
+  ReadLine(line_);
+  line = line_;
   return true;
 }
 

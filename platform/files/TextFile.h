@@ -47,9 +47,10 @@ class IoError : public std::runtime_error {
   int code_;
 };
 
-// Characters a text file holds back before it writes them, and reads at a time. Larger buffers
-// would spare system calls, but come from fresh memory pages each time they are made.
-inline constexpr std::size_t FileBufferSize = 64 * 1024;
+// Characters a text file holds back before it writes them, and reads at a time: each system call
+// costs as much as copying several kilobytes, but from 128 KiB on the C library maps fresh memory
+// pages for every buffer, which costs more.
+inline constexpr std::size_t FileBufferSize = 120 * 1024;
 
 // A text file created (or emptied) for writing. Output is buffered; Close puts it all into the file.
 // The destructor closes a file that is still open, writing out what it can without throwing.
