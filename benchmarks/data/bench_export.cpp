@@ -122,7 +122,7 @@ int main() {
   const std::string coarseBytes = FileBytes(coarsePath);
   const std::string fineBytes = FileBytes(finePath);
 
-  constexpr int Runs = 101;
+  constexpr int Runs = 201;
   const std::vector<std::string> paths = {coarsePath, finePath};
   const Fastest fastest = FastestSeconds(
       Runs, paths,

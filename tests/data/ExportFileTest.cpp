@@ -37,6 +37,30 @@ std::vector<ExportFields> ReadAllFields(const std::string& path) {
   return all;
 }
 
+// The same through the two entry points that reuse the caller's fields.
+std::vector<ExportFields> ReadAllFieldsInPlace(const std::string& path) {
+  ExportReader reader;
+  reader.Open(path);
+  std::vector<ExportFields> all;
+  ExportFields fields;
+  while (reader.NextFields(fields)) all.push_back(fields);
+  reader.Close();
+  return all;
+}
+
+std::vector<ExportFields> ReadAllFieldViews(const std::string& path) {
+  ExportReader reader;
+  reader.Open(path);
+  std::vector<ExportFields> all;
+  ExportFieldViews views;
+  while (reader.NextFields(views)) {
+    ExportFields& fields = all.emplace_back();
+    for (std::size_t i = 0; i < views.size(); ++i) fields.Field[i] = std::string(views[i]);
+  }
+  reader.Close();
+  return all;
+}
+
 ExportFields Fields(std::string f1, std::string f2, std::string f3, std::string f4, std::string f5,
                     std::string f6) {
   return ExportFields{{std::move(f1), std::move(f2), std::move(f3), std::move(f4), std::move(f5),
@@ -103,6 +127,25 @@ TEST(ExportFile, DateAndTimeHaveNoLeadingZeros) {
   }
 }
 
+TEST(ExportFile, WriterGivesEveryRowTheDateAndTimeOfItsOwnStamp) {
+  // The writer keeps the date of the day it is in; runs across month ends, a leap day, a year end,
+  // a step of exactly one day and steps back in time must still give each row its own calendar.
+  std::vector<SampleRow> rows;
+  for (logger::MinuteStamp stamp = 1669507 - 40 * 1440; stamp < 1669507 + 400 * 1440; stamp += 997) {
+    rows.push_back(SampleRow{stamp, {12.5, 0.0, 1000.0, 0.04}});
+  }
+  for (logger::MinuteStamp stamp : {1439, 1440, 2880, 4319, 4320, 2879, 0, 16777215, 1440 * 58, 1440 * 59}) {
+    rows.push_back(SampleRow{stamp, {}});
+  }
+  std::string expected = Header;
+  for (const SampleRow& row : rows) expected += ExportLine(row);
+
+  ScratchFolder folder;
+  const std::string path = folder.File("days.txt");
+  WriteTable(path, rows);
+  EXPECT_EQ(FileBytes(path), expected);
+}
+
 TEST(ExportFile, TableWithoutRowsGivesTheHeaderAloneAndNoFields) {
   ScratchFolder folder;
   const std::string path = folder.File("empty.txt");
@@ -160,8 +203,9 @@ TEST(ExportFile, WriterUsesAFullStopUnderALocaleWithADecimalComma) {
 }
 
 TEST(ExportFile, ReaderFollowsTheLineRules) {
-  const std::string longField(70000, 'x');  // longer than any read buffer
-  const std::string fullBufferHeader(65535, 'h');  // puts CR and LF in different buffer fills
+  const std::string longField(platform::FileBufferSize + 5000, 'x');  // longer than any read buffer
+  const std::string fullBufferHeader(platform::FileBufferSize - 1, 'h');  // CR and LF in different fills
+  const std::string wide(55, 'w');  // with "a\tb\tc\td\t" before and a TAB after: 64 characters
   struct Case {
     const char* what;
     std::string bytes;
@@ -182,6 +226,13 @@ TEST(ExportFile, ReaderFollowsTheLineRules) {
        {Fields("", "", "", "", "", ""), Fields("z", "", "", "", "", "")}},
       {"a line has no length limit", "H\r" + longField + "\t2\r", {Fields(longField, "2", "", "", "", "")}},
       {"LF after CR at a buffer boundary", fullBufferHeader + "\r\na\r", {Fields("a", "", "", "", "", "")}},
+      {"a line of 16 to 64 characters with fewer TABs", "H\r1.1.2001\t0:5\t  0.0 and more\r",
+       {Fields("1.1.2001", "0:5", "  0.0 and more", "", "", "")}},
+      {"a line of 16 to 64 characters with more TABs", "H\r1.1.2001\t0:5\t1\t2\t3\t4\t5\t6\r",
+       {Fields("1.1.2001", "0:5", "1", "2", "3", "4\t5\t6")}},
+      {"the fifth TAB as the last character of 64 and of 65",
+       "H\ra\tb\tc\td\t" + wide + "\t\ra\tb\tc\td\t" + wide + "w\t\r",
+       {Fields("a", "b", "c", "d", wide, ""), Fields("a", "b", "c", "d", wide + "w", "")}},
       {"the first line is passed over whatever it holds", "a\tb\tc\td\te\tf\r", {}},
       {"empty file", "", {}},
       {"header without CR", "De-Me-Ro", {}},
@@ -192,6 +243,8 @@ TEST(ExportFile, ReaderFollowsTheLineRules) {
     SCOPED_TRACE(c.what);
     PutFileBytes(path, c.bytes);
     EXPECT_EQ(ReadAllFields(path), c.fields);
+    EXPECT_EQ(ReadAllFieldsInPlace(path), c.fields);
+    EXPECT_EQ(ReadAllFieldViews(path), c.fields);
   }
 }
 
