@@ -3,11 +3,9 @@
 // write, flush, close) throws IoError with the library's code and message, and the file is closed at
 // once; whatever was written before the failure stays. This is the one place where files are opened.
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
