@@ -98,9 +98,9 @@ char* PutReading(char* out, double reading) {
   }
   const double scaled = reading * 10.0;
   if (!(scaled > -0.5 && scaled < 99999.5)) return PutAnyReading(out, reading);
-  // Truncation and the exact remainder round a half away from zero as std::round does.
-  auto tenths = static_cast<int>(scaled);
-  if (scaled - tenths >= 0.5) ++tenths;
+  // Adding a half and truncating rounds a half away from zero as std::round does: from 0.5 on the
+  // sum never rounds up to the next whole number, and below 0.5 the tenths are 0.
+  const int tenths = scaled < 0.5 ? 0 : static_cast<int>(scaled + 0.5);
   int whole = tenths / 10;
   if (whole < 1000) {
     std::memcpy(out, PaddedHundreds[whole].data(), 4);
