@@ -4,6 +4,7 @@
 
 #include "data/ExportFile.h"
 #include "data/SampleTable.h"
+#include "data/SaveRules.h"
 #include "platform/files/TextFile.h"
 #include "ui/Unit2.h"
 
@@ -42,19 +43,19 @@ TForm4::TForm4()
 }
 
 void TForm4::FormActivate() {
-  // A failed read-out leaves the record a mix of its values and older ones.
-  if (!Readout.LastReadoutCompleted) {
-    BeepAndShow(LastReadoutIncomplete);
+  // Decoded before the dialog: a record that cannot be saved touches no file.
+  const data::SavePlan plan = data::PlanSave(Readout);
+  // The read-out window stays open when its read-out failed: it still shows why.
+  if (plan.Refusal == data::SaveRefusal::ReadoutIncomplete) {
+    BeepAndShow(data::RefusalText(plan.Refusal));
     return;
   }
   Form2->Close();
-
-  // Decoded before the dialog: with no sensor there is nothing to save, so no file is touched.
-  const data::SampleTable table = data::DecodeSampleTable(Readout);
-  if (table.Layout.SensorCount == 0) {
-    BeepAndShow(NoSensorRecorded);
+  if (plan.Refusal != data::SaveRefusal::None) {
+    BeepAndShow(data::RefusalText(plan.Refusal));
     return;
   }
+  const data::SampleTable& table = plan.Table;
 
   ChooseFile();
   WriteFile(table);

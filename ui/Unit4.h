@@ -16,8 +16,6 @@ struct SampleTable;
 
 namespace ui {
 
-inline constexpr std::string_view LastReadoutIncomplete = "POSLEDNÍ ČTENÍ DAT NEBYLO ÚPLNÉ!";
-inline constexpr std::string_view NoSensorRecorded = "POČET SNIMAČů JE NULA!";
 inline constexpr std::string_view FileMustBeCreated = "SOUBOR MUSÍTE VYTVOŘIT!!";
 inline constexpr std::string_view FileExistsOverwrite = "SOUBOR JIŽ EXISTUJE - PŘEPSAT?";
 

@@ -183,7 +183,7 @@ TEST_F(SaveWindowTest, ARecordLeftByAReadoutThatDidNotCompleteIsNotSaved) {
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].What, PromptEvent::Type::Beep);
   EXPECT_EQ(events[1].Box.Kind, BoxKind::Plain);
-  EXPECT_EQ(events[1].Box.Text, ui::LastReadoutIncomplete);
+  EXPECT_EQ(events[1].Box.Text, "POSLEDNÍ ČTENÍ DAT NEBYLO ÚPLNÉ!");
   EXPECT_EQ(FileBytes(SavePath("mereni.txt")), FineExampleFile);
   EXPECT_EQ(grid.RowCount(), 6);
   EXPECT_EQ(grid.Cells(3, 2), " 30.0");
@@ -202,7 +202,7 @@ TEST_F(SaveWindowTest, WithNoSensorRecordedTheUserIsToldBeforeAnyFileIsChosenOrT
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].What, PromptEvent::Type::Beep);
   EXPECT_EQ(events[1].Box.Kind, BoxKind::Plain);
-  EXPECT_EQ(events[1].Box.Text, ui::NoSensorRecorded);
+  EXPECT_EQ(events[1].Box.Text, "POČET SNIMAČů JE NULA!");
   EXPECT_EQ(FileBytes(existing), "keep me");
   EXPECT_EQ(grid.RowCount(), 5);  // as created: never filled
 }

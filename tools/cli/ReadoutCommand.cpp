@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "data/SaveRules.h"
 #include "logger/Notices.h"
 #include "logger/Readout.h"
 #include "logger/Unit5.h"
@@ -54,7 +55,7 @@ ExitStatus RunReadoutCommand(const ReadoutOptions& options, const Streams& strea
 
   if (outcome != logger::ReadoutOutcome::Completed) {
     return Report(streams, StatusOf(outcome), logger::notices::ReadoutNotice(outcome),
-                  std::string(notices::ReadoutIncomplete) + " Soubor " + options.OutPath + " nebyl zapsán.");
+                  std::string(data::RefusalText(data::SaveRefusal::ReadoutIncomplete)) + " Soubor " + options.OutPath + " nebyl zapsán.");
   }
 
   streams.Out << logger::notices::BatteryPrefix << logger::WholeBatteryPercent(record->BatteryPercent) << "%\n";

@@ -10,6 +10,7 @@
 
 #include "data/ExportFile.h"
 #include "data/SampleTable.h"
+#include "data/SaveRules.h"
 #include "platform/files/TextFile.h"
 
 namespace cli {
@@ -52,14 +53,15 @@ bool NameTaken(const std::string& path) {
 }
 
 SaveResult SaveReadout(const logger::ReadoutRecord& record, const std::string& path, bool force) {
-  if (!record.LastReadoutCompleted) {
-    return {ExitStatus::LinkFailed, std::string(notices::ReadoutIncomplete), NotWritten(path) + "."};
+  const data::SavePlan plan = data::PlanSave(record);
+  const std::string refusal(data::RefusalText(plan.Refusal));
+  switch (plan.Refusal) {
+    case data::SaveRefusal::ReadoutIncomplete: return {ExitStatus::LinkFailed, refusal, NotWritten(path) + "."};
+    case data::SaveRefusal::NoSensorRecorded:
+      return {ExitStatus::NoSensorRecorded, refusal, NotWritten(path) + ": logger nezaznamenal žádný snímač."};
+    case data::SaveRefusal::None: break;
   }
-  const data::SampleTable table = data::DecodeSampleTable(record);
-  if (table.Layout.SensorCount == 0) {
-    return {ExitStatus::NoSensorRecorded, std::string(notices::NoSensorRecorded),
-            NotWritten(path) + ": logger nezaznamenal žádný snímač."};
-  }
+  const data::SampleTable& table = plan.Table;
   if (!force && NameTaken(path)) {
     return {ExitStatus::FileExists, std::string(notices::FileExists),
             NotWritten(path) + ": má-li se přepsat, přidejte --force."};

@@ -12,8 +12,6 @@
 namespace cli {
 
 namespace notices {
-inline constexpr std::string_view NoSensorRecorded = "POČET SNIMAČů JE NULA!";
-inline constexpr std::string_view ReadoutIncomplete = "POSLEDNÍ ČTENÍ DAT NEBYLO ÚPLNÉ!";
 inline constexpr std::string_view FileExists = "SOUBOR JIŽ EXISTUJE";
 }  // namespace notices
 
