@@ -66,14 +66,25 @@ std::string DescribeFrame(const logger::SettingsFrame& frame) {
   const std::uint8_t mode = frame[8];
   std::string sensors;
   for (int sensor = 1; sensor <= 4; ++sensor) {
-    if ((mode & logger::SensorBit(sensor)) != 0) sensors += (sensors.empty() ? "" : ",") + std::to_string(sensor);
+    if ((mode & logger::SensorBit(sensor)) == 0) continue;
+    if (!sensors.empty()) sensors += ',';
+    sensors += std::to_string(sensor);
   }
   if (sensors.empty()) sensors = "none";
-  return "frame: clock " + StampText(logger::Join24(frame[0], frame[1], frame[2])) + ", start " +
-         StampText(logger::Join24(frame[3], frame[4], frame[5])) + ", interval " +
-         std::to_string(logger::Join16(frame[6], frame[7])) + " min, sensors " + sensors +
-         ", resolution " + ((mode & logger::ModeBits::Coarse) != 0 ? "0.2 %" : "0.1 %") + ", sum " +
-         (FrameSumMatches(frame) ? "ok" : "bad");
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string at -O3.
+  std::string text = "frame: clock ";
+  text += StampText(logger::Join24(frame[0], frame[1], frame[2]));
+  text += ", start ";
+  text += StampText(logger::Join24(frame[3], frame[4], frame[5]));
+  text += ", interval ";
+  text += std::to_string(logger::Join16(frame[6], frame[7]));
+  text += " min, sensors ";
+  text += sensors;
+  text += ", resolution ";
+  text += (mode & logger::ModeBits::Coarse) != 0 ? "0.2 %" : "0.1 %";
+  text += ", sum ";
+  text += FrameSumMatches(frame) ? "ok" : "bad";
+  return text;
 }
 
 }  // namespace sim
