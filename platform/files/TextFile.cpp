@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 namespace platform {
@@ -45,7 +46,8 @@ std::string IoErrorMessage(int code) {
   }
 }
 
-int IoCodeFromErrno(int errorNumber) {
+// The code of an error number that has one of its own.
+std::optional<int> MappedIoCode(int errorNumber) {
   switch (errorNumber) {
     case ENOENT:
     case ENOTDIR: return IoCode::FileNotFound;
@@ -60,18 +62,31 @@ int IoCodeFromErrno(int errorNumber) {
     case ETXTBSY: return IoCode::AccessDenied;
     case ENOSPC:
     case EDQUOT: return IoCode::DiskFull;
-    default: return errorNumber;
+    default: return std::nullopt;
   }
 }
 
-IoError::IoError(int code) : std::runtime_error(IoErrorMessage(code)), code_(code) {}
+int IoCodeFromErrno(int errorNumber) { return MappedIoCode(errorNumber).value_or(errorNumber); }
+
+std::string IoErrnoMessage(int errorNumber) {
+  const std::optional<int> code = MappedIoCode(errorNumber);
+  return code ? IoErrorMessage(*code) : "I/O error " + std::to_string(errorNumber);
+}
+
+IoError::IoError(int code) : IoError(code, IoErrorMessage(code)) {}
+
+IoError::IoError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+
+IoError IoError::FromErrno(int errorNumber) {
+  return IoError(IoCodeFromErrno(errorNumber), IoErrnoMessage(errorNumber));
+}
 
 // ---------------------------------------------------------------------------------------------
 
 TextFileWriter::TextFileWriter(const std::string& path) {
   if (HasEmbeddedNul(path)) throw IoError(IoCode::InvalidFilename);
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) throw IoError(IoCodeFromErrno(errno));
+  if (fd_ < 0) throw IoError::FromErrno(errno);
   buffer_ = std::make_unique_for_overwrite<char[]>(FileBufferSize);
   capacity_ = FileBufferSize;
 }
@@ -116,7 +131,7 @@ void TextFileWriter::Close() {
   if (fd_ < 0) throw IoError(IoCode::FileNotOpen);
   Flush();
   const int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) throw IoError(IoCodeFromErrno(errno));
+  if (::close(fd) != 0) throw IoError::FromErrno(errno);
 }
 
 char* TextFileWriter::Enlarge(std::size_t length) {
@@ -147,7 +162,7 @@ void TextFileWriter::Flush() {
 void TextFileWriter::FailWith(int errorNumber) {
   used_ = 0;
   CloseQuietly(fd_);
-  throw IoError(IoCodeFromErrno(errorNumber));
+  throw IoError::FromErrno(errorNumber);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -155,7 +170,7 @@ void TextFileWriter::FailWith(int errorNumber) {
 TextFileReader::TextFileReader(const std::string& path) {
   if (HasEmbeddedNul(path)) throw IoError(IoCode::InvalidFilename);
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) throw IoError(IoCodeFromErrno(errno));
+  if (fd_ < 0) throw IoError::FromErrno(errno);
   struct stat info {};
   if (::fstat(fd_, &info) != 0) FailWith(errno);
   if (S_ISDIR(info.st_mode)) FailWith(EISDIR);
@@ -242,7 +257,7 @@ bool TextFileReader::NextLineView(std::string_view& line) {
 void TextFileReader::Close() {
   if (fd_ < 0) throw IoError(IoCode::FileNotOpen);
   const int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) throw IoError(IoCodeFromErrno(errno));
+  if (::close(fd) != 0) throw IoError::FromErrno(errno);
 }
 
 int TextFileReader::Peek() {
@@ -273,7 +288,7 @@ bool TextFileReader::Fill() {
 
 void TextFileReader::FailWith(int errorNumber) {
   CloseQuietly(fd_);
-  throw IoError(IoCodeFromErrno(errorNumber));
+  throw IoError::FromErrno(errorNumber);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -303,7 +318,7 @@ bool DeleteFile(const std::string& path) {
 std::string CurrentDirectory() {
   std::string path(256, '\0');
   while (::getcwd(path.data(), path.size()) == nullptr) {
-    if (errno != ERANGE) throw IoError(IoCodeFromErrno(errno));
+    if (errno != ERANGE) throw IoError::FromErrno(errno);
     path.resize(path.size() * 2);
   }
   path.resize(path.find('\0'));
@@ -312,7 +327,7 @@ std::string CurrentDirectory() {
 
 void ChangeDirectory(const std::string& path) {
   if (HasEmbeddedNul(path)) throw IoError(IoCode::InvalidFilename);
-  if (::chdir(path.c_str()) != 0) throw IoError(IoCodeFromErrno(errno));
+  if (::chdir(path.c_str()) != 0) throw IoError::FromErrno(errno);
 }
 
 }  // namespace platform

@@ -125,6 +125,19 @@ TEST(TextFile, WhatWasWrittenBeforeAFailureStaysInTheFile) {
   EXPECT_EQ(FileBytes(path), written.substr(0, Limit));
 }
 
+TEST(TextFile, AnErrorWithoutATextOfItsOwnIsAnIoErrorWithItsNumberAlsoWhereThatNumberIsACode) {
+  // Reading unmapped memory fails with EIO even for root. EIO is 5, the code of "File access
+  // denied"; a device that cannot deliver must not read as a refusal of access.
+  TextFileReader reader("/proc/self/mem");
+  try {
+    (void)reader.ReadLine();
+    ADD_FAILURE() << "the read did not fail";
+  } catch (const IoError& error) {
+    EXPECT_STREQ(error.what(), "I/O error 5");
+  }
+  EXPECT_FALSE(reader.IsOpen());
+}
+
 TEST(TextFile, OpeningBeyondTheProcessLimitIsTooManyOpenFiles) {
   ScratchFolder folder;
   const std::string path = folder.File("a.txt");

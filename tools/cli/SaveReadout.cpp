@@ -80,7 +80,7 @@ SaveResult SaveReadout(const logger::ReadoutRecord& record, const std::string& p
       return {ExitStatus::FileExists, std::string(notices::FileExists),
               NotWritten(path) + ": má-li se přepsat, přidejte --force."};
     }
-    return {ExitStatus::FileError, platform::IoErrorMessage(platform::IoCodeFromErrno(error)),
+    return {ExitStatus::FileError, platform::IoErrnoMessage(error),
             NotWritten(path) + ": " + std::strerror(error) + "."};
   }
   return {};
