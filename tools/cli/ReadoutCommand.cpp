@@ -34,8 +34,8 @@ ExitStatus Report(const Streams& streams, ExitStatus status, std::string_view me
 ExitStatus RunReadoutCommand(const ReadoutOptions& options, const Streams& streams) {
   // A file that would be refused anyway is refused before the logger is troubled.
   if (!options.Force && NameTaken(options.OutPath)) {
-    return Report(streams, ExitStatus::FileExists, notices::FileExists,
-                  "Soubor " + options.OutPath + " nebyl zapsán: má-li se přepsat, přidejte --force.");
+    const SaveResult refused = ExistingFileRefused(options.OutPath);
+    return Report(streams, refused.Status, refused.Message, refused.Reason);
   }
 
   logger::LoggerLink link;

@@ -52,6 +52,11 @@ bool NameTaken(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
+SaveResult ExistingFileRefused(const std::string& path) {
+  return {ExitStatus::FileExists, std::string(notices::FileExists),
+          NotWritten(path) + ": má-li se přepsat, přidejte --force."};
+}
+
 SaveResult SaveReadout(const logger::ReadoutRecord& record, const std::string& path, bool force) {
   const data::SavePlan plan = data::PlanSave(record);
   const std::string refusal(data::RefusalText(plan.Refusal));
@@ -63,8 +68,7 @@ SaveResult SaveReadout(const logger::ReadoutRecord& record, const std::string& p
   }
   const data::SampleTable& table = plan.Table;
   if (!force && NameTaken(path)) {
-    return {ExitStatus::FileExists, std::string(notices::FileExists),
-            NotWritten(path) + ": má-li se přepsat, přidejte --force."};
+    return ExistingFileRefused(path);
   }
 
   const std::string part = PartFileFor(path);
@@ -76,10 +80,7 @@ SaveResult SaveReadout(const logger::ReadoutRecord& record, const std::string& p
   }
   if (const int error = PlaceFile(part, path, force); error != 0) {
     platform::DeleteFile(part);
-    if (error == EEXIST) {
-      return {ExitStatus::FileExists, std::string(notices::FileExists),
-              NotWritten(path) + ": má-li se přepsat, přidejte --force."};
-    }
+    if (error == EEXIST) return ExistingFileRefused(path);
     return {ExitStatus::FileError, platform::IoErrnoMessage(error),
             NotWritten(path) + ": " + std::strerror(error) + "."};
   }

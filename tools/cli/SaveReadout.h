@@ -23,6 +23,8 @@ struct SaveResult {
 
 // Whether anything (a file, a folder) already has that name.
 [[nodiscard]] bool NameTaken(const std::string& path);
+// The refusal of a name that is taken while --force was not given.
+[[nodiscard]] SaveResult ExistingFileRefused(const std::string& path);
 
 // Writes the export file of a completed read-out. The file appears whole or not at all: the rows go
 // to a file beside it first, which then takes the name.
