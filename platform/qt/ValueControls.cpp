@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -185,6 +186,12 @@ TStringGrid::TStringGrid(QWidget* form, int left, int top, int width, int height
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setFixedHeight(24);
   SetDefaultColWidth(64);
+}
+
+void TStringGrid::changeEvent(QEvent* event) {
+  QTableView::changeEvent(event);
+  // Qt's header keeps a font of its own; the fixed row is drawn in the grid's font like the others.
+  if (event->type() == QEvent::FontChange) horizontalHeader()->setFont(font());
 }
 
 void TStringGrid::SetDefaultColWidth(int width) { horizontalHeader()->setDefaultSectionSize(width); }

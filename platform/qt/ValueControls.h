@@ -83,8 +83,8 @@ private:
   std::vector<std::vector<QString>> rows_{5, std::vector<QString>(5)};
 };
 
-// A grid of text cells with one fixed row (row 0, the header) and no fixed column, read-only. Row
-// counts include the fixed row. Rows cut off by a smaller RowCount lose their texts.
+// A grid of text cells with one fixed row (row 0, the header) and no fixed column, read-only, all in
+// the grid's font. Row counts include the fixed row. Rows cut off by a smaller RowCount lose their texts.
 class TStringGrid : public QTableView {
 public:
   TStringGrid(QWidget* form, int left, int top, int width, int height);
@@ -108,6 +108,9 @@ public:
   private:
     GridCells& cells_;
   };
+
+protected:
+  void changeEvent(QEvent* event) override;
 
 private:
   GridCells cells_;

@@ -5,12 +5,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/qt/Controls.h"
 #include "platform/qt/Forms.h"
+#include "platform/qt/ValueControls.h"
 
 namespace {
 
@@ -85,6 +87,12 @@ TEST(Label, SizesItselfToItsText) {
   EXPECT_GT(label.width(), narrow);
   EXPECT_EQ(label.x(), 5);
   EXPECT_EQ(label.y(), 6);
+}
+
+TEST(StringGrid, TheFixedRowIsShownInTheGridsFont) {
+  TStringGrid grid(nullptr, 56, 32, 449, 305);
+  grid.setFont(PixelFont(FontFace::Arial, 13));
+  EXPECT_EQ(grid.horizontalHeader()->font().toString().toStdString(), grid.font().toString().toStdString());
 }
 
 }  // namespace
