@@ -72,6 +72,8 @@ std::string TButton::Caption() const { return text().toStdString(); }
 TComboBox::TComboBox(QWidget* form, int left, int top, int width, int height) : QComboBox(form) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);  // Return must not add the typed text to the list
+  // Qt would complete typed text from the list without a change event; the box holds what was typed.
+  setCompleter(nullptr);
   setGeometry(left, top, width, height);
   const auto change = [this] {
     if (OnChange) RunHandler(OnChange);

@@ -49,6 +49,14 @@ TEST_F(PortBoxTest, EveryKeystrokeIsOneChangeAndReturnAddsNoItem) {
   EXPECT_EQ(box.count(), 4);
 }
 
+TEST_F(PortBoxTest, TypedTextIsNotCompletedFromTheListSoTheBoxHoldsWhatTheLastChangeSaw) {
+  box.lineEdit()->selectAll();
+  QTest::keyClicks(box.lineEdit(), "COM");
+  QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(box.Text(), "COM");
+  EXPECT_EQ(seen, (std::vector<std::string>{"C", "CO", "COM"}));
+}
+
 TEST_F(PortBoxTest, EachArrowStepAndEachChoiceFromTheListIsOneChange) {
   box.setCurrentIndex(0);
   QTest::keyClick(&box, Qt::Key_Down);
