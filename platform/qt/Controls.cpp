@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 
@@ -81,6 +82,15 @@ TComboBox::TComboBox(QWidget* form, int left, int top, int width, int height) : 
   // Edits by the user and choices from the list; setEditText from the program raises neither.
   connect(lineEdit(), &QLineEdit::textEdited, this, change);
   connect(this, &QComboBox::textActivated, this, change);
+}
+
+void TComboBox::keyPressEvent(QKeyEvent* event) {
+  // Qt would take Return as a choice of the item that matches the typed text, a change that is none.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->ignore();
+    return;
+  }
+  QComboBox::keyPressEvent(event);
 }
 
 void TComboBox::AddItem(std::string_view item) { addItem(FromUtf8(item)); }

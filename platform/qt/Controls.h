@@ -67,6 +67,9 @@ public:
   [[nodiscard]] std::string Text() const;
   void SetText(std::string_view text);
   std::function<void()> OnChange;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // A progress bar with a range, a step and StepIt. A position outside the range shows as empty or full

@@ -57,6 +57,14 @@ TEST_F(PortBoxTest, TypedTextIsNotCompletedFromTheListSoTheBoxHoldsWhatTheLastCh
   EXPECT_EQ(seen, (std::vector<std::string>{"C", "CO", "COM"}));
 }
 
+TEST_F(PortBoxTest, ReturnAfterTypingAnItemsTextIsNoChange) {
+  box.lineEdit()->selectAll();
+  QTest::keyClicks(&box, "COM 2");
+  QTest::keyClick(&box, Qt::Key_Return);
+  EXPECT_EQ(box.Text(), "COM 2");
+  EXPECT_EQ(seen, (std::vector<std::string>{"C", "CO", "COM", "COM ", "COM 2"}));
+}
+
 TEST_F(PortBoxTest, EachArrowStepAndEachChoiceFromTheListIsOneChange) {
   box.setCurrentIndex(0);
   QTest::keyClick(&box, Qt::Key_Down);
