@@ -16,11 +16,7 @@
 
 #include <QApplication>
 
-#include "platform/qt/Forms.h"
-#include "platform/qt/ScriptedPrompts.h"
-#include "tools/logger-sim/Simulator.h"
-#include "ui/Sdimain.h"
-#include "ui/StartUp.h"
+#include "benchmarks/WindowRun.h"
 #include "ui/Unit2.h"
 #include "ui/Unit4.h"
 
@@ -70,23 +66,14 @@ int main(int argc, char** argv) {
     campaign.Mode = logger::ModeBits::Sensor1 | logger::ModeBits::Coarse;
     campaign.Samples = LargestTable;
     campaign.Interval = 1;
-    sim::Simulator logger(campaign);
-    setenv("TERRGR_COM1", logger.SlavePath().c_str(), 1);
-    logger.Start();
-
-    platform::ScriptedPrompts user;
-    platform::ScopedPrompts scope(user);
-    platform::Application application;
-    ui::StartUp(application);
-    ui::SDIAppForm->Show();
-    QApplication::processEvents();
+    bench::WindowRun session(campaign);
     ui::SDIAppForm->Button2.click();
     if (!ui::Form2->Button1.isVisible()) Fail("the read-out did not complete");
 
     // The first save takes the whole road from the read-out window's button; the others answer the
     // overwrite question with its default, Yes.
     for (int run = 0; run < 5; ++run) {
-      user.AnswerFile(file);
+      session.User.AnswerFile(file);
       const Clock::time_point start = Clock::now();
       if (run == 0) {
         ui::Form2->Button1.click();
@@ -97,7 +84,7 @@ int main(int argc, char** argv) {
       saves.push_back(Milliseconds(start));
       if (ui::Form4->StringGrid1.RowCount() != LargestTable + 4) Fail("the grid was not filled");
     }
-    if (user.Boxes().size() != 4) Fail("unexpected message boxes");
+    if (session.User.Boxes().size() != 4) Fail("unexpected message boxes");
     residentMb = ResidentMegabytes();
     ui::Finish();
   }

@@ -16,11 +16,7 @@
 
 #include <QApplication>
 
-#include "platform/qt/Forms.h"
-#include "platform/qt/ScriptedPrompts.h"
-#include "tools/logger-sim/Simulator.h"
-#include "ui/Sdimain.h"
-#include "ui/StartUp.h"
+#include "benchmarks/WindowRun.h"
 #include "ui/Unit2.h"
 
 extern char** environ;
@@ -34,21 +30,12 @@ double ReadoutBytesPerSecond() {
   campaign.Mode = logger::ModeBits::Sensor1;
   campaign.Samples = 8192;  // two bytes each: a full block
   campaign.Interval = 1;
-  sim::Simulator logger(campaign);
-  setenv("TERRGR_COM1", logger.SlavePath().c_str(), 1);
-  logger.Start();
-
-  platform::ScriptedPrompts user;
-  platform::ScopedPrompts scope(user);
-  platform::Application application;
-  ui::StartUp(application);
-  ui::SDIAppForm->Show();
-  QApplication::processEvents();
+  bench::WindowRun run(campaign);
 
   const Clock::time_point start = Clock::now();
   ui::SDIAppForm->Button2.click();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  const bool completed = ui::Form2->Button1.isVisible() && user.Boxes().empty();
+  const bool completed = ui::Form2->Button1.isVisible() && run.User.Boxes().empty();
   ui::Finish();
   if (!completed) {
     std::fprintf(stderr, "bench_ui: the read-out did not complete\n");
