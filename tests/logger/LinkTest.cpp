@@ -201,6 +201,18 @@ TEST(LoggerLink, AFailedConfigurationStepStopsTheOpenButLeavesThePortOpenUntilCl
   }
 }
 
+// A receive that gets no byte fails after the 600 ms bound (with slack for a loaded machine) and
+// leaves its destination as it was.
+void ExpectReceiveTimesOutLeavingTheDestination(LoggerLink& link) {
+  std::uint8_t dest = 42;
+  const auto start = Clock::now();
+  EXPECT_EQ(link.ReceiveByte(dest), LinkFailure);
+  const auto waited = Clock::now() - start;
+  EXPECT_GE(waited, 600ms);
+  EXPECT_LT(waited, 1000ms);
+  EXPECT_EQ(dest, 42);
+}
+
 TEST(LoggerLink, ReceiveOnAPartlyConfiguredPortStillEndsAfter600Ms) {
   PtyPair pty;
   // Back to a cooked line: a byte without a line end would never be handed to a blocking reader.
@@ -214,26 +226,14 @@ TEST(LoggerLink, ReceiveOnAPartlyConfiguredPortStillEndsAfter600Ms) {
   ASSERT_EQ(link.OpenLoggerDevice(pty.SlavePath()), LinkFailure);
   pty.Send(7);
 
-  std::uint8_t dest = 99;
-  const auto start = Clock::now();
-  EXPECT_EQ(link.ReceiveByte(dest), LinkFailure);
-  const auto waited = Clock::now() - start;
-  EXPECT_GE(waited, 600ms);
-  EXPECT_LT(waited, 1000ms);
-  EXPECT_EQ(dest, 99);
+  ExpectReceiveTimesOutLeavingTheDestination(link);
 }
 
 TEST(LoggerLink, ReceiveFailsAfter600MsOfSilenceAndLeavesTheDestination) {
   PtyPair pty;
   LoggerLink link;
   ASSERT_EQ(link.OpenLoggerDevice(pty.SlavePath()), LinkOk);
-  std::uint8_t dest = 42;
-  const auto start = Clock::now();
-  EXPECT_EQ(link.ReceiveByte(dest), LinkFailure);
-  const auto waited = Clock::now() - start;
-  EXPECT_GE(waited, 600ms);
-  EXPECT_LT(waited, 1000ms);
-  EXPECT_EQ(dest, 42);
+  ExpectReceiveTimesOutLeavingTheDestination(link);
 }
 
 TEST(LoggerLink, QueuedBytesComeBackAtOnceInOrderAndNoneIsDropped) {
