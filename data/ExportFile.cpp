@@ -212,6 +212,8 @@ ExportFields SplitExportLine(std::string_view line) {
 
 void ExportWriter::Create(const std::string& path) { file_.emplace(path); }
 
+void ExportWriter::Create(platform::TextFileWriter file) { file_.emplace(std::move(file)); }
+
 void ExportWriter::WriteHeader() { File().Write(ExportHeaderLine); }
 
 void ExportWriter::WriteRow(const SampleRow& row) {

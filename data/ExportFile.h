@@ -42,6 +42,8 @@ class ExportWriter {
  public:
   // Creates the file or empties an existing one.
   void Create(const std::string& path);
+  // Writes into a file the caller opened, e.g. one that replaces its target safely on Close.
+  void Create(platform::TextFileWriter file);
   void WriteHeader();
   void WriteRow(const SampleRow& row);
   // Puts everything into the file and closes it.

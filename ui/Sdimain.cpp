@@ -74,9 +74,13 @@ TSDIAppForm::TSDIAppForm()
 void TSDIAppForm::FormActivate() {
   PortFileDirectory = platform::CurrentDirectory();
   const std::string path = PortFilePath();
-  if (!platform::FileExists(path)) return;
+  // Only a regular file is a port file; a FIFO or a device counts as no file and is never waited for.
+  if (!platform::RegularFileExists(path)) return;
+  platform::TextFileReader file(path);
+  if (!file.IsRegularFile()) return;
   // Putting the text into the box is not a change by the user: no OnChange, no file, no link.
-  ComboBox1.SetText(platform::ReadFirstLine(path));
+  ComboBox1.SetText(file.ReadLine());
+  file.Close();
 }
 
 void TSDIAppForm::ComboBox1Change() {

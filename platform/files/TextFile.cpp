@@ -24,6 +24,9 @@ const char* FindLineStop(const char* begin, const char* end) {
 // A name the operating system would cut short is no valid name.
 bool HasEmbeddedNul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
+// The error a writer gives for a name that is no regular file: a folder's own, else access denied.
+int RefusalErrno(const struct stat& info) { return S_ISDIR(info.st_mode) ? EISDIR : EACCES; }
+
 void CloseQuietly(int& fd) {
   if (fd >= 0) {
     ::close(fd);
@@ -85,14 +88,31 @@ IoError IoError::FromErrno(int errorNumber) {
 
 TextFileWriter::TextFileWriter(const std::string& path) {
   if (HasEmbeddedNul(path)) throw IoError(IoCode::InvalidFilename);
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) throw IoError::FromErrno(errno);
+  // A FIFO or a device is refused before it is opened where possible, and after it, without
+  // having waited for it, where it took the name in between.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) FailWith(RefusalErrno(info));
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd_ < 0) throw errno == ENXIO ? IoError(IoCode::AccessDenied) : IoError::FromErrno(errno);
+  if (::fstat(fd_, &info) != 0) FailWith(errno);
+  if (!S_ISREG(info.st_mode)) FailWith(RefusalErrno(info));
+  if (::ftruncate(fd_, 0) != 0) FailWith(errno);
   buffer_ = std::make_unique_for_overwrite<char[]>(FileBufferSize);
   capacity_ = FileBufferSize;
 }
 
+TextFileWriter TextFileWriter::Replacing(const std::string& path, ExistingFile existing) {
+  TextFileWriter writer;
+  writer.replacement_ = std::make_unique<FileReplacement>(path, existing);
+  writer.fd_ = writer.replacement_->Handle();
+  writer.buffer_ = std::make_unique_for_overwrite<char[]>(FileBufferSize);
+  writer.capacity_ = FileBufferSize;
+  return writer;
+}
+
 TextFileWriter::TextFileWriter(TextFileWriter&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
+      replacement_(std::move(other.replacement_)),
       buffer_(std::move(other.buffer_)),
       capacity_(std::exchange(other.capacity_, 0)),
       used_(std::exchange(other.used_, 0)) {}
@@ -101,6 +121,7 @@ TextFileWriter& TextFileWriter::operator=(TextFileWriter&& other) noexcept {
   if (this != &other) {
     Abandon();
     fd_ = std::exchange(other.fd_, -1);
+    replacement_ = std::move(other.replacement_);
     buffer_ = std::move(other.buffer_);
     capacity_ = std::exchange(other.capacity_, 0);
     used_ = std::exchange(other.used_, 0);
@@ -112,12 +133,23 @@ TextFileWriter::~TextFileWriter() { Abandon(); }
 
 void TextFileWriter::Abandon() noexcept {
   if (fd_ < 0) return;
+  // An unfinished replacement must not take the target's place.
+  if (replacement_) return Release();
   try {
     Flush();
   } catch (const IoError&) {
     // Nobody is left to tell; Flush has closed the file.
   }
   CloseQuietly(fd_);
+}
+
+void TextFileWriter::Release() noexcept {
+  if (replacement_) {
+    fd_ = -1;  // the replacement's own
+    replacement_.reset();
+  } else {
+    CloseQuietly(fd_);
+  }
 }
 
 void TextFileWriter::Write(std::string_view text) {
@@ -130,6 +162,13 @@ void TextFileWriter::Write(char c) { Write(std::string_view(&c, 1)); }
 void TextFileWriter::Close() {
   if (fd_ < 0) throw IoError(IoCode::FileNotOpen);
   Flush();
+  if (replacement_) {
+    fd_ = -1;
+    // Gone after Commit whatever happens: on failure it takes the temporary file with it.
+    const std::unique_ptr<FileReplacement> replacement = std::move(replacement_);
+    replacement->Commit();
+    return;
+  }
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) throw IoError::FromErrno(errno);
 }
@@ -161,7 +200,7 @@ void TextFileWriter::Flush() {
 
 void TextFileWriter::FailWith(int errorNumber) {
   used_ = 0;
-  CloseQuietly(fd_);
+  Release();
   throw IoError::FromErrno(errorNumber);
 }
 
@@ -169,11 +208,15 @@ void TextFileWriter::FailWith(int errorNumber) {
 
 TextFileReader::TextFileReader(const std::string& path) {
   if (HasEmbeddedNul(path)) throw IoError(IoCode::InvalidFilename);
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO waits for a writer, for good if none comes.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) throw IoError::FromErrno(errno);
   struct stat info {};
   if (::fstat(fd_, &info) != 0) FailWith(errno);
   if (S_ISDIR(info.st_mode)) FailWith(EISDIR);
+  regular_ = S_ISREG(info.st_mode);
+  // Reads of anything else wait for data as before.
+  if (!regular_ && ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) FailWith(errno);
   buffer_ = std::make_unique_for_overwrite<char[]>(FileBufferSize);
 }
 
@@ -183,6 +226,7 @@ TextFileReader::TextFileReader(TextFileReader&& other) noexcept
       position_(std::exchange(other.position_, 0)),
       filled_(std::exchange(other.filled_, 0)),
       endOfText_(other.endOfText_),
+      regular_(other.regular_),
       line_(std::move(other.line_)) {}
 
 TextFileReader& TextFileReader::operator=(TextFileReader&& other) noexcept {
@@ -193,6 +237,7 @@ TextFileReader& TextFileReader::operator=(TextFileReader&& other) noexcept {
     position_ = std::exchange(other.position_, 0);
     filled_ = std::exchange(other.filled_, 0);
     endOfText_ = other.endOfText_;
+    regular_ = other.regular_;
     line_ = std::move(other.line_);
   }
   return *this;
@@ -309,6 +354,11 @@ void WriteWholeText(const std::string& path, std::string_view text) {
 bool FileExists(const std::string& path) {
   struct stat info {};
   return !HasEmbeddedNul(path) && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool RegularFileExists(const std::string& path) {
+  struct stat info {};
+  return !HasEmbeddedNul(path) && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool DeleteFile(const std::string& path) {

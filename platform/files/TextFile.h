@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/SafeWrite.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -60,10 +62,15 @@ inline constexpr std::size_t FileBufferSize = 120 * 1024;
 
 // A text file created (or emptied) for writing. Output is buffered; Close puts it all into the file.
 // The destructor closes a file that is still open, writing out what it can without throwing.
+// Only a regular file is written: a folder, a FIFO or a device is refused, and never waited for.
 class TextFileWriter {
  public:
   // Creates the file, or truncates it when it exists.
   explicit TextFileWriter(const std::string& path);
+  // A file written beside path that takes its place on Close, safely (see FileReplacement); a
+  // writer that fails or is never closed leaves the target as it was.
+  [[nodiscard]] static TextFileWriter Replacing(const std::string& path,
+                                                ExistingFile existing = ExistingFile::Replace);
   TextFileWriter(TextFileWriter&& other) noexcept;
   TextFileWriter& operator=(TextFileWriter&& other) noexcept;
   TextFileWriter(const TextFileWriter&) = delete;
@@ -100,8 +107,13 @@ class TextFileWriter {
   // Writes out what it can and closes, throwing nothing: for a writer left open.
   void Abandon() noexcept;
   [[noreturn]] void FailWith(int errorNumber);
+  // Closes the file, or drops the unfinished replacement, throwing nothing.
+  void Release() noexcept;
+  TextFileWriter() = default;
 
   int fd_ = -1;
+  // Set for a writer made by Replacing: it owns the file that fd_ writes to.
+  std::unique_ptr<FileReplacement> replacement_;
   // Buffered text waits in the first used_ of capacity_ characters; the storage is not cleared
   // first, since every character is written before it is used.
   std::unique_ptr<char[]> buffer_;
@@ -113,6 +125,7 @@ class TextFileWriter {
 // end. The text ends at the end of the file or at the first byte 26.
 class TextFileReader {
  public:
+  // Opens without waiting for a FIFO's writer; such a file reads as usual afterwards.
   explicit TextFileReader(const std::string& path);
   TextFileReader(TextFileReader&& other) noexcept;
   TextFileReader& operator=(TextFileReader&& other) noexcept;
@@ -133,6 +146,8 @@ class TextFileReader {
   bool NextLineView(std::string_view& line);
   void Close();
   [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
+  // False for a FIFO, a device or a socket.
+  [[nodiscard]] bool IsRegularFile() const { return regular_; }
 
  private:
   // The next line when it lies whole in the buffer, without a copy; otherwise false, nothing taken.
@@ -147,6 +162,7 @@ class TextFileReader {
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool endOfText_ = false;
+  bool regular_ = true;
   std::string line_;  // for a line that ReadLineView cannot show in the buffer
 };
 
@@ -186,6 +202,8 @@ void WriteWholeText(const std::string& path, std::string_view text);
 
 // Whether a file (not a folder) of that name exists.
 [[nodiscard]] bool FileExists(const std::string& path);
+// Whether a regular file (not a folder, FIFO or device) of that name exists.
+[[nodiscard]] bool RegularFileExists(const std::string& path);
 // Deletes a file; false when it could not.
 bool DeleteFile(const std::string& path);
 [[nodiscard]] std::string CurrentDirectory();

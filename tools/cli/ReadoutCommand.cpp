@@ -33,9 +33,8 @@ ExitStatus Report(const Streams& streams, ExitStatus status, std::string_view me
 
 ExitStatus RunReadoutCommand(const ReadoutOptions& options, const Streams& streams) {
   // A file that would be refused anyway is refused before the logger is troubled.
-  if (!options.Force && NameTaken(options.OutPath)) {
-    const SaveResult refused = ExistingFileRefused(options.OutPath);
-    return Report(streams, refused.Status, refused.Message, refused.Reason);
+  if (const std::optional<SaveResult> refused = TargetRefused(options.OutPath, options.Force)) {
+    return Report(streams, refused->Status, refused->Message, refused->Reason);
   }
 
   logger::LoggerLink link;

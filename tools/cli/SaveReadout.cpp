@@ -1,16 +1,11 @@
 #include "tools/cli/SaveReadout.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "data/ExportFile.h"
 #include "data/SampleTable.h"
 #include "data/SaveRules.h"
+#include "platform/files/SafeWrite.h"
 #include "platform/files/TextFile.h"
 
 namespace cli {
@@ -19,30 +14,38 @@ namespace {
 
 std::string NotWritten(const std::string& path) { return "Soubor " + path + " nebyl zapsán"; }
 
-// A name in the same folder, so that the final rename stays within one file system.
-std::string PartFileFor(const std::string& path) {
-  const auto slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return folder + "." + name + ".part-" + std::to_string(getpid());
+// Why a target cannot be written, for the second line; empty when it can.
+std::string_view ReasonFor(platform::TargetState state) {
+  switch (state) {
+    case platform::TargetState::Absent:
+    case platform::TargetState::RegularFile: return {};
+    case platform::TargetState::WriteProtectedFile:
+      return "soubor je chráněn proti zápisu a nepřepíše se ani s --force.";
+    case platform::TargetState::Folder: return "je to složka; zadejte jméno souboru.";
+    case platform::TargetState::NotAFile:
+      return "není to obyčejný soubor (roura, zařízení, soket) a nepřepíše se ani s --force.";
+  }
+  return {};
 }
 
-void WriteExportFile(const data::SampleTable& table, const std::string& path) {
+SaveResult FileFailure(const std::string& path, const platform::IoError& error) {
+  // Looked at once more, so that the reason names what stands there now.
+  std::string_view reason;
+  try {
+    reason = ReasonFor(platform::InspectWriteTarget(path).State);
+  } catch (const platform::IoError&) {
+  }
+  if (reason.empty()) reason = "zkontrolujte složku, práva a volné místo.";
+  return {ExitStatus::FileError, error.what(), NotWritten(path) + ": " + std::string(reason)};
+}
+
+void WriteExportFile(const data::SampleTable& table, const std::string& path, bool force) {
   data::ExportWriter writer;
-  writer.Create(path);
+  writer.Create(platform::TextFileWriter::Replacing(
+      path, force ? platform::ExistingFile::Replace : platform::ExistingFile::Keep));
   writer.WriteHeader();
   for (const auto& row : table.Rows) writer.WriteRow(row);
   writer.Close();
-}
-
-// Gives the written file its name; without force only when the name is still free. 0 or an errno.
-int PlaceFile(const std::string& from, const std::string& to, bool force) {
-  if (force) return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL) return errno;
-  // A file system without the no-replace rename: check, then rename.
-  if (NameTaken(to)) return EEXIST;
-  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -57,6 +60,16 @@ SaveResult ExistingFileRefused(const std::string& path) {
           NotWritten(path) + ": má-li se přepsat, přidejte --force."};
 }
 
+std::optional<SaveResult> TargetRefused(const std::string& path, bool force) {
+  if (!force && NameTaken(path)) return ExistingFileRefused(path);
+  try {
+    platform::RefuseUnwritableTarget(platform::InspectWriteTarget(path).State);
+  } catch (const platform::IoError& error) {
+    return FileFailure(path, error);
+  }
+  return std::nullopt;
+}
+
 SaveResult SaveReadout(const logger::ReadoutRecord& record, const std::string& path, bool force) {
   const data::SavePlan plan = data::PlanSave(record);
   const std::string refusal(data::RefusalText(plan.Refusal));
@@ -66,23 +79,13 @@ SaveResult SaveReadout(const logger::ReadoutRecord& record, const std::string& p
       return {ExitStatus::NoSensorRecorded, refusal, NotWritten(path) + ": logger nezaznamenal žádný snímač."};
     case data::SaveRefusal::None: break;
   }
-  const data::SampleTable& table = plan.Table;
-  if (!force && NameTaken(path)) {
-    return ExistingFileRefused(path);
-  }
-
-  const std::string part = PartFileFor(path);
+  if (!force && NameTaken(path)) return ExistingFileRefused(path);
   try {
-    WriteExportFile(table, part);
+    WriteExportFile(plan.Table, path, force);
   } catch (const platform::IoError& error) {
-    platform::DeleteFile(part);
-    return {ExitStatus::FileError, error.what(), NotWritten(path) + ": zkontrolujte složku, práva a volné místo."};
-  }
-  if (const int error = PlaceFile(part, path, force); error != 0) {
-    platform::DeleteFile(part);
-    if (error == EEXIST) return ExistingFileRefused(path);
-    return {ExitStatus::FileError, platform::IoErrnoMessage(error),
-            NotWritten(path) + ": " + std::strerror(error) + "."};
+    // Without --force a name taken during the read-out keeps its file.
+    if (!force && NameTaken(path)) return ExistingFileRefused(path);
+    return FileFailure(path, error);
   }
   return {};
 }

@@ -1,0 +1,211 @@
+#include "platform/files/SafeWrite.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+#include "platform/files/TextFile.h"
+
+namespace platform {
+
+namespace {
+
+// More symbolic links in a row than this are taken for a loop, as the kernel does.
+constexpr int MaxLinkHops = 40;
+
+// The folder part of a path with its slash, or empty for a name in the current directory.
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string ReadLink(const std::string& path) {
+  std::string target(256, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) throw IoError::FromErrno(errno);
+    if (static_cast<std::size_t>(n) < target.size()) {
+      target.resize(static_cast<std::size_t>(n));
+      return target;
+    }
+    target.resize(target.size() * 2);
+  }
+}
+
+// The name a write to path lands on: path itself, or the end of its chain of symbolic links.
+std::string FollowLinks(std::string path) {
+  for (int hop = 0; hop < MaxLinkHops; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    const std::string link = ReadLink(path);
+    path = link.starts_with('/') ? link : FolderOf(path) + link;
+  }
+  throw IoError::FromErrno(ELOOP);
+}
+
+// A regular file counts as write-protected when nobody may write it (root too, as the read-only
+// attribute stops everyone) or when this process may not.
+bool WriteProtected(const std::string& path, const struct stat& info) {
+  return (info.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+TargetState StateOf(const std::string& path, const struct stat& info) {
+  if (S_ISDIR(info.st_mode)) return TargetState::Folder;
+  if (!S_ISREG(info.st_mode)) return TargetState::NotAFile;
+  return WriteProtected(path, info) ? TargetState::WriteProtectedFile : TargetState::RegularFile;
+}
+
+// Holds SIGINT, SIGTERM and SIGHUP back for its lifetime; they act when it ends.
+class SignalHold {
+ public:
+  SignalHold() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~SignalHold() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// A short name, so that beside a target name of 255 bytes it is still a valid one.
+std::string TemporaryName(const std::string& folder) {
+  static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
+  std::string name = folder + ".tgr";
+  for (int i = 0; i < 6; ++i) name += Letters[pick(random)];
+  return name;
+}
+
+// Gives the written file the target's name; with Keep only while that name is free.
+int PlaceFile(const std::string& from, const std::string& to, ExistingFile existing) {
+  if (existing == ExistingFile::Replace) return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without the no-replace rename: a hard link fails on a taken name.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+// Puts the new name itself on the disk. A failure here is not reported: the file is in place.
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+WriteTarget InspectWriteTarget(const std::string& path) {
+  if (path.find('\0') != std::string::npos) throw IoError(IoCode::InvalidFilename);
+  WriteTarget target{FollowLinks(path), TargetState::Absent};
+  struct stat info {};
+  if (::lstat(target.Path.c_str(), &info) == 0) {
+    target.State = StateOf(target.Path, info);
+  } else if (errno != ENOENT) {
+    throw IoError::FromErrno(errno);
+  }
+  return target;
+}
+
+void RefuseUnwritableTarget(TargetState state) {
+  switch (state) {
+    case TargetState::Absent:
+    case TargetState::RegularFile: return;
+    case TargetState::Folder: throw IoError::FromErrno(EISDIR);
+    case TargetState::WriteProtectedFile:
+    case TargetState::NotAFile: throw IoError(IoCode::AccessDenied);
+  }
+}
+
+struct FileReplacement::State {
+  SignalHold signals;  // first made, last gone: the temporary file lives inside the hold
+  std::string target;
+  std::string folder;
+  std::string temporary;
+  ExistingFile existing = ExistingFile::Replace;
+  int fd = -1;
+
+  // Closes and removes the temporary file; the target is untouched.
+  void Discard() noexcept {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    if (!temporary.empty()) ::unlink(temporary.c_str());
+    temporary.clear();
+  }
+  [[noreturn]] void FailWith(int errorNumber) {
+    Discard();
+    throw IoError::FromErrno(errorNumber);
+  }
+  [[noreturn]] void Refuse(TargetState state) {
+    Discard();
+    RefuseUnwritableTarget(state);
+    throw IoError(IoCode::AccessDenied);  // not reached: only unwritable states come here
+  }
+};
+
+FileReplacement::FileReplacement(const std::string& path, ExistingFile existing) : state_(std::make_unique<State>()) {
+  const WriteTarget target = InspectWriteTarget(path);
+  if (target.State != TargetState::Absent && target.State != TargetState::RegularFile) state_->Refuse(target.State);
+  state_->target = target.Path;
+  state_->folder = FolderOf(target.Path);
+  state_->existing = existing;
+
+  struct stat old {};
+  const bool replacing = target.State == TargetState::RegularFile && ::stat(target.Path.c_str(), &old) == 0;
+  // A new file gets the usual mode (0666 less the umask); a replacement is closed to others until
+  // it has the old file's mode.
+  const mode_t mode = replacing ? 0600 : 0666;
+  for (int attempt = 0; state_->fd < 0; ++attempt) {
+    const std::string name = TemporaryName(state_->folder);
+    state_->fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (state_->fd >= 0) {
+      state_->temporary = name;
+    } else if (errno != EEXIST || attempt == 100) {
+      state_->FailWith(errno);
+    }
+  }
+  if (replacing) {
+    if (::fchmod(state_->fd, old.st_mode & 07777) != 0) state_->FailWith(errno);
+    // Only root may give a file away; the owner of a file root replaces stays its owner.
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+      if (::fchown(state_->fd, old.st_uid, old.st_gid) == 0) ::fchmod(state_->fd, old.st_mode & 07777);
+    }
+  }
+}
+
+FileReplacement::~FileReplacement() {
+  if (state_) state_->Discard();
+}
+
+FileHandle FileReplacement::Handle() const { return state_->fd; }
+
+void FileReplacement::Commit() {
+  State& s = *state_;
+  if (::fsync(s.fd) != 0) s.FailWith(errno);
+  const int fd = s.fd;
+  s.fd = -1;
+  if (::close(fd) != 0) s.FailWith(errno);
+  // Whatever took the name while the file was written is looked at again.
+  const WriteTarget now = InspectWriteTarget(s.target);
+  if (now.Path != s.target || (now.State != TargetState::Absent && now.State != TargetState::RegularFile)) {
+    s.Refuse(now.Path != s.target ? TargetState::NotAFile : now.State);
+  }
+  if (const int error = PlaceFile(s.temporary, s.target, s.existing); error != 0) s.FailWith(error);
+  s.temporary.clear();
+  SyncFolder(s.folder);
+}
+
+}  // namespace platform
