@@ -24,9 +24,6 @@ const char* FindLineStop(const char* begin, const char* end) {
 // A name the operating system would cut short is no valid name.
 bool HasEmbeddedNul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
-// The error a writer gives for a name that is no regular file: a folder's own, else access denied.
-int RefusalErrno(const struct stat& info) { return S_ISDIR(info.st_mode) ? EISDIR : EACCES; }
-
 void CloseQuietly(int& fd) {
   if (fd >= 0) {
     ::close(fd);
@@ -88,15 +85,16 @@ IoError IoError::FromErrno(int errorNumber) {
 
 TextFileWriter::TextFileWriter(const std::string& path) {
   if (HasEmbeddedNul(path)) throw IoError(IoCode::InvalidFilename);
-  // A FIFO or a device is refused before it is opened where possible, and after it, without
-  // having waited for it, where it took the name in between.
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) FailWith(RefusalErrno(info));
+  // Without O_NONBLOCK, opening a FIFO waits for a reader, for good if none comes.
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd_ < 0) throw errno == ENXIO ? IoError(IoCode::AccessDenied) : IoError::FromErrno(errno);
+  struct stat info {};
   if (::fstat(fd_, &info) != 0) FailWith(errno);
-  if (!S_ISREG(info.st_mode)) FailWith(RefusalErrno(info));
-  if (::ftruncate(fd_, 0) != 0) FailWith(errno);
+  regular_ = S_ISREG(info.st_mode);
+  // A FIFO or a socket is no file to write; a device (/dev/full, say) is written as before.
+  if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) FailWith(EACCES);
+  if (regular_ && ::ftruncate(fd_, 0) != 0) FailWith(errno);
+  if (!regular_ && ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) FailWith(errno);
   buffer_ = std::make_unique_for_overwrite<char[]>(FileBufferSize);
   capacity_ = FileBufferSize;
 }
@@ -113,6 +111,7 @@ TextFileWriter TextFileWriter::Replacing(const std::string& path, ExistingFile e
 TextFileWriter::TextFileWriter(TextFileWriter&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       replacement_(std::move(other.replacement_)),
+      regular_(other.regular_),
       buffer_(std::move(other.buffer_)),
       capacity_(std::exchange(other.capacity_, 0)),
       used_(std::exchange(other.used_, 0)) {}
@@ -122,6 +121,7 @@ TextFileWriter& TextFileWriter::operator=(TextFileWriter&& other) noexcept {
     Abandon();
     fd_ = std::exchange(other.fd_, -1);
     replacement_ = std::move(other.replacement_);
+    regular_ = other.regular_;
     buffer_ = std::move(other.buffer_);
     capacity_ = std::exchange(other.capacity_, 0);
     used_ = std::exchange(other.used_, 0);
@@ -346,7 +346,10 @@ std::string ReadFirstLine(const std::string& path) {
 }
 
 void WriteWholeText(const std::string& path, std::string_view text) {
+  // Only a regular file is written: a device is refused before it is opened where possible.
+  if (FileExists(path) && !RegularFileExists(path)) throw IoError(IoCode::AccessDenied);
   TextFileWriter writer(path);
+  if (!writer.IsRegularFile()) throw IoError(IoCode::AccessDenied);
   writer.Write(text);
   writer.Close();
 }

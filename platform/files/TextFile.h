@@ -62,7 +62,7 @@ inline constexpr std::size_t FileBufferSize = 120 * 1024;
 
 // A text file created (or emptied) for writing. Output is buffered; Close puts it all into the file.
 // The destructor closes a file that is still open, writing out what it can without throwing.
-// Only a regular file is written: a folder, a FIFO or a device is refused, and never waited for.
+// A FIFO or a socket is refused, and never waited for.
 class TextFileWriter {
  public:
   // Creates the file, or truncates it when it exists.
@@ -89,6 +89,8 @@ class TextFileWriter {
   // Writes the buffer out and closes the file.
   void Close();
   [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
+  // False for a device.
+  [[nodiscard]] bool IsRegularFile() const { return regular_; }
 
  private:
   // Where length more characters go at the end of the buffered text.
@@ -114,6 +116,7 @@ class TextFileWriter {
   int fd_ = -1;
   // Set for a writer made by Replacing: it owns the file that fd_ writes to.
   std::unique_ptr<FileReplacement> replacement_;
+  bool regular_ = true;
   // Buffered text waits in the first used_ of capacity_ characters; the storage is not cleared
   // first, since every character is written before it is used.
   std::unique_ptr<char[]> buffer_;
@@ -197,7 +200,8 @@ template <char... Stops>
 
 // A small text file's first line: its text up to the first CR, or all of it.
 [[nodiscard]] std::string ReadFirstLine(const std::string& path);
-// Creates or truncates the file and writes the text with no line end.
+// Creates or truncates the file and writes the text with no line end. Anything but a regular file
+// (a FIFO, a device) is refused with "File access denied".
 void WriteWholeText(const std::string& path, std::string_view text);
 
 // Whether a file (not a folder) of that name exists.
