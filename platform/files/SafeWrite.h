@@ -24,6 +24,7 @@ enum class TargetState {
   WriteProtectedFile,  // refused: the user has to lift the protection first
   Folder,              // refused
   NotAFile,            // a FIFO, a device, a socket: refused, never written in place
+  ClosedFolder,        // refused: the folder takes no new file (the new content is made there first)
 };
 
 struct WriteTarget {

@@ -40,11 +40,17 @@ std::vector<char*> PointersTo(std::vector<std::string>& texts) {
 }  // namespace
 
 CliRun RunCli(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+  return RunCliUnder({}, args, extraEnv);
+}
+
+CliRun RunCliUnder(const std::vector<std::string>& launcher, const std::vector<std::string>& args,
+                   const std::vector<std::string>& extraEnv) {
   TempFolder streams;
   const std::string outPath = streams.File("out");
   const std::string errPath = streams.File("err");
 
-  std::vector<std::string> argv{TERRGR_CLI_PATH};
+  std::vector<std::string> argv = launcher;
+  argv.push_back(TERRGR_CLI_PATH);
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> env = MergedEnvironment(extraEnv);
   auto argvPointers = PointersTo(argv);
@@ -56,7 +62,7 @@ CliRun RunCli(const std::vector<std::string>& args, const std::vector<std::strin
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, TERRGR_CLI_PATH, &actions, nullptr, argvPointers.data(), envPointers.data());
+  const int spawned = posix_spawnp(&pid, argv.front().c_str(), &actions, nullptr, argvPointers.data(), envPointers.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " TERRGR_CLI_PATH);
 

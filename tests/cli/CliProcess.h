@@ -17,6 +17,9 @@ struct CliRun {
 
 // Extra environment entries ("NAME=value") are added to, and override, the test's own.
 CliRun RunCli(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {});
+// The same started through a launcher, e.g. setpriv to run it as another user.
+CliRun RunCliUnder(const std::vector<std::string>& launcher, const std::vector<std::string>& args,
+                   const std::vector<std::string>& extraEnv = {});
 
 // A folder of its own for each test, removed with everything in it.
 class TempFolder {
@@ -26,6 +29,7 @@ public:
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
   [[nodiscard]] std::string File(const std::string& name) const { return (path_ / name).string(); }
+  [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
 
 private:
   std::filesystem::path path_;

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "data/ExportFile.h"
@@ -12,6 +21,7 @@
 #include "logger/Unit5.h"
 #include "platform/files/TextFile.h"
 #include "tests/cli/CliProcess.h"
+#include "tests/support/SmallDisk.h"
 #include "tools/logger-sim/Simulator.h"
 
 namespace {
@@ -238,6 +248,181 @@ TEST_F(ReadoutCommand, APortThatCannotBeOpenedSaysWhyOnASecondLine) {
     EXPECT_NE(reason->find(c.reasonPart), std::string::npos) << *reason;
     EXPECT_FALSE(std::filesystem::exists(out_));
   }
+}
+
+
+// What stands at a name: its kind, and for a regular file its bytes and mode.
+struct OnDisk {
+  std::string Kind;  // "file", "link to NAME", "FIFO", "device M:N", "folder"
+  std::string Bytes;
+  mode_t Mode = 0;
+  friend bool operator==(const OnDisk&, const OnDisk&) = default;
+};
+
+void PrintTo(const OnDisk& thing, std::ostream* out) {
+  *out << thing.Kind;
+  if (thing.Kind == "file") *out << " mode 0" << std::oct << thing.Mode << std::dec << ", " << thing.Bytes.size() << " bytes";
+}
+
+OnDisk Look(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return {"nothing", "", 0};
+  if (S_ISLNK(info.st_mode)) return {"link to " + std::filesystem::read_symlink(path).string(), "", 0};
+  if (S_ISREG(info.st_mode)) return {"file", ReadBytes(path), info.st_mode & 07777};
+  if (S_ISFIFO(info.st_mode)) return {"FIFO", "", 0};
+  if (S_ISCHR(info.st_mode)) {
+    return {"device " + std::to_string(major(info.st_rdev)) + ":" + std::to_string(minor(info.st_rdev)), "", 0};
+  }
+  if (S_ISDIR(info.st_mode)) return {"folder", "", 0};
+  return {"other", "", 0};
+}
+
+// Everything in a folder by name, so that a temporary file left behind shows too.
+std::map<std::string, OnDisk> Contents(const std::filesystem::path& folder) {
+  std::map<std::string, OnDisk> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    contents[entry.path().filename().string()] = Look(entry.path());
+  }
+  return contents;
+}
+
+OnDisk File(const std::string& bytes, mode_t mode) { return {"file", bytes, mode}; }
+
+void PutFile(const std::string& path, const std::string& bytes, mode_t mode) {
+  clitest::WriteBytes(path, bytes);
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+TEST_F(ReadoutCommand, WithForceEveryKindOfTargetEndsAsExpectedAndNoTemporaryFileStays) {
+  const mode_t fresh = NewFileMode();
+  const std::string denied = platform::IoErrorMessage(platform::IoCode::AccessDenied);
+  struct Case {
+    std::string name;  // of the target, in a folder of its own
+    std::function<bool(const std::string& folder, const std::string& target)> make;  // false: cannot here
+    int status;
+    std::string message;  // the first line on failure
+    std::map<std::string, OnDisk> after;
+  };
+  const auto nothing = [](const std::string&, const std::string&) { return true; };
+  const auto oldFile = [](mode_t mode) {
+    return [mode](const std::string&, const std::string& target) {
+      PutFile(target, kOldContent, mode);
+      return true;
+    };
+  };
+  std::vector<Case> cases = {
+      {"new.txt", nothing, 0, "", {{"new.txt", File(kFineExampleFile, fresh)}}},
+      {"old.txt", oldFile(0644), 0, "", {{"old.txt", File(kFineExampleFile, 0644)}}},
+      {"private.txt", oldFile(0600), 0, "", {{"private.txt", File(kFineExampleFile, 0600)}}},
+      {"protected.txt", oldFile(0444), 10, denied, {{"protected.txt", File(kOldContent, 0444)}}},
+      {"link.txt",
+       [](const std::string& folder, const std::string& target) {
+         PutFile(folder + "/real.txt", kOldContent, 0640);
+         return ::symlink("real.txt", target.c_str()) == 0;
+       },
+       0, "", {{"link.txt", {"link to real.txt", "", 0}}, {"real.txt", File(kFineExampleFile, 0640)}}},
+      {"dangling.txt",
+       [](const std::string&, const std::string& target) { return ::symlink("made.txt", target.c_str()) == 0; },
+       0, "", {{"dangling.txt", {"link to made.txt", "", 0}}, {"made.txt", File(kFineExampleFile, fresh)}}},
+      {"fifo", [](const std::string&, const std::string& target) { return ::mkfifo(target.c_str(), 0666) == 0; },
+       10, denied, {{"fifo", {"FIFO", "", 0}}}},
+      // The null device's numbers: had it been opened, nothing would have come of it.
+      {"null",
+       [](const std::string&, const std::string& target) {
+         return ::mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+       },
+       10, denied, {{"null", {"device 1:3", "", 0}}}},
+      {"folder", [](const std::string&, const std::string& target) { return ::mkdir(target.c_str(), 0755) == 0; },
+       10, platform::IoError::FromErrno(EISDIR).what(), {{"folder", {"folder", "", 0}}}},
+  };
+  // Names up to the longest a folder entry may have: the temporary file beside them must fit too.
+  for (std::size_t length = 250; length <= 255; ++length) {
+    const std::string name = std::string(length - 4, 'n') + ".txt";
+    cases.push_back({name, oldFile(0644), 0, "", {{name, File(kFineExampleFile, 0644)}}});
+  }
+
+  std::vector<std::string> notMade;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name.size() > 40 ? std::to_string(c.name.size()) + "-byte name" : c.name);
+    const std::string folder = folder_.File("case" + std::to_string(i));
+    std::filesystem::create_directory(folder);
+    out_ = folder + "/" + c.name;
+    if (!c.make(folder, out_)) {
+      notMade.push_back(c.name + ": " + std::strerror(errno));
+      continue;
+    }
+    Serve(FineExample());
+    const auto run = Readout({"--force"});
+    EXPECT_EQ(run.Status, c.status) << run.Err;
+    if (c.status != 0) {
+      EXPECT_EQ(clitest::FirstLine(run.Err), c.message);
+      EXPECT_TRUE(simulator_->ReceivedBytes().empty()) << "the logger was asked although the target was refused";
+    }
+    EXPECT_EQ(Contents(folder), c.after);
+  }
+  if (!notMade.empty()) GTEST_SKIP() << "targets that cannot be made here (mknod needs root): " << notMade.front();
+}
+
+TEST_F(ReadoutCommand, AnUnprivilegedUserIsRefusedWhatTheyMayNotWriteBeforeTheLoggerIsAsked) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || nobody == nullptr || ::access("/usr/bin/setpriv", X_OK) != 0) {
+    GTEST_SKIP() << "needs root, the user nobody and setpriv to run as an unprivileged user (root ignores rights)";
+  }
+  const std::vector<std::string> asNobody{"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                                          "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"};
+  ASSERT_EQ(::chmod(folder_.Path().c_str(), 0755), 0);
+  struct Case {
+    const char* what;
+    mode_t folderMode;
+    bool fileExists;
+    mode_t fileMode;
+  };
+  const Case cases[] = {
+      {"root's 0644 file in an open folder", 0777, true, 0644},
+      {"root's 0666 file in root's 0755 folder", 0755, true, 0666},
+      {"a new file in root's 0755 folder", 0755, false, 0},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = folder_.File("case" + std::to_string(i++));
+    ASSERT_EQ(::mkdir(folder.c_str(), c.folderMode), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    const std::string target = folder + "/mereni.txt";
+    if (c.fileExists) PutFile(target, kOldContent, c.fileMode);
+    Serve(FineExample());
+    const auto run = clitest::RunCliUnder(
+        asNobody, {"readout", "--device", simulator_->SlavePath(), "--out", target, "--force"});
+    EXPECT_EQ(run.Status, 10) << run.Err;
+    EXPECT_EQ(clitest::FirstLine(run.Err), platform::IoErrorMessage(platform::IoCode::AccessDenied));
+    EXPECT_TRUE(simulator_->ReceivedBytes().empty());
+    std::map<std::string, OnDisk> expected;
+    if (c.fileExists) expected["mereni.txt"] = File(kOldContent, c.fileMode);
+    EXPECT_EQ(Contents(folder), expected);
+  }
+}
+
+TEST_F(ReadoutCommand, OnAFullDiskTheOldFileSurvivesWholeAndNoTemporaryFileStays) {
+  TERRGR_IN_PRIVATE_MOUNT_NAMESPACE();
+  const std::string disk = folder_.File("disk");
+  const testsupport::SmallDisk small(disk, 32 * 1024);
+  if (!small.Mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here: " << std::strerror(errno);
+  out_ = disk + "/mereni.txt";
+  PutFile(out_, kOldContent, 0644);
+  sim::Campaign large = sim::Simulator::DemoCampaign();
+  large.Samples = 6000;  // 2000 rows of three sensors: far more than the disk holds
+  Serve(large);
+  const auto run = Readout({"--force"});
+  EXPECT_EQ(run.Status, 10);
+  EXPECT_TRUE(LineAfter(run.Err, platform::IoErrorMessage(platform::IoCode::DiskFull)).has_value()) << run.Err;
+  EXPECT_EQ(Contents(disk), (std::map<std::string, OnDisk>{{"mereni.txt", File(kOldContent, 0644)}}));
 }
 
 }  // namespace

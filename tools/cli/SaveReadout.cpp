@@ -24,6 +24,7 @@ std::string_view ReasonFor(platform::TargetState state) {
     case platform::TargetState::Folder: return "je to složka; zadejte jméno souboru.";
     case platform::TargetState::NotAFile:
       return "není to obyčejný soubor (roura, zařízení, soket) a nepřepíše se ani s --force.";
+    case platform::TargetState::ClosedFolder: return "do složky nemáte právo zapisovat.";
   }
   return {};
 }

@@ -117,6 +117,14 @@ WriteTarget InspectWriteTarget(const std::string& path) {
   } else if (errno != ENOENT) {
     throw IoError::FromErrno(errno);
   }
+  if (target.State == TargetState::Absent || target.State == TargetState::RegularFile) {
+    // A missing folder is left to the write, which reports it as such.
+    const std::string folder = FolderOf(target.Path);
+    if (::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EROFS || errno == EPERM)) {
+      target.State = TargetState::ClosedFolder;
+    }
+  }
   return target;
 }
 
@@ -126,7 +134,8 @@ void RefuseUnwritableTarget(TargetState state) {
     case TargetState::RegularFile: return;
     case TargetState::Folder: throw IoError::FromErrno(EISDIR);
     case TargetState::WriteProtectedFile:
-    case TargetState::NotAFile: throw IoError(IoCode::AccessDenied);
+    case TargetState::NotAFile:
+    case TargetState::ClosedFolder: throw IoError(IoCode::AccessDenied);
   }
 }
 
