@@ -1,5 +1,11 @@
 // The main window: start-up, the port box and nastav.txt, opening the link for the working windows.
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -129,6 +135,52 @@ TEST_F(ProgramTest, AFailedWriteOfThePortFileShowsTheIoErrorAndLeavesTheLinkOnTh
   EXPECT_EQ(user.Boxes()[0].Kind, BoxKind::Failure);
   EXPECT_EQ(user.Boxes()[0].Caption, "TERRGR95");
   EXPECT_EQ(user.Boxes()[0].Text, "Invalid filename.");
+}
+
+TEST_F(ProgramTest, APortFileThatIsNoRegularFileCountsAsNoneAtStartAndIsRefusedAtAChange) {
+  struct Case {
+    const char* what;
+    bool (*make)(const char* path);
+    bool (*stillThere)(const struct stat& info);
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const char* path) { return ::mkfifo(path, 0666) == 0; },
+       [](const struct stat& info) { return S_ISFIFO(info.st_mode); }},
+      // The null device's numbers, in the test's own folder.
+      {"a device node", [](const char* path) { return ::mknod(path, S_IFCHR | 0666, makedev(1, 3)) == 0; },
+       [](const struct stat& info) { return S_ISCHR(info.st_mode); }},
+  };
+  std::string notMade;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(PortFilePath());
+    if (!c.make(PortFilePath().c_str())) {
+      notMade = std::string(c.what) + ": " + std::strerror(errno);
+      continue;
+    }
+    user.ClearEvents();
+    ui::SDIAppForm->ComboBox1.setCurrentIndex(0);
+    ui::SDIAppForm->ComboBox1.SetText("COM 1");
+    // Opening a FIFO the blocking way would wait here for good: the alarm ends such a run instead
+    // of hanging it, a generous bound for what takes milliseconds.
+    ::alarm(10);
+    ui::SDIAppForm->FormActivate();
+    ShowMainWindow();
+    EXPECT_TRUE(ui::SDIAppForm->isVisible());
+    EXPECT_EQ(ui::SDIAppForm->ComboBox1.Text(), "COM 1");
+    EXPECT_TRUE(user.Events().empty());
+
+    QTest::keyClick(&ui::SDIAppForm->ComboBox1, Qt::Key_Down);
+    ::alarm(0);
+    EXPECT_EQ(ui::SDIAppForm->ComboBox1.Text(), "COM 2");
+    ASSERT_EQ(user.Boxes().size(), 1u);
+    EXPECT_EQ(user.Boxes()[0].Kind, BoxKind::Failure);
+    EXPECT_EQ(user.Boxes()[0].Text, "File access denied.");
+    struct stat info {};
+    ASSERT_EQ(::lstat(PortFilePath().c_str(), &info), 0);
+    EXPECT_TRUE(c.stillThere(info));
+  }
+  if (!notMade.empty()) GTEST_SKIP() << "cannot be made here (mknod needs root): " << notMade;
 }
 
 TEST_F(ProgramTest, TheMainWindowFollowsTheCurrentDirectoryToItsNextActivation) {

@@ -1,7 +1,11 @@
 // The save window: from the read-out window's button through the file dialog to the file's bytes and
 // the grid, the overwrite question, and the records it refuses to save.
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +16,7 @@
 
 #include "logger/Encodings.h"
 #include "platform/files/TextFile.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/ui/ProgramFixture.h"
 #include "ui/Unit4.h"
 
@@ -244,6 +249,67 @@ TEST_F(SaveWindowTest, AFileThatCannotBeCreatedEndsTheSaveInTheDefaultHandlerWit
             platform::FailureText(platform::IoErrorMessage(platform::IoCodeFromErrno(ENOENT))));
   EXPECT_EQ(grid.RowCount(), 5);
   EXPECT_FALSE(std::filesystem::exists(workDirectory_ + "/no-such-folder"));
+}
+
+// Everything in a folder by name: a temporary file left behind shows too.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(SaveWindowTest, ATargetThatMayNotBeReplacedShowsAccessDeniedAndStaysAsItWas) {
+  const std::string earlier = "an older file of the user's\r";
+  const std::string protectedFile = SavePath("chraneny.txt");
+  platform::WriteWholeText(protectedFile, earlier);
+  ASSERT_EQ(::chmod(protectedFile.c_str(), 0444), 0);  // refused even for root, as a read-only file is
+  const std::string fifo = SavePath("roura");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  for (const std::string& target : {protectedFile, fifo}) {
+    SCOPED_TRACE(target);
+    ui::Form4->Close();
+    ReadOut(FineExample());
+    user.ClearEvents();
+    user.AnswerFile(target);
+    user.AnswerBox(platform::mrYes);
+    PressSave();
+    const std::vector<platform::BoxRequest> boxes = user.Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].Text, ui::FileExistsOverwrite);
+    EXPECT_EQ(boxes[1].Kind, BoxKind::Failure);
+    EXPECT_EQ(boxes[1].Text, "File access denied.");
+    EXPECT_EQ(grid.RowCount(), 5);  // as created: never filled
+  }
+  EXPECT_EQ(FileBytes(protectedFile), earlier);
+  struct stat info {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(NamesIn(SavePath("")), (std::vector<std::string>{"chraneny.txt", "roura"}));
+}
+
+TEST_F(SaveWindowTest, OnAFullDiskTheSaveShowsDiskFullAndTheOldFileSurvivesWhole) {
+  TERRGR_IN_PRIVATE_MOUNT_NAMESPACE();
+  const std::string disk = workDirectory_ + "/disk";
+  const testsupport::SmallDisk small(disk, 32 * 1024);
+  if (!small.Mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here: " << std::strerror(errno);
+  const std::string existing = disk + "/mereni.txt";
+  const std::string earlier = std::string(500, 'x') + "\r";
+  platform::WriteWholeText(existing, earlier);
+  ReadOut(CoarseRows(4000));  // about 150 KB of rows: far more than the disk holds
+  user.AnswerFile(existing);
+  user.AnswerBox(platform::mrYes);
+  PressSave();
+
+  const std::vector<platform::BoxRequest> boxes = user.Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].Kind, BoxKind::Failure);
+  EXPECT_EQ(boxes[1].Text, platform::FailureText(platform::IoErrorMessage(platform::IoCode::DiskFull)));
+  EXPECT_EQ(FileBytes(existing), earlier);
+  EXPECT_EQ(NamesIn(disk), std::vector<std::string>{"mereni.txt"});
+  EXPECT_EQ(grid.RowCount(), 5);
+  // Out of the folder before the disk goes: the dialog made it the current directory.
+  platform::ChangeDirectory(workDirectory_);
 }
 
 }  // namespace
