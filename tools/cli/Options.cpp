@@ -28,8 +28,10 @@ output. No file is written unless the read-out completed and at least one sensor
   --port TEXT     "COM 1" to "COM 4", mapped as in the program's port box
   --device PATH   the serial device itself, e.g. /dev/ttyUSB0
   --out FILE      the export file to write
-  --force         replace FILE when it exists (refused otherwise)
+  --force         replace FILE when it exists (refused otherwise); a write-protected file, a
+                  folder, a FIFO or a device is never replaced
   --help          show this text
+The file appears whole or not at all: it is written beside FILE first and then takes its name.
 )";
 
 const char* const SetupHelp = R"(Usage: terramigraph-cli setup (--port "COM n" | --device PATH) --sensors LIST --interval N
