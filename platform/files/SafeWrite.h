@@ -61,9 +61,8 @@ class FileReplacement {
   // IoError, with the temporary file removed, when any step fails.
   void Commit();
 
-  struct State;
-
  private:
+  struct State;
   std::unique_ptr<State> state_;
 };
 
