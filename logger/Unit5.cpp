@@ -1,10 +1,9 @@
 #include "logger/Unit5.h"
 
-#include <array>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
+#include "platform/serial/PortMap.h"
 #include "platform/serial/SerialApi.h"
 
 namespace logger {
@@ -30,15 +29,9 @@ void SleepUntil(std::chrono::steady_clock::time_point deadline) {
 }  // namespace
 
 std::optional<std::string> DevicePathForPort(std::string_view portText) {
-  static constexpr std::array<std::string_view, 4> PortTexts = {"COM 1", "COM 2", "COM 3", "COM 4"};
-  for (std::size_t i = 0; i < PortTexts.size(); ++i) {
-    if (portText != PortTexts[i]) continue;
-    const std::string n = std::to_string(i + 1);
-    const char* configured = std::getenv(("TERRGR_COM" + n).c_str());
-    if (configured != nullptr && *configured != '\0') return std::string(configured);
-    return "/dev/ttyS" + std::to_string(i);
-  }
-  return std::nullopt;
+  const auto com = platform::ComNumberOf(portText);
+  if (!com) return std::nullopt;
+  return platform::MapPort(*com, platform::ReadPortSources()).Device;
 }
 
 LoggerLink::LoggerLink() : LoggerLink(platform::MakePosixSerialApi()) {}

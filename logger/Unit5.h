@@ -19,8 +19,9 @@ using LinkFault = std::uint8_t;
 inline constexpr LinkFault LinkOk = 0;
 inline constexpr LinkFault LinkFailure = 1;
 
-// The device path a port text names: exactly "COM 1" to "COM 4"; TERRGR_COMn when set, else
-// /dev/ttyS<n-1>. Any other text names no port.
+// The device path a port text names: exactly "COM 1" to "COM 4", through TERRGR_COMn, the user's
+// port file or the serial devices present, looked up afresh at each call. Any other text names no
+// port, and neither does a COM number beyond the devices found.
 [[nodiscard]] std::optional<std::string> DevicePathForPort(std::string_view portText);
 
 class LoggerLink {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "logger/Notices.h"
+#include "logger/PortDiagnosis.h"
 #include "platform/files/TextFile.h"
 #include "platform/qt/Dialogs.h"
 #include "ui/Emblem.h"
@@ -25,10 +26,15 @@ std::string PortFilePath() {
   return (std::filesystem::path(PortFileDirectory) / PortFileName).string();
 }
 
-void ReportPortNotConnected() {
+// The box keeps its one text as the first line; the second says which device failed and why, and the
+// port file's bad lines follow. A link left holding the device (its configuration failed) stays so.
+void ReportPortNotConnected(const std::string& portText) {
+  const logger::PortRoute route = logger::RoutePort(portText);
+  std::string text = std::string(logger::notices::PortNotConnected) + "\n" +
+                     logger::ExplainPortFailure(route, Link->PortOpen());
+  for (const std::string& problem : route.FileProblems) text += "\n" + problem;
   platform::Beep();
-  platform::MessageDlg(logger::notices::PortNotConnected, platform::MsgDlgType::mtError,
-                       platform::mbAbort, 0);
+  platform::MessageDlg(text, platform::MsgDlgType::mtError, platform::mbAbort, 0);
 }
 
 }  // namespace
@@ -67,6 +73,7 @@ TSDIAppForm::TSDIAppForm()
   OnActivate = [this] { FormActivate(); };
   OnClose = [this] { FormClose(); };
   ComboBox1.OnChange = [this] { ComboBox1Change(); };
+  ComboBox1.OnHint = [this] { return logger::RouteText(logger::RoutePort(ComboBox1.Text())); };
   Button1.OnClick = [this] { Button1Click(); };
   Button2.OnClick = [this] { Button2Click(); };
 }
@@ -87,7 +94,7 @@ void TSDIAppForm::ComboBox1Change() {
   platform::WriteWholeText(PortFilePath(), ComboBox1.Text());
   if (!Link->PortOpen()) return;
   Link->CloseLoggerPort();
-  if (Link->OpenLoggerPort(ComboBox1.Text()) != logger::LinkOk) ReportPortNotConnected();
+  if (Link->OpenLoggerPort(ComboBox1.Text()) != logger::LinkOk) ReportPortNotConnected(ComboBox1.Text());
 }
 
 void TSDIAppForm::Button1Click() { ShowWorkingWindow(*Form1); }
@@ -98,7 +105,7 @@ void TSDIAppForm::FormClose() {}
 
 void TSDIAppForm::ShowWorkingWindow(platform::TForm& window) {
   if (!Link->PortOpen() && Link->OpenLoggerPort(ComboBox1.Text()) != logger::LinkOk) {
-    ReportPortNotConnected();
+    ReportPortNotConnected(ComboBox1.Text());
     return;
   }
   window.Show();

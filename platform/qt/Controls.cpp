@@ -93,6 +93,11 @@ void TComboBox::keyPressEvent(QKeyEvent* event) {
   QComboBox::keyPressEvent(event);
 }
 
+bool TComboBox::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && OnHint) setToolTip(FromUtf8(OnHint()));
+  return QComboBox::event(event);
+}
+
 void TComboBox::AddItem(std::string_view item) { addItem(FromUtf8(item)); }
 
 std::string TComboBox::Text() const { return currentText().toStdString(); }

@@ -67,8 +67,11 @@ public:
   [[nodiscard]] std::string Text() const;
   void SetText(std::string_view text);
   std::function<void()> OnChange;
+  // Asked for the tooltip each time it is about to show, so that it tells the state of that moment.
+  std::function<std::string()> OnHint;
 
 protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/serial/SerialApi.h"
 
+#include "platform/serial/SerialDevices.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -98,6 +100,8 @@ bool WaitUntilWritable(SerialHandle handle) {
 class PosixSerialApi final : public SerialApi {
 public:
   SerialHandle OpenDevice(const std::string& path) override {
+    // A console would be switched to 1200 Bd raw under the system's feet: never opened, by any name.
+    if (IsSystemConsole(path)) return InvalidSerialHandle;
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return InvalidSerialHandle;
     // flock holds against every other opener, root included; TIOCEXCL also keeps out the

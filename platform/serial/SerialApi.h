@@ -39,8 +39,8 @@ class SerialApi {
 public:
   virtual ~SerialApi() = default;
 
-  // An exclusive handle on the device, or InvalidSerialHandle when it does not exist, is no terminal
-  // or is held by someone else; nothing stays open after a failure.
+  // An exclusive handle on the device, or InvalidSerialHandle when it does not exist, is no terminal,
+  // is a system console or is held by someone else; nothing stays open after a failure.
   [[nodiscard]] virtual SerialHandle OpenDevice(const std::string& path) = 0;
   [[nodiscard]] virtual bool SetQueueSizes(SerialHandle handle, std::size_t input,
                                            std::size_t output) = 0;

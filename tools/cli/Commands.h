@@ -1,5 +1,6 @@
 #pragma once
-// The two commands: each runs one exchange on the windows' own logic and gives its exit status.
+// The commands: readout and setup each run one exchange on the windows' own logic, ports lists the
+// ports; each gives its exit status.
 
 #include <ostream>
 
@@ -17,5 +18,7 @@ struct Streams {
 
 [[nodiscard]] ExitStatus RunReadoutCommand(const ReadoutOptions& options, const Streams& streams);
 [[nodiscard]] ExitStatus RunSetupCommand(const SetupOptions& options, const Streams& streams);
+// Lists the ports; always Done.
+[[nodiscard]] ExitStatus RunPortsCommand(const PortsOptions& options, const Streams& streams);
 
 }  // namespace cli

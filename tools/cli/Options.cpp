@@ -14,10 +14,19 @@ The logger's two jobs without a window.
 Commands:
   readout   read everything the logger holds and save it as an export file
   setup     check new settings as the settings window does and send them to the logger
+  ports     show the device each of "COM 1" to "COM 4" names, and the serial devices present
 
 'terramigraph-cli COMMAND --help' shows the options of a command.
-The port texts "COM 1" to "COM 4" name the devices in TERRGR_COM1 to TERRGR_COM4
-(default /dev/ttyS0 to /dev/ttyS3).
+
+Ports: "COM n" names, first match wins,
+  1. the device in the environment variable TERRGR_COMn, when set and not empty;
+  2. the line "COM n = DEVICE" of the port file $XDG_CONFIG_HOME/terramigraph/ports.conf
+     (~/.config/terramigraph/ports.conf by default; '#' starts a comment line);
+  3. the n-th serial device present: USB and ACM adapters first, in the order of their
+     /dev/serial/by-id/ names, then the board's serial ports that have hardware behind them.
+A system console (the kernel's console, /dev/console, virtual terminals) is never opened.
+Opening a serial device needs read and write permission, usually membership of the group
+dialout: sudo usermod -aG dialout $USER, then log in again.
 )";
 
 const char* const ReadoutHelp = R"(Usage: terramigraph-cli readout (--port "COM n" | --device PATH) --out FILE [--force]
@@ -25,7 +34,7 @@ Reads the logger out and saves the read-out as an export file (TAB-separated, CR
 Progress goes to standard error, the battery charge and the logger's fault notice to standard
 output. No file is written unless the read-out completed and at least one sensor was recorded.
 
-  --port TEXT     "COM 1" to "COM 4", mapped as in the program's port box
+  --port TEXT     "COM 1" to "COM 4", mapped as in the program's port box (see --help)
   --device PATH   the serial device itself, e.g. /dev/ttyUSB0
   --out FILE      the export file to write
   --force         replace FILE when it exists (refused otherwise); a write-protected file, a
@@ -39,7 +48,7 @@ const char* const SetupHelp = R"(Usage: terramigraph-cli setup (--port "COM n" |
 Checks the settings as the settings window does, in its order and with its messages, then sends
 them to the logger with the PC's current time.
 
-  --port TEXT         "COM 1" to "COM 4", mapped as in the program's port box
+  --port TEXT         "COM 1" to "COM 4", mapped as in the program's port box (see --help)
   --device PATH       the serial device itself, e.g. /dev/ttyUSB0
   --sensors LIST      the sensors to record, e.g. 1,3 (an empty text chooses none)
   --resolution TEXT   "0,2%" for 0.2 % steps; any other text means 0.1 % (default "0,1%")
@@ -49,6 +58,17 @@ them to the logger with the PC's current time.
   --help              show this text
 )";
 
+const char* const PortsHelp = R"(Usage: terramigraph-cli ports [--json]
+Shows "COM 1" to "COM 4": the device each names, where that came from (environment, port file
+and its line, automatic) and what the system says of the device without opening it: the USB
+adapter's maker, product and serial number, the programs that hold it open, a missing permission
+and how to get it. Then the serial devices present that no COM number reaches, and each bad line
+of the port file. Opens no device. Exit status 0.
+
+  --json   the same as one JSON object
+  --help   show this text
+)";
+
 namespace {
 
 // The options of one command: name -> whether it takes a value.
@@ -56,6 +76,7 @@ using OptionTable = std::map<std::string_view, bool>;
 
 const OptionTable ReadoutOptionTable = {
     {"--port", true}, {"--device", true}, {"--out", true}, {"--force", false}, {"--help", false}};
+const OptionTable PortsOptionTable = {{"--json", false}, {"--help", false}};
 const OptionTable SetupOptionTable = {{"--port", true},       {"--device", true},   {"--sensors", true},
                                       {"--resolution", true}, {"--interval", true}, {"--start", true},
                                       {"--help", false}};
@@ -162,6 +183,13 @@ Command ParseSetup(const std::vector<std::string_view>& args) {
   return options;
 }
 
+Command ParsePorts(const std::vector<std::string_view>& args) {
+  const auto given = CollectOptions(args, PortsOptionTable, "ports");
+  if (given.Error) return *given.Error;
+  if (given.Has("--help")) return HelpRequest{PortsHelp};
+  return PortsOptions{given.Has("--json")};
+}
+
 }  // namespace
 
 std::optional<std::array<bool, 4>> ParseSensorList(std::string_view text) {
@@ -200,7 +228,7 @@ std::optional<StartEntry> ParseStartText(std::string_view text) {
 }
 
 Command ParseCommandLine(const std::vector<std::string_view>& args) {
-  if (args.empty()) return UsageError{"a command is required: readout or setup", ""};
+  if (args.empty()) return UsageError{"a command is required: readout, setup or ports", ""};
   const std::string_view command = args.front();
   const std::vector<std::string_view> rest(args.begin() + 1, args.end());
   if (command == "--help" || command == "-h" || command == "help") {
@@ -208,6 +236,7 @@ Command ParseCommandLine(const std::vector<std::string_view>& args) {
   }
   if (command == "readout") return ParseReadout(rest);
   if (command == "setup") return ParseSetup(rest);
+  if (command == "ports") return ParsePorts(rest);
   return UsageError{"unknown command '" + std::string(command) + "'", ""};
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The command line of terramigraph-cli: its two commands, their options and their help texts.
+// The command line of terramigraph-cli: its commands, their options and their help texts.
 
 #include <array>
 #include <optional>
@@ -32,6 +32,11 @@ struct SetupOptions {
   double StartTimeOfDay = 0.0;
 };
 
+// The port listing: each COM number's device, where the mapping came from and what stands in the way.
+struct PortsOptions {
+  bool Json = false;
+};
+
 struct HelpRequest {
   std::string Text;
 };
@@ -41,7 +46,7 @@ struct UsageError {
   std::string HelpHint;  // the command whose --help to suggest, or empty for the general one
 };
 
-using Command = std::variant<ReadoutOptions, SetupOptions, HelpRequest, UsageError>;
+using Command = std::variant<ReadoutOptions, SetupOptions, PortsOptions, HelpRequest, UsageError>;
 
 [[nodiscard]] Command ParseCommandLine(const std::vector<std::string_view>& args);
 
@@ -58,5 +63,6 @@ struct StartEntry {
 extern const char* const GeneralHelp;
 extern const char* const ReadoutHelp;
 extern const char* const SetupHelp;
+extern const char* const PortsHelp;
 
 }  // namespace cli

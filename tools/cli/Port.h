@@ -1,7 +1,8 @@
 #pragma once
-// Opening the link on the port a command names, and why it failed: the second line under the
+// Opening the link where a command names it and, when that fails, why: the second line under the
 // windows' "Seriový port se nepřipojil", with what the user can do about it.
 
+#include <ostream>
 #include <string>
 
 #include "logger/Unit5.h"
@@ -9,10 +10,13 @@
 
 namespace cli {
 
-// --port goes through the windows' port mapping (TERRGR_COMn), --device straight to the device.
-[[nodiscard]] logger::LinkFault OpenLink(logger::LoggerLink& link, const PortSpec& port);
+struct PortOpening {
+  bool Opened = false;
+  std::string Reason;  // why not, found after the link's own handle was closed
+};
 
-// Looks at the device again after the link failed to open it; never changes it.
-[[nodiscard]] std::string DescribePortProblem(const PortSpec& port);
+// --port goes through the port mapping, --device straight to the device. Each bad line of the port
+// file is reported on err, every time the file is read.
+[[nodiscard]] PortOpening OpenLink(logger::LoggerLink& link, const PortSpec& port, std::ostream& err);
 
 }  // namespace cli

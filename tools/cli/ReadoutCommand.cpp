@@ -38,9 +38,8 @@ ExitStatus RunReadoutCommand(const ReadoutOptions& options, const Streams& strea
   }
 
   logger::LoggerLink link;
-  if (OpenLink(link, options.Port) != logger::LinkOk) {
-    return Report(streams, ExitStatus::PortNotConnected, logger::notices::PortNotConnected,
-                  DescribePortProblem(options.Port));
+  if (const PortOpening opening = OpenLink(link, options.Port, streams.Err); !opening.Opened) {
+    return Report(streams, ExitStatus::PortNotConnected, logger::notices::PortNotConnected, opening.Reason);
   }
 
   // The record is large (the whole sample block), so it lives on the heap.

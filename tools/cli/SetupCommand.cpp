@@ -83,8 +83,8 @@ ExitStatus RunSetupCommand(const SetupOptions& options, const Streams& streams) 
   }
 
   logger::LoggerLink link;
-  if (OpenLink(link, options.Port) != logger::LinkOk) {
-    streams.Err << logger::notices::PortNotConnected << '\n' << DescribePortProblem(options.Port) << '\n';
+  if (const PortOpening opening = OpenLink(link, options.Port, streams.Err); !opening.Opened) {
+    streams.Err << logger::notices::PortNotConnected << '\n' << opening.Reason << '\n';
     return ExitStatus::PortNotConnected;
   }
   const logger::UploadOutcome outcome = logger::RunSettingsUpload(link, settings);

@@ -1,4 +1,5 @@
-// terramigraph-cli: the logger's read-out and settings upload from scripts, without a window.
+// terramigraph-cli: the logger's read-out and settings upload from scripts, without a window, and
+// the port listing.
 
 #include <unistd.h>
 
@@ -23,6 +24,8 @@ int Run(const cli::Command& command) {
           return cli::Code(cli::RunReadoutCommand(c, streams));
         } else if constexpr (std::is_same_v<T, cli::SetupOptions>) {
           return cli::Code(cli::RunSetupCommand(c, streams));
+        } else if constexpr (std::is_same_v<T, cli::PortsOptions>) {
+          return cli::Code(cli::RunPortsCommand(c, streams));
         } else if constexpr (std::is_same_v<T, cli::HelpRequest>) {
           std::cout << c.Text;
           return cli::Code(cli::ExitStatus::Done);

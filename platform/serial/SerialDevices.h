@@ -1,0 +1,92 @@
+#pragma once
+// What the system says of its serial devices, found and described without opening any of them: the
+// devices present, whether a device is a system console, who holds it, who may open it, and what
+// hardware is behind it. The POSIX backend reads /dev, /sys and /proc; the roots are parameters so
+// that tests can build their own trees.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Where the system's device, kernel and process trees are.
+struct SystemRoots {
+  std::filesystem::path Dev = "/dev";
+  std::filesystem::path Sys = "/sys";
+  std::filesystem::path Proc = "/proc";
+};
+
+struct SerialDevice {
+  std::string Path;        // the name a COM number maps to: an adapter's stable by-id link, else the device
+  std::string KernelName;  // the device itself, e.g. ttyUSB0
+  bool Adapter = false;    // a USB or ACM adapter; otherwise a UART on the board
+  bool Console = false;    // a system console: present, but never opened
+};
+
+// The serial devices present, adapters first (by their by-id names, then by kernel name), then the
+// board's UARTs that have hardware behind them, in natural order (ttyS2 before ttyS10).
+[[nodiscard]] std::vector<SerialDevice> FindSerialDevices(const SystemRoots& roots = {});
+
+// The kernel console, /dev/console, /dev/tty and the virtual terminals, by whatever path named.
+[[nodiscard]] bool IsSystemConsole(const std::string& devicePath, const SystemRoots& roots = {});
+
+// A process that has the device open.
+struct DeviceHolder {
+  int Pid = 0;
+  std::string Program;
+};
+
+// Who may read and write the device according to its owner, group and mode.
+struct DeviceAccess {
+  std::string Owner;
+  std::string Group;
+  bool OwnerMayReadWrite = false;
+  bool GroupMayReadWrite = false;
+  bool OthersMayReadWrite = false;
+};
+
+// The hardware behind an adapter, as far as the system names it.
+struct UsbFacts {
+  std::string VendorId;
+  std::string ProductId;
+  std::string Manufacturer;
+  std::string Product;
+  std::string Serial;
+};
+
+struct DeviceFacts {
+  bool Exists = false;
+  bool Console = false;
+  bool MayOpen = false;  // this user may read and write it
+  std::string KernelName;
+  std::optional<DeviceAccess> Access;
+  std::optional<UsbFacts> Usb;
+  std::vector<DeviceHolder> Holders;  // as far as this user may see them
+};
+
+// Everything above for one device, without opening it.
+[[nodiscard]] DeviceFacts InspectDevice(const std::string& devicePath, const SystemRoots& roots = {});
+[[nodiscard]] std::vector<DeviceHolder> FindHolders(const std::string& devicePath,
+                                                    const SystemRoots& roots = {});
+
+// The same device reached by two names (a by-id link and the device itself).
+[[nodiscard]] bool SameDevice(const std::string& a, const std::string& b);
+
+// Where the user's port file lies: $XDG_CONFIG_HOME/terramigraph/ports.conf, by default under ~/.config.
+[[nodiscard]] std::string UserPortFilePath();
+
+// What a failed open found when the device was tried again: the link's own handle is closed by then.
+enum class OpenProblem { Missing, Console, NoPermission, Held, NotSerial, NotConfigurable, Other };
+
+struct OpenCheck {
+  OpenProblem Problem = OpenProblem::Other;
+  int Error = 0;  // the system's error number with OpenProblem::Other
+  DeviceFacts Facts;
+};
+
+// Opens the device once more (never a console), without configuring it, and says what stands in the way.
+[[nodiscard]] OpenCheck CheckOpen(const std::string& devicePath, const SystemRoots& roots = {});
+
+}  // namespace platform
