@@ -1,7 +1,5 @@
 #include "platform/serial/SerialApi.h"
 
-#include "platform/serial/SerialDevices.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -99,9 +97,11 @@ bool WaitUntilWritable(SerialHandle handle) {
 
 class PosixSerialApi final : public SerialApi {
 public:
+  explicit PosixSerialApi(SystemRoots roots) : roots_(std::move(roots)) {}
+
   SerialHandle OpenDevice(const std::string& path) override {
     // A console would be switched to 1200 Bd raw under the system's feet: never opened, by any name.
-    if (IsSystemConsole(path)) return InvalidSerialHandle;
+    if (IsSystemConsole(path, roots_)) return InvalidSerialHandle;
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return InvalidSerialHandle;
     // flock holds against every other opener, root included; TIOCEXCL also keeps out the
@@ -191,6 +191,9 @@ public:
     ioctl(handle, TIOCNXCL);
     close(handle);
   }
+
+private:
+  SystemRoots roots_;
 };
 
 }  // namespace
@@ -218,6 +221,8 @@ bool ApplyLineDefinitionText(std::string_view definition, termios& state) {
   return true;
 }
 
-std::unique_ptr<SerialApi> MakePosixSerialApi() { return std::make_unique<PosixSerialApi>(); }
+std::unique_ptr<SerialApi> MakePosixSerialApi(const SystemRoots& roots) {
+  return std::make_unique<PosixSerialApi>(roots);
+}
 
 }  // namespace platform

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/serial/SerialDevices.h"
+
 namespace platform {
 
 using SerialHandle = int;
@@ -60,8 +62,8 @@ public:
   virtual void Close(SerialHandle handle) = 0;
 };
 
-// The POSIX terminal calls behind SerialApi.
-[[nodiscard]] std::unique_ptr<SerialApi> MakePosixSerialApi();
+// The POSIX terminal calls behind SerialApi; roots tell where to look for the system's consoles.
+[[nodiscard]] std::unique_ptr<SerialApi> MakePosixSerialApi(const SystemRoots& roots = {});
 
 // Applies a line definition text to termios settings: raw bytes, then baud, parity, data bits and
 // stop bits as the text names them. False for a text it cannot read, leaving state unchanged.

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <pwd.h>
@@ -234,7 +236,7 @@ TEST_F(ReadoutCommand, APortThatCannotBeOpenedSaysWhyOnASecondLine) {
       {{"--port", ""}, "„COM 1“ až „COM 4“"},
       {{"--device", "/nonexistent/ttyUSB0"}, "neexistuje"},
       {{"--device", "/dev/null"}, "není sériové zařízení"},
-      {{"--device", simulator_->SlavePath()}, "drží jiný program"},
+      {{"--device", simulator_->SlavePath()}, "používá jiný program (PID " + std::to_string(getpid())},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.port.back());

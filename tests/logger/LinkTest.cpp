@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,13 +109,21 @@ TEST(LoggerLink, OnlyTheFourPortTextsNameAPortAndTheyFollowTheEnvironment) {
   EXPECT_TRUE(link.PortOpen());
 }
 
-TEST(LoggerLink, PortTextsWithoutAnEnvironmentEntryNameTheFirstFourSerialDevices) {
-  for (int n = 1; n <= 4; ++n) {
-    const std::string name = "TERRGR_COM" + std::to_string(n);
-    const ScopedEnv unset(name, std::nullopt);
-    const ScopedEnv empty(name, "");
-    EXPECT_EQ(DevicePathForPort("COM " + std::to_string(n)), "/dev/ttyS" + std::to_string(n - 1));
+TEST(LoggerLink, AnEmptyEnvironmentEntryLeavesThePortToTheUsersPortFile) {
+  char pattern[] = "/tmp/terrgr-link-cfg-XXXXXX";
+  const std::string config = mkdtemp(pattern);
+  std::filesystem::create_directories(config + "/terramigraph");
+  std::ofstream(config + "/terramigraph/ports.conf") << "COM 2 = /nonexistent/from-port-file\n";
+  const ScopedEnv home("XDG_CONFIG_HOME", config);
+  {
+    const ScopedEnv empty("TERRGR_COM2", "");
+    EXPECT_EQ(DevicePathForPort("COM 2"), "/nonexistent/from-port-file");
   }
+  {
+    const ScopedEnv set("TERRGR_COM2", "/nonexistent/from-environment");
+    EXPECT_EQ(DevicePathForPort("COM 2"), "/nonexistent/from-environment");
+  }
+  std::filesystem::remove_all(config);
 }
 
 TEST(LoggerLink, OpenFailsWithNothingLeftOpenWhenTheDeviceCannotBeHad) {

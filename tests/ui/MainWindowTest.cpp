@@ -9,10 +9,14 @@
 #include <filesystem>
 #include <string>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QTest>
 
 #include "logger/Notices.h"
+#include "tests/logger/PtyPair.h"
+#include "tests/logger/RefusingLineSettings.h"
 #include "tests/ui/ProgramFixture.h"
 #include "ui/Unit1.h"
 #include "ui/Unit4.h"
@@ -84,7 +88,9 @@ TEST_F(ProgramTest, ButtonsOpenTheLinkOnTheBoxTextOrReportThatThePortDidNotConne
   const platform::BoxRequest& box = user.Events()[1].Box;
   EXPECT_EQ(box.Kind, BoxKind::Error);
   EXPECT_EQ(box.Caption, "Error");
-  EXPECT_EQ(box.Text, logger::notices::PortNotConnected);
+  EXPECT_EQ(box.Text, std::string(logger::notices::PortNotConnected) +
+                          "\nZařízení /nonexistent/terrgr-com3 neexistuje: připojte logger, nebo nastavte "
+                          "proměnnou TERRGR_COM3 na jeho zařízení.");
   EXPECT_EQ(box.Buttons, platform::mbAbort);
 
   user.ClearEvents();
@@ -107,7 +113,8 @@ TEST_F(ProgramTest, TypingWhileTheLinkIsOpenReopensItAtEveryKeystrokeAndReportsT
   EXPECT_FALSE(ui::Link->PortOpen());
   EXPECT_EQ(PortFileBytes(), "COM 3");
   ASSERT_EQ(user.Boxes().size(), 1u);
-  EXPECT_EQ(user.Boxes()[0].Text, logger::notices::PortNotConnected);
+  EXPECT_EQ(user.Boxes()[0].Text, std::string(logger::notices::PortNotConnected) +
+                                      "\n„COM “ neoznačuje žádný port: zadejte „COM 1“ až „COM 4“.");
   EXPECT_EQ(user.Beeps(), 1);
 }
 
@@ -207,6 +214,53 @@ TEST_F(ProgramTest, TheEndOfTheRunClosesAnOpenLink) {
   ASSERT_TRUE(ui::Link->PortOpen());
   ui::Finish();
   EXPECT_FALSE(ui::Link->PortOpen());
+}
+
+TEST_F(ProgramTest, ThePortBoxSaysWhichDeviceFailedAndWhyAndListsThePortFilesBadLines) {
+  const testing_support::ScopedEnv config("XDG_CONFIG_HOME", workDirectory_ + "/cfg");
+  const testing_support::ScopedEnv com2("TERRGR_COM2", "");
+  std::filesystem::create_directories(workDirectory_ + "/cfg/terramigraph");
+  const std::string portFile = workDirectory_ + "/cfg/terramigraph/ports.conf";
+  platform::WriteWholeText(portFile, "COM 2 = /nonexistent/terrgr-by-file\nCOM 3 /dev/ttyUSB0\n");
+  WritePortFile("COM 2");
+  ShowMainWindow();
+  ui::SDIAppForm->Button2.click();
+  EXPECT_FALSE(ui::Form2->isVisible());
+  ASSERT_EQ(user.Boxes().size(), 1u);
+  EXPECT_EQ(user.Boxes()[0].Text,
+            std::string(logger::notices::PortNotConnected) +
+                "\nZařízení /nonexistent/terrgr-by-file neexistuje: připojte logger, nebo opravte řádek 1 souboru " +
+                portFile + ".\n" + portFile + ":2: chybí „=“, řádek má tvar „COM n = zařízení“");
+}
+
+TEST_F(ProgramTest, AConfigurationThatFailsIsNamedSoAndTheLinkKeepsTheDeviceAsBefore) {
+  StartLogger(sim::Simulator::DemoCampaign());
+  ui::Link.emplace(std::make_unique<testing_support::RefusingLineSettings>());
+  ShowMainWindow();
+  ui::SDIAppForm->Button2.click();
+  EXPECT_FALSE(ui::Form2->isVisible());
+  EXPECT_TRUE(ui::Link->PortOpen());
+  ASSERT_EQ(user.Boxes().size(), 1u);
+  EXPECT_EQ(user.Boxes()[0].Text, std::string(logger::notices::PortNotConnected) + "\nPort " +
+                                      std::getenv("TERRGR_COM1") +
+                                      " nelze nastavit na 1200 Bd, 8 bitů, bez parity, 1 stop bit.");
+  // The device stays obtained: the second press shows the window without a new attempt.
+  ui::SDIAppForm->Button1.click();
+  EXPECT_TRUE(ui::Form1->isVisible());
+  EXPECT_EQ(user.Boxes().size(), 1u);
+}
+
+TEST_F(ProgramTest, ThePortBoxTooltipNamesTheDeviceItsTextLeadsToWhenItShows) {
+  StartLogger(sim::Simulator::DemoCampaign());
+  ShowMainWindow();
+  auto tooltip = [] {
+    QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), ui::SDIAppForm->ComboBox1.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&ui::SDIAppForm->ComboBox1, &hover);
+    return ui::SDIAppForm->ComboBox1.toolTip().toStdString();
+  };
+  EXPECT_EQ(tooltip(), "COM 1: " + std::string(std::getenv("TERRGR_COM1")) + " (proměnná TERRGR_COM1)");
+  ui::SDIAppForm->ComboBox1.SetText("COM 5");
+  EXPECT_EQ(tooltip(), "„COM 5“ neoznačuje žádný port: zadejte „COM 1“ až „COM 4“");
 }
 
 }  // namespace

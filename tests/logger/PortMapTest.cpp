@@ -1,0 +1,270 @@
+// Which device each COM number names on a given machine: the environment over the port file over the
+// devices present, the automatic order, consoles left out, and what the system tells of a device.
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/serial/PortMap.h"
+#include "platform/serial/SerialDevices.h"
+#include "tests/logger/FakeSystem.h"
+#include "tests/logger/PtyPair.h"
+
+namespace platform {
+namespace {
+
+using testing_support::FakeSystem;
+
+// A mapping the table expects: a device (relative names are under the fake /dev) and its source.
+struct Want {
+  std::optional<std::string> Device;
+  MappingSource Source = MappingSource::Nothing;
+};
+
+TEST(PortMapping, EachLayoutGivesItsDevicesInTheirOrderWithTheEnvironmentOverTheFileOverDiscovery) {
+  using S = MappingSource;
+  struct Case {
+    std::string Name;
+    std::function<void(FakeSystem&)> Build;
+    std::array<std::optional<std::string>, PortCount> Environment;
+    std::string PortFileText;  // empty: no file
+    std::array<Want, PortCount> Expected;
+  };
+  const std::vector<Case> cases = {
+      {"nothing present", [](FakeSystem&) {}, {}, "", {}},
+      {"adapters by their by-id names before UARTs with hardware, naturally ordered; the console and "
+       "the placeholder UART are left out",
+       [](FakeSystem& s) {
+         s.UsbAdapter("ttyUSB1", "usb-Zeta_Cable-if00-port0");
+         s.UsbAdapter("ttyACM0", "usb-Acme_Logger_Link-if00");
+         s.Uart("ttyS0");
+         s.Uart("ttyS1", "0");
+         s.Uart("ttyS10");
+         s.Uart("ttyS2");
+         s.VirtualTerminal("tty1");
+         s.ActiveConsoles("ttyS0 tty0");
+       },
+       {},
+       "",
+       {Want{"serial/by-id/usb-Acme_Logger_Link-if00", S::Automatic},
+        Want{"serial/by-id/usb-Zeta_Cable-if00-port0", S::Automatic}, Want{"ttyS2", S::Automatic},
+        Want{"ttyS10", S::Automatic}}},
+      {"adapters without a by-id entry still come before the UARTs",
+       [](FakeSystem& s) {
+         s.Uart("ttyS0");
+         s.UsbAdapter("ttyUSB0");
+         s.UsbAdapter("ttyACM1", "usb-Acme-if00");
+         s.UsbAdapter("ttyACM0");
+         s.ActiveConsoles("tty0");
+       },
+       {},
+       "",
+       {Want{"serial/by-id/usb-Acme-if00", S::Automatic}, Want{"ttyACM0", S::Automatic},
+        Want{"ttyUSB0", S::Automatic}, Want{"ttyS0", S::Automatic}}},
+      {"a by-id link to a vanished device and a second link to one device count once",
+       [](FakeSystem& s) {
+         s.ByIdLink("usb-Gone-if00", "ttyUSB7");
+         s.UsbAdapter("ttyUSB0", "usb-B-if00");
+         s.ByIdLink("usb-C-if00", "ttyUSB0");
+       },
+       {},
+       "",
+       {Want{"serial/by-id/usb-B-if00", S::Automatic}, Want{}, Want{}, Want{}}},
+      {"the environment over the file over discovery, which keeps counting from the first device",
+       [](FakeSystem& s) {
+         s.UsbAdapter("ttyUSB0", "usb-A-if00");
+         s.UsbAdapter("ttyUSB1", "usb-B-if00");
+       },
+       {std::nullopt, std::nullopt, "/tmp/env-com3", std::nullopt},
+       "# my adapters\n\nCOM 3 = /dev/from-file-3\r\n  COM 4\t=  /dev/serial/by-id/usb-x y  \nCOM 9 = /dev/x\n",
+       {Want{"serial/by-id/usb-A-if00", S::Automatic}, Want{"serial/by-id/usb-B-if00", S::Automatic},
+        Want{"/tmp/env-com3", S::Environment}, Want{"/dev/serial/by-id/usb-x y", S::PortFile}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FakeSystem system;
+    c.Build(system);
+    PortSources sources;
+    sources.Environment = c.Environment;
+    if (!c.PortFileText.empty()) sources.File = ParsePortFile("/cfg/ports.conf", c.PortFileText);
+    sources.Present = FindSerialDevices(system.Roots());
+    for (int com = 1; com <= PortCount; ++com) {
+      SCOPED_TRACE(PortTextOf(com));
+      const Want& want = c.Expected[static_cast<std::size_t>(com - 1)];
+      const PortMapping got = MapPort(com, sources);
+      std::optional<std::string> wantDevice = want.Device;
+      if (wantDevice && wantDevice->front() != '/') wantDevice = system.Dev(*wantDevice);
+      EXPECT_EQ(got.Device, wantDevice);
+      EXPECT_EQ(got.Source, want.Source);
+    }
+  }
+}
+
+TEST(PortMapping, AFileLineTellsWhichLineMappedThePort) {
+  PortSources sources;
+  sources.File = ParsePortFile("/cfg/ports.conf", "# a\nCOM 2 = /dev/ttyUSB3\n");
+  const PortMapping mapping = MapPort(2, sources);
+  EXPECT_EQ(mapping.Source, MappingSource::PortFile);
+  EXPECT_EQ(mapping.FileLine, 2);
+}
+
+TEST(PortFile, EveryLineThatMapsNothingIsAProblemWithItsLineNumber) {
+  const std::string text =
+      "# comment\n"
+      "COM 1 = /dev/ttyUSB0\n"
+      "COM1 = /dev/ttyUSB1\n"
+      "COM 2 /dev/ttyUSB2\n"
+      "COM 3 =\n"
+      "COM 4 = ttyUSB4\n"
+      "COM 1 = /dev/ttyUSB5\n"
+      "COM 5 = /dev/ttyUSB6\n"
+      "   \n"
+      "COM 2 = /dev/ttyACM0";
+  const PortFile file = ParsePortFile("/home/u/.config/terramigraph/ports.conf", text);
+  ASSERT_EQ(file.Entries.size(), 2u);
+  EXPECT_EQ(file.Entries[0].Device, "/dev/ttyUSB0");
+  EXPECT_EQ(file.Entries[1].Com, 2);
+  EXPECT_EQ(file.Entries[1].Line, 10);
+  const std::vector<std::string> expected = {
+      "/home/u/.config/terramigraph/ports.conf:3: „COM1“ není „COM 1“ až „COM 4“",
+      "/home/u/.config/terramigraph/ports.conf:4: chybí „=“, řádek má tvar „COM n = zařízení“",
+      "/home/u/.config/terramigraph/ports.conf:5: za „=“ chybí zařízení",
+      "/home/u/.config/terramigraph/ports.conf:6: zařízení „ttyUSB4“ není úplná cesta začínající „/“",
+      "/home/u/.config/terramigraph/ports.conf:7: COM 1 už přiřadil řádek 2",
+      "/home/u/.config/terramigraph/ports.conf:8: „COM 5“ není „COM 1“ až „COM 4“",
+  };
+  std::vector<std::string> got;
+  for (const PortFileProblem& problem : file.Problems) got.push_back(ProblemText(file, problem));
+  EXPECT_EQ(got, expected);
+}
+
+TEST(PortFile, AMissingFileIsNoneAndAnUnreadableOneIsAProblemOfTheWholeFile) {
+  FakeSystem system;
+  EXPECT_FALSE(ReadPortFile((system.Top() / "none.conf").string()).has_value());
+  const auto folder = system.Top() / "ports.conf";
+  std::filesystem::create_directory(folder);
+  const auto file = ReadPortFile(folder.string());
+  ASSERT_TRUE(file.has_value());
+  ASSERT_EQ(file->Problems.size(), 1u);
+  EXPECT_EQ(ProblemText(*file, file->Problems[0]), folder.string() + ": soubor nelze přečíst: je to složka");
+}
+
+TEST(SystemConsole, TheConsolesAreRecognisedByWhateverNameTheyAreReached) {
+  FakeSystem system;
+  system.Uart("ttyS0");
+  system.Uart("ttyS1");
+  system.UsbAdapter("ttyUSB0", "usb-A-if00");
+  system.ByIdLink("pci-console-link", "ttyS0");
+  system.VirtualTerminal("tty");
+  system.VirtualTerminal("tty0");
+  system.VirtualTerminal("tty12");
+  system.VirtualTerminal("console");
+  system.VirtualTerminal("ttyprintk");
+  system.DeviceNode("pts/0");
+  system.ActiveConsoles("ttyS0 tty0");
+  const auto elsewhere = system.Top() / "my-port";
+  std::filesystem::create_symlink(system.Dev("ttyS0"), elsewhere);
+
+  struct Case {
+    std::string Path;
+    bool Console;
+  };
+  const Case cases[] = {
+      {system.Dev("ttyS0"), true},          {system.Dev("serial/by-id/pci-console-link"), true},
+      {elsewhere.string(), true},           {system.Dev("tty"), true},
+      {system.Dev("tty0"), true},           {system.Dev("tty12"), true},
+      {system.Dev("console"), true},        {system.Dev("ttyS1"), false},
+      {system.Dev("ttyUSB0"), false},       {system.Dev("serial/by-id/usb-A-if00"), false},
+      {system.Dev("pts/0"), false},         {system.Dev("ttyprintk"), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsSystemConsole(c.Path, system.Roots()), c.Console) << c.Path;
+  }
+}
+
+TEST(SystemConsole, ADeviceNodeWithTheConsolesNumberIsTheConsoleUnderAnyName) {
+  FakeSystem system;
+  system.Uart("ttyS0");
+  system.ActiveConsoles("ttyS0");
+  // A number no driver has, so that the node would not open even if it were tried.
+  FakeSystem::Write(system.Roots().Sys / "class/tty/ttyS0/dev", "240:7\n");
+  const auto node = system.Top() / "copy-of-console";
+  if (mknod(node.c_str(), S_IFCHR | 0600, makedev(240, 7)) != 0) {
+    GTEST_SKIP() << "cannot make a device node here (needs root)";
+  }
+  EXPECT_TRUE(IsSystemConsole(node.string(), system.Roots()));
+  FakeSystem::Write(system.Roots().Sys / "class/tty/ttyS0/dev", "240:8\n");
+  EXPECT_FALSE(IsSystemConsole(node.string(), system.Roots()));
+}
+
+TEST(SystemConsole, DiscoveryListsTheConsoleAsPresentButNeverNumbersIt) {
+  FakeSystem system;
+  system.Uart("ttyS0");
+  system.Uart("ttyS1");
+  system.ActiveConsoles("ttyS0");
+  const std::vector<SerialDevice> present = FindSerialDevices(system.Roots());
+  ASSERT_EQ(present.size(), 2u);
+  EXPECT_TRUE(present[0].Console);
+  const std::vector<SerialDevice> numbered = AutomaticOrder(present);
+  ASSERT_EQ(numbered.size(), 1u);
+  EXPECT_EQ(numbered[0].KernelName, "ttyS1");
+}
+
+TEST(DeviceFactsTest, TheAdaptersMakerProductAndSerialComeFromSysfsAndHoldersFromProc) {
+  FakeSystem system;
+  system.UsbAdapter("ttyUSB0", "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+  system.Uart("ttyS1");
+  const std::string device = system.Dev("ttyUSB0");
+  system.Process(812, "minicom", 3, device);
+  system.Process(77, "screen", 5, device);
+  system.Process(901, "other", 4, system.Dev("ttyS1"));
+  FakeSystem::Write(system.Roots().Proc / "self", "");
+
+  const DeviceFacts facts =
+      InspectDevice(system.Dev("serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"), system.Roots());
+  EXPECT_TRUE(facts.Exists);
+  EXPECT_FALSE(facts.Console);
+  EXPECT_EQ(facts.KernelName, "ttyUSB0");
+  ASSERT_TRUE(facts.Usb.has_value());
+  EXPECT_EQ(facts.Usb->VendorId, "0403");
+  EXPECT_EQ(facts.Usb->ProductId, "6001");
+  EXPECT_EQ(facts.Usb->Manufacturer, "FTDI");
+  EXPECT_EQ(facts.Usb->Product, "FT232R USB UART");
+  EXPECT_EQ(facts.Usb->Serial, "A50285BI");
+  ASSERT_EQ(facts.Holders.size(), 2u);
+  EXPECT_EQ(facts.Holders[0].Pid, 77);
+  EXPECT_EQ(facts.Holders[0].Program, "screen");
+  EXPECT_EQ(facts.Holders[1].Pid, 812);
+
+  EXPECT_FALSE(InspectDevice(system.Dev("ttyS1"), system.Roots()).Usb.has_value());
+  EXPECT_FALSE(InspectDevice(system.Dev("ttyUSB9"), system.Roots()).Exists);
+}
+
+TEST(PortFileLocation, TheConfigFolderFollowsXdgConfigHomeElseHome) {
+  struct Case {
+    std::optional<std::string> Xdg;
+    std::optional<std::string> Home;
+    std::string Path;
+  };
+  const Case cases[] = {
+      {"/x/cfg", "/home/u", "/x/cfg/terramigraph/ports.conf"},
+      {"", "/home/u", "/home/u/.config/terramigraph/ports.conf"},
+      {"relative/cfg", "/home/u", "/home/u/.config/terramigraph/ports.conf"},
+      {std::nullopt, "/home/u", "/home/u/.config/terramigraph/ports.conf"},
+  };
+  for (const Case& c : cases) {
+    const testing_support::ScopedEnv xdg("XDG_CONFIG_HOME", c.Xdg);
+    const testing_support::ScopedEnv home("HOME", c.Home);
+    EXPECT_EQ(UserPortFilePath(), c.Path);
+  }
+}
+
+}  // namespace
+}  // namespace platform
