@@ -26,9 +26,11 @@ class PortsCommand : public ::testing::Test {
 protected:
   PortsCommand() { simulator_.Start(); }
 
-  // The environment of a run: COM 1 on the simulator, COM 2 left to the port file in our folder.
+  // The environment of a run: COM 1 on the simulator, COM 2 left to the port file in our folder,
+  // COM 3 on a device that does not exist.
   std::vector<std::string> Environment() const {
-    return {"TERRGR_COM1=" + simulator_.SlavePath(), "TERRGR_COM2=", "XDG_CONFIG_HOME=" + folder_.File("cfg")};
+    return {"TERRGR_COM1=" + simulator_.SlavePath(), "TERRGR_COM2=", "TERRGR_COM3=/nonexistent/terrgr-com3",
+            "XDG_CONFIG_HOME=" + folder_.File("cfg")};
   }
   void WritePortFile(const std::string& text) const {
     std::filesystem::create_directories(folder_.File("cfg/terramigraph"));
@@ -59,6 +61,7 @@ TEST_F(PortsCommand, JsonFormIsValidAndCarriesEveryNameUnchanged) {
   WritePortFile("COM 2 = /nonexistent/by file\nnonsense\n");
   const std::string awkward = "/nonexistent/a\"b\\c\td";
   auto env = Environment();
+  std::erase_if(env, [](const std::string& entry) { return entry.starts_with("TERRGR_COM3="); });
   env.push_back("TERRGR_COM3=" + awkward);
   const auto run = RunCli({"ports", "--json"}, env);
   ASSERT_EQ(run.Status, 0);

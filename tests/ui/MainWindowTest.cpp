@@ -88,9 +88,8 @@ TEST_F(ProgramTest, ButtonsOpenTheLinkOnTheBoxTextOrReportThatThePortDidNotConne
   const platform::BoxRequest& box = user.Events()[1].Box;
   EXPECT_EQ(box.Kind, BoxKind::Error);
   EXPECT_EQ(box.Caption, "Error");
-  EXPECT_EQ(box.Text, std::string(logger::notices::PortNotConnected) +
-                          "\nZařízení /nonexistent/terrgr-com3 neexistuje: připojte logger, nebo nastavte "
-                          "proměnnou TERRGR_COM3 na jeho zařízení.");
+  EXPECT_EQ(box.Text, std::string(logger::notices::PortNotConnected) + "\nZařízení " + std::getenv("TERRGR_COM3") +
+                          " neexistuje: připojte logger, nebo nastavte proměnnou TERRGR_COM3 na jeho zařízení.");
   EXPECT_EQ(box.Buttons, platform::mbAbort);
 
   user.ClearEvents();
