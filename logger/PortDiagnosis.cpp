@@ -23,7 +23,8 @@ std::string WhereToPoint(const DeviceOrigin& origin) {
       return "připojte logger, nebo opravte řádek " + std::to_string(route.Mapping.FileLine) + " souboru " +
              route.PortFilePath;
     case platform::MappingSource::Automatic:
-    case platform::MappingSource::Nothing: break;
+    case platform::MappingSource::Nothing:
+      break;
   }
   return "připojte logger, nebo přiřaďte " + com + " jeho zařízení v souboru " + route.PortFilePath +
          " řádkem " + Quoted(com + " = /dev/…");
@@ -53,9 +54,10 @@ std::string HeldText(const std::string& device, const std::vector<platform::Devi
 // A COM number that leads nowhere: no rule names a device for it.
 std::string UnmappedText(const PortRoute& route) {
   const std::string com = ComText(route);
-  return "K portu " + com + " nepatří žádné zařízení (nalezených sériových zařízení: " +
-         std::to_string(route.DevicesFound) + "): připojte logger, nebo přiřaďte " + com +
-         " jeho zařízení v souboru " + route.PortFilePath + " řádkem " + Quoted(com + " = /dev/…") + ".";
+  return "K portu " + com +
+         " nepatří žádné zařízení (nalezených sériových zařízení: " + std::to_string(route.DevicesFound) +
+         "): připojte logger, nebo přiřaďte " + com + " jeho zařízení v souboru " + route.PortFilePath +
+         " řádkem " + Quoted(com + " = /dev/…") + ".";
 }
 
 }  // namespace
@@ -77,24 +79,30 @@ PortRoute RoutePort(std::string_view portText, const platform::PortSources& sour
 
 PortRoute RoutePort(std::string_view portText) { return RoutePort(portText, platform::ReadPortSources()); }
 
-std::string ReasonText(const platform::OpenCheck& check, const std::string& device, const DeviceOrigin& origin) {
+std::string ReasonText(const platform::OpenCheck& check, const std::string& device,
+                       const DeviceOrigin& origin) {
   switch (check.Problem) {
     case platform::OpenProblem::Missing:
       return "Zařízení " + device + " neexistuje: " + WhereToPoint(origin) + ".";
     case platform::OpenProblem::Console:
-      return "Zařízení " + device + " je systémová konzole, program ji neotevře: " + WhereToPoint(origin) + ".";
-    case platform::OpenProblem::NoPermission: return PermissionText(device, check.Facts.Access);
-    case platform::OpenProblem::Held: return HeldText(device, check.Facts.Holders);
+      return "Zařízení " + device + " je systémová konzole, program ji neotevře: " + WhereToPoint(origin) +
+             ".";
+    case platform::OpenProblem::NoPermission:
+      return PermissionText(device, check.Facts.Access);
+    case platform::OpenProblem::Held:
+      return HeldText(device, check.Facts.Holders);
     case platform::OpenProblem::NotSerial:
       return device + " není sériové zařízení: " + WhereToPoint(origin) + ".";
     case platform::OpenProblem::NotConfigurable:
       return "Port " + device + " nelze nastavit na 1200 Bd, 8 bitů, bez parity, 1 stop bit.";
-    case platform::OpenProblem::Other: break;
+    case platform::OpenProblem::Other:
+      break;
   }
   return "Zařízení " + device + " nelze otevřít: " + std::strerror(check.Error) + ".";
 }
 
-std::string ExplainPortFailure(const PortRoute& route, bool deviceObtained, const platform::SystemRoots& roots) {
+std::string ExplainPortFailure(const PortRoute& route, bool deviceObtained,
+                               const platform::SystemRoots& roots) {
   if (!route.Com) {
     return Quoted(route.PortText) + " neoznačuje žádný port: zadejte „COM 1“ až „COM 4“.";
   }
@@ -126,8 +134,10 @@ std::string SourceText(const PortRoute& route) {
       return "proměnná TERRGR_COM" + std::to_string(route.Mapping.Com);
     case platform::MappingSource::PortFile:
       return "soubor " + route.PortFilePath + ", řádek " + std::to_string(route.Mapping.FileLine);
-    case platform::MappingSource::Automatic: return "automaticky";
-    case platform::MappingSource::Nothing: break;
+    case platform::MappingSource::Automatic:
+      return "automaticky";
+    case platform::MappingSource::Nothing:
+      break;
   }
   return "nepřiřazen";
 }

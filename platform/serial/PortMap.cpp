@@ -38,8 +38,8 @@ std::optional<PortFileProblem> ParseEntry(std::string_view line, int number, Por
   }
   for (const PortFileEntry& earlier : file.Entries) {
     if (earlier.Com == *com) {
-      return PortFileProblem{number, std::string(port) + " už přiřadil řádek " +
-                                         std::to_string(earlier.Line)};
+      return PortFileProblem{number,
+                             std::string(port) + " už přiřadil řádek " + std::to_string(earlier.Line)};
     }
   }
   file.Entries.push_back({*com, std::string(device), number});

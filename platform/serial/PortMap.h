@@ -49,9 +49,9 @@ struct PortFile {
 // Everything the mapping looks at, read once per resolution.
 struct PortSources {
   std::array<std::optional<std::string>, PortCount> Environment;  // TERRGR_COMn when not empty
-  std::string PortFilePath;                                        // where the port file is looked for
-  std::optional<PortFile> File;                                    // nothing when there is no file
-  std::vector<SerialDevice> Present;                               // in their automatic order
+  std::string PortFilePath;                                       // where the port file is looked for
+  std::optional<PortFile> File;                                   // nothing when there is no file
+  std::vector<SerialDevice> Present;                              // in their automatic order
 };
 
 enum class MappingSource { Environment, PortFile, Automatic, Nothing };

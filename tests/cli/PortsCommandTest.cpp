@@ -47,13 +47,15 @@ TEST_F(PortsCommand, ListsEachPortWithItsDeviceAndSourceAndReportsBadFileLinesOn
   const auto run = RunCli({"ports"}, Environment());
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Err, PortFilePath() + ":3: „COM2“ není „COM 1“ až „COM 4“\n");
-  EXPECT_NE(run.Out.find("COM 1  " + simulator_.SlavePath() + "  (proměnná TERRGR_COM1)\n"), std::string::npos)
+  EXPECT_NE(run.Out.find("COM 1  " + simulator_.SlavePath() + "  (proměnná TERRGR_COM1)\n"),
+            std::string::npos)
       << run.Out;
   EXPECT_NE(run.Out.find("COM 2  /nonexistent/terrgr-by-file  (soubor " + PortFilePath() +
                          ", řádek 2)\n       zařízení neexistuje\n"),
             std::string::npos)
       << run.Out;
-  EXPECT_NE(run.Out.find("COM 3  /nonexistent/terrgr-com3  (proměnná TERRGR_COM3)\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("COM 3  /nonexistent/terrgr-com3  (proměnná TERRGR_COM3)\n"), std::string::npos)
+      << run.Out;
   EXPECT_NE(run.Out.find("\nSoubor s porty: " + PortFilePath() + "\n"), std::string::npos) << run.Out;
 }
 
@@ -102,9 +104,14 @@ TEST(JsonText, StringsAreEscapedAndBytesThatAreNoUtf8BecomeReplacementCharacters
       {"", R"("")"},
       {R"(a"b\c)", R"("a\"b\\c")"},
       {"tab\tcr\rlf\n", R"("tab\tcr\rlf\n")"},
-      {std::string("nul\0bel\x07" "del\x7f", 12), R"("nul\u0000bel\u0007del\u007f")"},
+      {std::string("nul\0bel\x07"
+                   "del\x7f",
+                   12),
+       R"("nul\u0000bel\u0007del\u007f")"},
       {"Dolní Pěnkava €", "\"Dolní Pěnkava €\""},
-      {"bad\xff" "byte", R"("bad\ufffdbyte")"},
+      {"bad\xff"
+       "byte",
+       R"("bad\ufffdbyte")"},
       {"cut\xc5", R"("cut\ufffd")"},
       {"overlong\xc0\xaf", R"("overlong\ufffd\ufffd")"},
       {"surrogate\xed\xa0\x80", R"("surrogate\ufffd\ufffd\ufffd")"},
@@ -117,9 +124,11 @@ TEST(PortOpening, AFailedConfigurationIsReportedAsSuchAndNotAsAnotherProgramHold
   simulator.Start();
   logger::LoggerLink link(std::make_unique<testing_support::RefusingLineSettings>());
   std::ostringstream err;
-  const cli::PortOpening opening = cli::OpenLink(link, cli::PortSpec{std::nullopt, simulator.SlavePath()}, err);
+  const cli::PortOpening opening =
+      cli::OpenLink(link, cli::PortSpec{std::nullopt, simulator.SlavePath()}, err);
   EXPECT_FALSE(opening.Opened);
-  EXPECT_EQ(opening.Reason, "Port " + simulator.SlavePath() + " nelze nastavit na 1200 Bd, 8 bitů, bez parity, 1 stop bit.");
+  EXPECT_EQ(opening.Reason,
+            "Port " + simulator.SlavePath() + " nelze nastavit na 1200 Bd, 8 bitů, bez parity, 1 stop bit.");
   // The link let go of the device: the next opener gets it.
   EXPECT_FALSE(link.PortOpen());
   logger::LoggerLink next;

@@ -83,11 +83,18 @@ TEST(PortDiagnosis, EachStateOfTheDeviceGivesItsReason) {
   };
   const Case cases[] = {
       {"missing", missing,
-       [&] { return "Zařízení " + missing + " neexistuje: připojte logger, nebo zadejte správnou cestu v --device."; }},
+       [&] {
+         return "Zařízení " + missing +
+                " neexistuje: připojte logger, nebo zadejte správnou cestu v --device.";
+       }},
       {"no terminal", file,
-       [&] { return file + " není sériové zařízení: připojte logger, nebo zadejte správnou cestu v --device."; }},
+       [&] {
+         return file + " není sériové zařízení: připojte logger, nebo zadejte správnou cestu v --device.";
+       }},
       {"opens but was not configured", pty.SlavePath(),
-       [&] { return "Port " + pty.SlavePath() + " nelze nastavit na 1200 Bd, 8 bitů, bez parity, 1 stop bit."; }},
+       [&] {
+         return "Port " + pty.SlavePath() + " nelze nastavit na 1200 Bd, 8 bitů, bez parity, 1 stop bit.";
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -111,7 +118,8 @@ TEST(PortDiagnosis, AConsoleIsRefusedByTheLinkAndNamedAsSuchWithoutBeingOpened) 
   EXPECT_FALSE(link->PortOpen());
   EXPECT_EQ(ExplainDeviceFailure(pty.SlavePath(), false, system.Roots()),
             "Zařízení " + pty.SlavePath() +
-                " je systémová konzole, program ji neotevře: připojte logger, nebo zadejte správnou cestu v --device.");
+                " je systémová konzole, program ji neotevře: připojte logger, nebo zadejte správnou cestu v "
+                "--device.");
   // The same terminal under its usual roots is no console and opens.
   LoggerLink plain;
   EXPECT_EQ(plain.OpenLoggerDevice(pty.SlavePath()), LinkOk);
@@ -131,14 +139,18 @@ TEST(PortDiagnosis, TheAdviceFixesTheRuleThatNamedTheDevice) {
     std::string Expected;
   };
   const Case cases[] = {
-      {"COM 1", "Zařízení /nonexistent/env-com1 neexistuje: připojte logger, nebo nastavte proměnnou TERRGR_COM1 na "
-                "jeho zařízení."},
-      {"COM 2", "Zařízení /nonexistent/file-com2 neexistuje: připojte logger, nebo opravte řádek 2 souboru "
-                "/cfg/ports.conf."},
-      {"COM 3", "Zařízení /nonexistent/ttyS1 neexistuje: připojte logger, nebo přiřaďte COM 3 jeho zařízení "
-                "v souboru /cfg/ports.conf řádkem „COM 3 = /dev/…“."},
-      {"COM 4", "K portu COM 4 nepatří žádné zařízení (nalezených sériových zařízení: 3): připojte logger, nebo "
-                "přiřaďte COM 4 jeho zařízení v souboru /cfg/ports.conf řádkem „COM 4 = /dev/…“."},
+      {"COM 1",
+       "Zařízení /nonexistent/env-com1 neexistuje: připojte logger, nebo nastavte proměnnou TERRGR_COM1 na "
+       "jeho zařízení."},
+      {"COM 2",
+       "Zařízení /nonexistent/file-com2 neexistuje: připojte logger, nebo opravte řádek 2 souboru "
+       "/cfg/ports.conf."},
+      {"COM 3",
+       "Zařízení /nonexistent/ttyS1 neexistuje: připojte logger, nebo přiřaďte COM 3 jeho zařízení "
+       "v souboru /cfg/ports.conf řádkem „COM 3 = /dev/…“."},
+      {"COM 4",
+       "K portu COM 4 nepatří žádné zařízení (nalezených sériových zařízení: 3): připojte logger, nebo "
+       "přiřaďte COM 4 jeho zařízení v souboru /cfg/ports.conf řádkem „COM 4 = /dev/…“."},
       {"com 1", "„com 1“ neoznačuje žádný port: zadejte „COM 1“ až „COM 4“."},
   };
   // COM 3 is the third device present that is no console.
@@ -176,7 +188,8 @@ std::string ReasonAsNobody(const std::string& device) {
   close(out[1]);
   std::string reason;
   char buffer[512];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) reason.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    reason.append(buffer, static_cast<std::size_t>(n));
   close(out[0]);
   int status = 0;
   waitpid(child, &status, 0);
@@ -201,11 +214,13 @@ TEST(PortDiagnosis, APermissionReasonNamesAGroupOnlyWhenThatGroupMayReadAndWrite
       {dialout->gr_gid, 0660,
        start + ": přidejte se do skupiny dialout (sudo usermod -aG dialout $USER) a přihlaste se znovu."},
       {0, 0600,
-       start + ": číst a zapisovat do něj smí jen uživatel root; požádejte správce, aby zařízení patřilo skupině "
-               "dialout s právem čtení a zápisu."},
+       start +
+           ": číst a zapisovat do něj smí jen uživatel root; požádejte správce, aby zařízení patřilo skupině "
+           "dialout s právem čtení a zápisu."},
       {dialout->gr_gid, 0640,
-       start + ": číst a zapisovat do něj smí jen uživatel root; požádejte správce, aby zařízení patřilo skupině "
-               "dialout s právem čtení a zápisu."},
+       start +
+           ": číst a zapisovat do něj smí jen uživatel root; požádejte správce, aby zařízení patřilo skupině "
+           "dialout s právem čtení a zápisu."},
       {0, 0000, start + ": číst a zapisovat do něj nesmí nikdo kromě správce systému."},
   };
   for (const Case& c : cases) {

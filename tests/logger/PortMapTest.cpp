@@ -83,7 +83,8 @@ TEST(PortMapping, EachLayoutGivesItsDevicesInTheirOrderWithTheEnvironmentOverThe
          s.UsbAdapter("ttyUSB1", "usb-B-if00");
        },
        {std::nullopt, std::nullopt, "/tmp/env-com3", std::nullopt},
-       "# my adapters\n\nCOM 3 = /dev/from-file-3\r\n  COM 4\t=  /dev/serial/by-id/usb-x y  \nCOM 9 = /dev/x\n",
+       "# my adapters\n\nCOM 3 = /dev/from-file-3\r\n  COM 4\t=  /dev/serial/by-id/usb-x y  \nCOM 9 = "
+       "/dev/x\n",
        {Want{"serial/by-id/usb-A-if00", S::Automatic}, Want{"serial/by-id/usb-B-if00", S::Automatic},
         Want{"/tmp/env-com3", S::Environment}, Want{"/dev/serial/by-id/usb-x y", S::PortFile}}},
   };
@@ -177,12 +178,12 @@ TEST(SystemConsole, TheConsolesAreRecognisedByWhateverNameTheyAreReached) {
     bool Console;
   };
   const Case cases[] = {
-      {system.Dev("ttyS0"), true},          {system.Dev("serial/by-id/pci-console-link"), true},
-      {elsewhere.string(), true},           {system.Dev("tty"), true},
-      {system.Dev("tty0"), true},           {system.Dev("tty12"), true},
-      {system.Dev("console"), true},        {system.Dev("ttyS1"), false},
-      {system.Dev("ttyUSB0"), false},       {system.Dev("serial/by-id/usb-A-if00"), false},
-      {system.Dev("pts/0"), false},         {system.Dev("ttyprintk"), false},
+      {system.Dev("ttyS0"), true},    {system.Dev("serial/by-id/pci-console-link"), true},
+      {elsewhere.string(), true},     {system.Dev("tty"), true},
+      {system.Dev("tty0"), true},     {system.Dev("tty12"), true},
+      {system.Dev("console"), true},  {system.Dev("ttyS1"), false},
+      {system.Dev("ttyUSB0"), false}, {system.Dev("serial/by-id/usb-A-if00"), false},
+      {system.Dev("pts/0"), false},   {system.Dev("ttyprintk"), false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsSystemConsole(c.Path, system.Roots()), c.Console) << c.Path;

@@ -14,7 +14,9 @@ public:
   bool SetQueueSizes(platform::SerialHandle h, std::size_t i, std::size_t o) override {
     return real_->SetQueueSizes(h, i, o);
   }
-  bool ReadLineState(platform::SerialHandle h, platform::LineState& s) override { return real_->ReadLineState(h, s); }
+  bool ReadLineState(platform::SerialHandle h, platform::LineState& s) override {
+    return real_->ReadLineState(h, s);
+  }
   bool ApplyLineDefinition(std::string_view d, platform::LineState& s) override {
     return real_->ApplyLineDefinition(d, s);
   }
@@ -23,7 +25,8 @@ public:
     return real_->SetTimeouts(h, t);
   }
   bool WriteByte(platform::SerialHandle h, std::uint8_t b) override { return real_->WriteByte(h, b); }
-  platform::ReadResult ReadByte(platform::SerialHandle h, std::uint8_t& d, std::chrono::milliseconds t) override {
+  platform::ReadResult ReadByte(platform::SerialHandle h, std::uint8_t& d,
+                                std::chrono::milliseconds t) override {
     return real_->ReadByte(h, d, t);
   }
   void DiscardInput(platform::SerialHandle h) override { real_->DiscardInput(h); }

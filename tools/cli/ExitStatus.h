@@ -4,7 +4,7 @@
 namespace cli {
 
 enum class ExitStatus : int {
-  Done = 0,                // read-out completed and file written; settings sent
+  Done = 0,                // read-out completed and file written; settings sent; ports listed
   Unexpected = 1,          // an error nobody foresaw
   Usage = 2,               // wrong command line
   PortNotConnected = 3,    // the port could not be opened or configured
@@ -25,7 +25,7 @@ enum class ExitStatus : int {
 
 // The table for --help and the README.
 inline constexpr const char* ExitStatusHelp = R"(Exit status:
-   0  read-out completed and file written; settings sent
+   0  read-out completed and file written; settings sent; ports listed
    1  unexpected error
    2  wrong command line
    3  the port could not be opened

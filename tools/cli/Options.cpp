@@ -9,7 +9,7 @@
 namespace cli {
 
 const char* const GeneralHelp = R"(Usage: terramigraph-cli COMMAND [OPTION]...
-The logger's two jobs without a window.
+The logger's two jobs without a window, and where the ports lead.
 
 Commands:
   readout   read everything the logger holds and save it as an export file
@@ -24,7 +24,8 @@ Ports: "COM n" names, first match wins,
      (~/.config/terramigraph/ports.conf by default; '#' starts a comment line);
   3. the n-th serial device present: USB and ACM adapters first, in the order of their
      /dev/serial/by-id/ names, then the board's serial ports that have hardware behind them.
-A system console (the kernel's console, /dev/console, virtual terminals) is never opened.
+A system console (the kernel's console, /dev/console, /dev/tty, virtual terminals) is never
+opened.
 Opening a serial device needs read and write permission, usually membership of the group
 dialout: sudo usermod -aG dialout $USER, then log in again.
 )";

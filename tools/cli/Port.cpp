@@ -24,7 +24,8 @@ PortOpening OpenLink(logger::LoggerLink& link, const PortSpec& port, std::ostrea
   }
   const logger::PortRoute route = logger::RoutePort(*port.PortText);
   for (const std::string& problem : route.FileProblems) err << problem << '\n';
-  if (route.Mapping.Device && link.OpenLoggerDevice(*route.Mapping.Device) == logger::LinkOk) return {true, {}};
+  if (route.Mapping.Device && link.OpenLoggerDevice(*route.Mapping.Device) == logger::LinkOk)
+    return {true, {}};
   return Failed(link, [&](bool obtained) { return logger::ExplainPortFailure(route, obtained); });
 }
 

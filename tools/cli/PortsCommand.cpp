@@ -45,7 +45,8 @@ PortListing ListPorts() {
   for (const platform::SerialDevice& device : sources.Present) {
     bool reached = false;
     for (const ListedPort& port : listing.Ports) {
-      reached = reached || (port.Route.Mapping.Device && platform::SameDevice(*port.Route.Mapping.Device, device.Path));
+      reached = reached ||
+                (port.Route.Mapping.Device && platform::SameDevice(*port.Route.Mapping.Device, device.Path));
     }
     if (!reached) listing.Unreached.push_back({device, platform::InspectDevice(device.Path)});
   }
@@ -70,16 +71,19 @@ void WriteText(const PortListing& listing, std::ostream& out) {
       continue;
     }
     out << *route.Mapping.Device << "  (" << logger::SourceText(route) << ")\n";
-    for (const std::string& line : DetailLines(*port.Facts, *route.Mapping.Device)) out << Indent << line << '\n';
+    for (const std::string& line : DetailLines(*port.Facts, *route.Mapping.Device))
+      out << Indent << line << '\n';
   }
   out << "\nSériová zařízení, ke kterým nevede žádné číslo COM:";
   if (listing.Unreached.empty()) out << " žádná";
   out << '\n';
   for (const ListedDevice& device : listing.Unreached) {
     out << "  " << device.Device.Path << '\n';
-    for (const std::string& line : DetailLines(device.Facts, device.Device.Path)) out << Indent << line << '\n';
+    for (const std::string& line : DetailLines(device.Facts, device.Device.Path))
+      out << Indent << line << '\n';
   }
-  out << "\nSoubor s porty: " << listing.PortFilePath << (listing.PortFileFound ? "" : " (neexistuje)") << '\n';
+  out << "\nSoubor s porty: " << listing.PortFilePath << (listing.PortFileFound ? "" : " (neexistuje)")
+      << '\n';
 }
 
 std::string JsonList(const std::vector<std::string>& items) {
@@ -90,10 +94,14 @@ std::string JsonList(const std::vector<std::string>& items) {
 
 std::string JsonSource(platform::MappingSource source) {
   switch (source) {
-    case platform::MappingSource::Environment: return JsonString("environment");
-    case platform::MappingSource::PortFile: return JsonString("port-file");
-    case platform::MappingSource::Automatic: return JsonString("automatic");
-    case platform::MappingSource::Nothing: break;
+    case platform::MappingSource::Environment:
+      return JsonString("environment");
+    case platform::MappingSource::PortFile:
+      return JsonString("port-file");
+    case platform::MappingSource::Automatic:
+      return JsonString("automatic");
+    case platform::MappingSource::Nothing:
+      break;
   }
   return "null";
 }
@@ -105,9 +113,11 @@ std::string JsonFacts(const platform::DeviceFacts& facts, const std::string& dev
                     ", \"console\": " + (facts.Console ? "true" : "false") +
                     ", \"may_open\": " + (facts.MayOpen ? "true" : "false") + ", \"usb\": ";
   if (facts.Usb) {
-    out += "{\"vendor_id\": " + JsonString(facts.Usb->VendorId) + ", \"product_id\": " +
-           JsonString(facts.Usb->ProductId) + ", \"manufacturer\": " + JsonString(facts.Usb->Manufacturer) +
-           ", \"product\": " + JsonString(facts.Usb->Product) + ", \"serial\": " + JsonString(facts.Usb->Serial) + "}";
+    out += "{\"vendor_id\": " + JsonString(facts.Usb->VendorId) +
+           ", \"product_id\": " + JsonString(facts.Usb->ProductId) +
+           ", \"manufacturer\": " + JsonString(facts.Usb->Manufacturer) +
+           ", \"product\": " + JsonString(facts.Usb->Product) +
+           ", \"serial\": " + JsonString(facts.Usb->Serial) + "}";
   } else {
     out += "null";
   }

@@ -87,8 +87,9 @@ bool NaturalLess(const std::string& a, const std::string& b) {
 }
 
 bool IsVirtualTerminalName(const std::string& name) {
-  return name.size() > 3 && name.starts_with("tty") &&
-         std::all_of(name.begin() + 3, name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  return name.size() > 3 && name.starts_with("tty") && std::all_of(name.begin() + 3, name.end(), [](char c) {
+           return std::isdigit(static_cast<unsigned char>(c));
+         });
 }
 
 // The kernel's consoles by name: those it writes its messages to, and the terminal aliases.
@@ -142,7 +143,8 @@ std::optional<UsbFacts> FindUsbFacts(const std::string& kernelName, const System
   if (error) return std::nullopt;
   const fs::path sysRoot = Resolved(roots.Sys);
   // The USB device sits a few levels above the interface the tty hangs on.
-  for (int level = 0; level < 8 && dir.has_parent_path() && dir != sysRoot; ++level, dir = dir.parent_path()) {
+  for (int level = 0; level < 8 && dir.has_parent_path() && dir != sysRoot;
+       ++level, dir = dir.parent_path()) {
     const auto vendor = ReadLine(dir / "idVendor");
     if (!vendor) continue;
     return UsbFacts{*vendor, ReadLine(dir / "idProduct").value_or(""),
@@ -167,7 +169,8 @@ std::optional<DeviceAccess> FindAccess(const std::string& path) {
 }
 
 bool IsNumber(const std::string& text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  return !text.empty() && std::all_of(text.begin(), text.end(),
+                                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace
@@ -175,7 +178,8 @@ bool IsNumber(const std::string& text) {
 bool IsSystemConsole(const std::string& devicePath, const SystemRoots& roots) {
   const std::set<std::string> consoles = ConsoleNames(roots);
   const fs::path resolved = Resolved(devicePath);
-  if (resolved.parent_path() == Resolved(roots.Dev) && IsConsoleName(resolved.filename().string(), consoles)) {
+  if (resolved.parent_path() == Resolved(roots.Dev) &&
+      IsConsoleName(resolved.filename().string(), consoles)) {
     return true;
   }
   return HasConsoleNumber(resolved, consoles, roots);
@@ -197,11 +201,15 @@ std::vector<SerialDevice> FindSerialDevices(const SystemRoots& roots) {
   std::vector<SerialDevice> uarts;
   for (const std::string& name : SortedNames(roots.Sys / "class/tty")) {
     const fs::path device = roots.Dev / name;
-    if (reached.count(Resolved(device).string()) != 0 || !Exists(device) || !HasHardware(name, roots)) continue;
-    const SerialDevice found{device.string(), name, IsAdapterName(name), IsSystemConsole(device.string(), roots)};
+    if (reached.count(Resolved(device).string()) != 0 || !Exists(device) || !HasHardware(name, roots))
+      continue;
+    const SerialDevice found{device.string(), name, IsAdapterName(name),
+                             IsSystemConsole(device.string(), roots)};
     (found.Adapter ? adapters : uarts).push_back(found);
   }
-  auto byName = [](const SerialDevice& a, const SerialDevice& b) { return NaturalLess(a.KernelName, b.KernelName); };
+  auto byName = [](const SerialDevice& a, const SerialDevice& b) {
+    return NaturalLess(a.KernelName, b.KernelName);
+  };
   std::sort(adapters.begin(), adapters.end(), byName);
   std::sort(uarts.begin(), uarts.end(), byName);
 
@@ -225,7 +233,8 @@ std::vector<DeviceHolder> FindHolders(const std::string& devicePath, const Syste
       break;
     }
   }
-  std::sort(holders.begin(), holders.end(), [](const DeviceHolder& a, const DeviceHolder& b) { return a.Pid < b.Pid; });
+  std::sort(holders.begin(), holders.end(),
+            [](const DeviceHolder& a, const DeviceHolder& b) { return a.Pid < b.Pid; });
   return holders;
 }
 
@@ -271,11 +280,19 @@ OpenCheck CheckOpen(const std::string& devicePath, const SystemRoots& roots) {
     switch (check.Error) {
       case ENOENT:
       case ENODEV:
-      case ENXIO: check.Problem = OpenProblem::Missing; break;
+      case ENXIO:
+        check.Problem = OpenProblem::Missing;
+        break;
       case EACCES:
-      case EPERM: check.Problem = OpenProblem::NoPermission; break;
-      case EBUSY: check.Problem = OpenProblem::Held; break;
-      default: check.Problem = OpenProblem::Other; break;
+      case EPERM:
+        check.Problem = OpenProblem::NoPermission;
+        break;
+      case EBUSY:
+        check.Problem = OpenProblem::Held;
+        break;
+      default:
+        check.Problem = OpenProblem::Other;
+        break;
     }
     return check;
   }
