@@ -1,12 +1,14 @@
 // Which device each COM number names on a given machine: the environment over the port file over the
 // devices present, the automatic order, consoles left out, and what the system tells of a device.
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -246,6 +248,43 @@ TEST(DeviceFactsTest, TheAdaptersMakerProductAndSerialComeFromSysfsAndHoldersFro
 
   EXPECT_FALSE(InspectDevice(system.Dev("ttyS1"), system.Roots()).Usb.has_value());
   EXPECT_FALSE(InspectDevice(system.Dev("ttyUSB9"), system.Roots()).Exists);
+}
+
+// The names of the files under the watched folders that were opened, folders left out.
+std::vector<std::string> OpenedFiles(int watch) {
+  std::vector<std::string> opened;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+    for (char* p = buffer; p < buffer + n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(p);
+      if ((event->mask & IN_ISDIR) == 0 && event->len > 0) opened.emplace_back(event->name);
+      p += sizeof(inotify_event) + event->len;
+    }
+  }
+  return opened;
+}
+
+TEST(DeviceFactsTest, FindingAndDescribingDevicesOpensNoneOfThem) {
+  FakeSystem system;
+  system.UsbAdapter("ttyUSB0", "usb-A-if00");
+  system.UsbAdapter("ttyACM0");
+  system.Uart("ttyS0");
+  system.Uart("ttyS1");
+  system.VirtualTerminal("tty1");
+  system.ActiveConsoles("ttyS0");
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  for (const char* folder : {"", "serial/by-id"}) {
+    ASSERT_GE(inotify_add_watch(watch, system.Dev(folder).c_str(), IN_OPEN), 0) << folder;
+  }
+  const std::vector<SerialDevice> present = FindSerialDevices(system.Roots());
+  ASSERT_EQ(present.size(), 4u);
+  for (const SerialDevice& device : present) {
+    (void)InspectDevice(device.Path, system.Roots());
+    (void)IsSystemConsole(device.Path, system.Roots());
+  }
+  EXPECT_EQ(OpenedFiles(watch), std::vector<std::string>{});
+  close(watch);
 }
 
 TEST(PortFileLocation, TheConfigFolderFollowsXdgConfigHomeElseHome) {
