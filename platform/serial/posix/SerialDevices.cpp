@@ -61,16 +61,18 @@ std::vector<std::string> SortedNames(const fs::path& folder) {
   return names;
 }
 
+bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
 // ttyS2 before ttyS10: runs of digits compare by their value.
 bool NaturalLess(const std::string& a, const std::string& b) {
   std::size_t i = 0;
   std::size_t j = 0;
   while (i < a.size() && j < b.size()) {
-    if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
       std::size_t ei = i;
       std::size_t ej = j;
-      while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei]))) ++ei;
-      while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej]))) ++ej;
+      while (ei < a.size() && IsDigit(a[ei])) ++ei;
+      while (ej < b.size() && IsDigit(b[ej])) ++ej;
       const std::string da = a.substr(i, ei - i);
       const std::string db = b.substr(j, ej - j);
       if (da.size() != db.size()) return da.size() < db.size();
@@ -87,9 +89,7 @@ bool NaturalLess(const std::string& a, const std::string& b) {
 }
 
 bool IsVirtualTerminalName(const std::string& name) {
-  return name.size() > 3 && name.starts_with("tty") && std::all_of(name.begin() + 3, name.end(), [](char c) {
-           return std::isdigit(static_cast<unsigned char>(c));
-         });
+  return name.size() > 3 && name.starts_with("tty") && std::all_of(name.begin() + 3, name.end(), IsDigit);
 }
 
 // The kernel's consoles by name: those it writes its messages to, and the terminal aliases.
@@ -169,8 +169,7 @@ std::optional<DeviceAccess> FindAccess(const std::string& path) {
 }
 
 bool IsNumber(const std::string& text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(),
-                                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
 }
 
 }  // namespace
