@@ -17,18 +17,23 @@ inline constexpr std::string_view ReadoutLinkFailed = "Chyba v komunikaci s logg
 inline constexpr std::string_view LoggerFaultNotice = "V loggeru došlo k chybě během jeho provozu ";
 inline constexpr std::string_view CountdownPrefix = "Zbývá sekund   ";
 inline constexpr std::string_view BatteryPrefix = "Energie napájecího článku  ";
+// The question before a read-out is given up, and the countdown label while a logger still sending
+// the rest of an earlier answer is waited out.
+inline constexpr std::string_view CancelReadoutQuestion = "PŘERUŠIT ČTENÍ DAT?";
+inline constexpr std::string_view LoggerStillSending = "Logger dokončuje přenos… ";
 
 inline constexpr std::string_view UploadNotReadOut = "LOGGER NEBYL VYČTEN";
 inline constexpr std::string_view UploadWrongReply = "VADNÝ PŘENOS DAT Z LOGGERU";
 inline constexpr std::string_view UploadLinkFailed = "VADA SERIOVÉHO PORTU";
 
-// The text for an outcome other than Completed / Sent; empty for those two.
+// The text for an outcome other than Completed / Sent; empty for those and for Cancelled.
 [[nodiscard]] constexpr std::string_view ReadoutNotice(ReadoutOutcome outcome) {
   switch (outcome) {
     case ReadoutOutcome::WrongReply: return ReadoutWrongReply;
     case ReadoutOutcome::NoMeasurements: return ReadoutNoMeasurements;
     case ReadoutOutcome::LinkFailed: return ReadoutLinkFailed;
-    case ReadoutOutcome::Completed: break;
+    case ReadoutOutcome::Completed:
+    case ReadoutOutcome::Cancelled: break;
   }
   return {};
 }
@@ -38,7 +43,8 @@ inline constexpr std::string_view UploadLinkFailed = "VADA SERIOVÉHO PORTU";
     case UploadOutcome::NotReadOut: return UploadNotReadOut;
     case UploadOutcome::WrongReply: return UploadWrongReply;
     case UploadOutcome::LinkFailed: return UploadLinkFailed;
-    case UploadOutcome::Sent: break;
+    case UploadOutcome::Sent:
+    case UploadOutcome::Cancelled: break;
   }
   return {};
 }

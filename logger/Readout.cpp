@@ -11,9 +11,16 @@ int RemainingSeconds(std::uint32_t outstandingBytes) {
 
 namespace {
 
-ReadoutOutcome Exchange(ReadoutRecord& record, LoggerLink& link, const ReadoutProgress& progress) {
+ReadoutOutcome Exchange(ReadoutRecord& record, LoggerLink& link, const ReadoutProgress& progress,
+                        const ExchangeWatch& watch) {
   // An answer left over from an earlier exchange must not pass for this one's.
-  link.DiscardInput();
+  switch (WaitForQuietLine(link, watch)) {
+    case LineWait::Quiet: break;
+    case LineWait::Stopped: return ReadoutOutcome::Cancelled;
+    case LineWait::NeverQuiet:
+    case LineWait::Failed: return ReadoutOutcome::LinkFailed;
+  }
+  if (StopRequested(watch)) return ReadoutOutcome::Cancelled;
   if (link.SendByte(ReadoutRequest) != LinkOk) return ReadoutOutcome::LinkFailed;
   if (link.ReceiveByte(record.Reply) != LinkOk) return ReadoutOutcome::LinkFailed;
   if (record.Reply != ReadoutAccepted) return ReadoutOutcome::WrongReply;
@@ -35,6 +42,7 @@ ReadoutOutcome Exchange(ReadoutRecord& record, LoggerLink& link, const ReadoutPr
   record.RunningSum = 0;
   if (progress.OnBlockStart) progress.OnBlockStart(record.BlockSize);
   while (record.BytesReceived < record.BlockSize) {
+    if (StopRequested(watch)) return ReadoutOutcome::Cancelled;
     ++record.BytesReceived;
     std::uint8_t& sample = record.SampleBlock[record.BytesReceived - 1u];
     if (link.ReceiveByte(sample) != LinkOk) return ReadoutOutcome::LinkFailed;
@@ -61,8 +69,9 @@ ReadoutOutcome Exchange(ReadoutRecord& record, LoggerLink& link, const ReadoutPr
 
 }  // namespace
 
-ReadoutOutcome RunReadout(ReadoutRecord& record, LoggerLink& link, const ReadoutProgress& progress) {
-  const ReadoutOutcome outcome = Exchange(record, link, progress);
+ReadoutOutcome RunReadout(ReadoutRecord& record, LoggerLink& link, const ReadoutProgress& progress,
+                          const ExchangeWatch& watch) {
+  const ReadoutOutcome outcome = Exchange(record, link, progress, watch);
   record.LastReadoutCompleted = outcome == ReadoutOutcome::Completed;
   return outcome;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "logger/Encodings.h"
+#include "logger/QuietLine.h"
 
 namespace logger {
 
@@ -16,7 +17,8 @@ inline constexpr std::uint8_t ReadoutRequest = 28;
 inline constexpr std::uint8_t ReadoutAccepted = 76;
 inline constexpr std::uint32_t SampleBlockCapacity = 16384;
 
-enum class ReadoutOutcome { Completed, WrongReply, NoMeasurements, LinkFailed };
+// Cancelled: the caller's stop request ended the read-out before its next byte.
+enum class ReadoutOutcome { Completed, WrongReply, NoMeasurements, LinkFailed, Cancelled };
 
 // Written in place by every read-out, byte by byte, and never cleared. Arrays are 0-based: Header[0]
 // is header byte 1, SampleBlock[0] is block position 1.
@@ -53,7 +55,9 @@ struct ReadoutProgress {
 // Remaining seconds for a number of outstanding sample bytes.
 [[nodiscard]] int RemainingSeconds(std::uint32_t outstandingBytes);
 
-// Runs one read-out on the open link. Waiting input is discarded before the request.
-ReadoutOutcome RunReadout(ReadoutRecord& record, LoggerLink& link, const ReadoutProgress& progress);
+// Runs one read-out on the open link. A logger still sending is waited out before the request; a stop
+// request is looked at before the request and before every sample byte.
+ReadoutOutcome RunReadout(ReadoutRecord& record, LoggerLink& link, const ReadoutProgress& progress,
+                          const ExchangeWatch& watch = {});
 
 }  // namespace logger

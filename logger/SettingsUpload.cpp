@@ -34,10 +34,17 @@ SettingsFrame BuildSettingsFrame(const LoggerSettings& settings) {
   return frame;
 }
 
-UploadOutcome RunSettingsUpload(LoggerLink& link, const LoggerSettings& settings) {
+UploadOutcome RunSettingsUpload(LoggerLink& link, const LoggerSettings& settings,
+                                const ExchangeWatch& watch) {
   const SettingsFrame frame = BuildSettingsFrame(settings);
   // An answer left over from an earlier exchange must not pass for this one's.
-  link.DiscardInput();
+  switch (WaitForQuietLine(link, watch)) {
+    case LineWait::Quiet: break;
+    case LineWait::Stopped: return UploadOutcome::Cancelled;
+    case LineWait::NeverQuiet:
+    case LineWait::Failed: return UploadOutcome::LinkFailed;
+  }
+  if (StopRequested(watch)) return UploadOutcome::Cancelled;
   if (link.SendByte(SetupRequest) != LinkOk) return UploadOutcome::LinkFailed;
   if (link.ReceiveByte(UploadReply) != LinkOk) return UploadOutcome::LinkFailed;
   if (UploadReply == SetupNotReadOut) return UploadOutcome::NotReadOut;

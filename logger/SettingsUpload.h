@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "logger/Encodings.h"
+#include "logger/QuietLine.h"
 
 namespace logger {
 
@@ -24,7 +25,8 @@ struct LoggerSettings {
 
 using SettingsFrame = std::array<std::uint8_t, 11>;
 
-enum class UploadOutcome { Sent, NotReadOut, WrongReply, LinkFailed };
+// Cancelled: the caller's stop request ended the upload before its request went out.
+enum class UploadOutcome { Sent, NotReadOut, WrongReply, LinkFailed, Cancelled };
 
 [[nodiscard]] std::uint8_t ModeByteOf(const LoggerSettings& settings);
 [[nodiscard]] SettingsFrame BuildSettingsFrame(const LoggerSettings& settings);
@@ -32,7 +34,9 @@ enum class UploadOutcome { Sent, NotReadOut, WrongReply, LinkFailed };
 // The logger's last answer to a setup request; kept between uploads, 0 at program start.
 extern std::uint8_t UploadReply;
 
-// Runs one upload on the open link. Waiting input is discarded before the request.
-UploadOutcome RunSettingsUpload(LoggerLink& link, const LoggerSettings& settings);
+// Runs one upload on the open link. A logger still sending is waited out before the request; once the
+// request is out, the upload runs to its end, so that the logger never gets part of a frame by choice.
+UploadOutcome RunSettingsUpload(LoggerLink& link, const LoggerSettings& settings,
+                                const ExchangeWatch& watch = {});
 
 }  // namespace logger

@@ -1,5 +1,6 @@
 #include "logger/Unit5.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -81,6 +82,15 @@ LinkFault LoggerLink::SendByte(std::uint8_t byte) {
 LinkFault LoggerLink::ReceiveByte(std::uint8_t& dest) {
   const auto result = api_->ReadByte(handle_, dest, ReceiveBound);
   return result == platform::ReadResult::GotByte ? LinkOk : LinkFailure;
+}
+
+ReceiveResult LoggerLink::ReceiveWithin(std::uint8_t& dest, std::chrono::milliseconds within) {
+  switch (api_->ReadByte(handle_, dest, std::min(within, ReceiveBound))) {
+    case platform::ReadResult::GotByte: return ReceiveResult::GotByte;
+    case platform::ReadResult::TimedOut: return ReceiveResult::TimedOut;
+    case platform::ReadResult::Failed: break;
+  }
+  return ReceiveResult::Failed;
 }
 
 void LoggerLink::DiscardInput() { api_->DiscardInput(handle_); }

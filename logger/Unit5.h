@@ -2,6 +2,7 @@
 // The serial link to the logger: one port, opened on demand with fixed line settings, bytes sent and
 // received one at a time. Every operation reports through a LinkFault; nothing is shown or thrown.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +19,10 @@ namespace logger {
 using LinkFault = std::uint8_t;
 inline constexpr LinkFault LinkOk = 0;
 inline constexpr LinkFault LinkFailure = 1;
+
+// What a receive within a given time got: the caller that watches the line has to tell silence from
+// a failed port.
+enum class ReceiveResult { GotByte, TimedOut, Failed };
 
 // The device path a port text names: exactly "COM 1" to "COM 4", through TERRGR_COMn, the user's
 // port file or the serial devices present, looked up afresh at each call. Any other text names no
@@ -43,6 +48,8 @@ public:
   LinkFault SendByte(std::uint8_t byte);
   // Reads one byte within 600 ms; dest is written only when a byte arrived.
   LinkFault ReceiveByte(std::uint8_t& dest);
+  // Reads one byte within the given time, at most 600 ms; dest is written only when a byte arrived.
+  ReceiveResult ReceiveWithin(std::uint8_t& dest, std::chrono::milliseconds within);
   // Drops whatever input is already waiting, so that an exchange's answer is a fresh one.
   void DiscardInput();
 

@@ -16,8 +16,9 @@ struct Streams {
   bool ErrOnTerminal = false;
 };
 
-[[nodiscard]] ExitStatus RunReadoutCommand(const ReadoutOptions& options, const Streams& streams);
-[[nodiscard]] ExitStatus RunSetupCommand(const SetupOptions& options, const Streams& streams);
+// A command ends with its exit status, or with 128 + the signal that stopped its exchange.
+[[nodiscard]] int RunReadoutCommand(const ReadoutOptions& options, const Streams& streams);
+[[nodiscard]] int RunSetupCommand(const SetupOptions& options, const Streams& streams);
 // Lists the ports; always Done.
 [[nodiscard]] ExitStatus RunPortsCommand(const PortsOptions& options, const Streams& streams);
 

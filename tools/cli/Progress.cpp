@@ -30,6 +30,23 @@ std::string ProgressLine(std::uint32_t received, std::uint32_t blockSize, int re
   return line;
 }
 
+std::string WaitingLine(int secondsLeft) {
+  return std::string(logger::notices::LoggerStillSending) + "zbývá nejvýše " + std::to_string(secondsLeft) + " s";
+}
+
+void ProgressBar::Waiting(int secondsLeft) {
+  if (onTerminal_) {
+    out_ << '\r' << WaitingLine(secondsLeft) << "   " << std::flush;
+    lineOpen_ = true;
+    return;
+  }
+  // A log gets the start of the wait and then a line every ten seconds.
+  if (!lineOpen_ && (lastSeconds_ == 0 || secondsLeft % 10 == 0)) {
+    out_ << WaitingLine(secondsLeft) << '\n' << std::flush;
+  }
+  lastSeconds_ = secondsLeft;
+}
+
 void ProgressBar::Start(std::uint32_t blockSize) {
   blockSize_ = blockSize;
   received_ = 0;

@@ -10,6 +10,8 @@ namespace cli {
 
 // One line of progress, e.g. "[#####...............]   4096/16384 B  25 %  Zbývá sekund   360".
 [[nodiscard]] std::string ProgressLine(std::uint32_t received, std::uint32_t blockSize, int remainingSeconds);
+// The line while a logger still sending is waited out, e.g. "Logger dokončuje přenos… zbývá nejvýše 480 s".
+[[nodiscard]] std::string WaitingLine(int secondsLeft);
 
 class ProgressBar {
 public:
@@ -21,6 +23,8 @@ public:
 
   void Start(std::uint32_t blockSize);
   void Advance(int remainingSeconds);
+  // A logger still sending an earlier answer is waited out: at most secondsLeft more.
+  void Waiting(int secondsLeft);
   // Ends a line redrawn in place; the read-out's messages then start on a line of their own.
   void Finish();
 

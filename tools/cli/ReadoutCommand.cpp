@@ -8,6 +8,7 @@
 #include "tools/cli/Port.h"
 #include "tools/cli/Progress.h"
 #include "tools/cli/SaveReadout.h"
+#include "tools/cli/StopSignals.h"
 
 namespace cli {
 
@@ -19,19 +20,20 @@ ExitStatus StatusOf(logger::ReadoutOutcome outcome) {
     case logger::ReadoutOutcome::WrongReply: return ExitStatus::WrongReply;
     case logger::ReadoutOutcome::NoMeasurements: return ExitStatus::NoMeasurements;
     case logger::ReadoutOutcome::LinkFailed: return ExitStatus::LinkFailed;
+    case logger::ReadoutOutcome::Cancelled: break;
   }
   return ExitStatus::Unexpected;
 }
 
-ExitStatus Report(const Streams& streams, ExitStatus status, std::string_view message, std::string_view reason) {
+int Report(const Streams& streams, ExitStatus status, std::string_view message, std::string_view reason) {
   streams.Err << message << '\n';
   if (!reason.empty()) streams.Err << reason << '\n';
-  return status;
+  return Code(status);
 }
 
 }  // namespace
 
-ExitStatus RunReadoutCommand(const ReadoutOptions& options, const Streams& streams) {
+int RunReadoutCommand(const ReadoutOptions& options, const Streams& streams) {
   // A file that would be refused anyway is refused before the logger is troubled.
   if (const std::optional<SaveResult> refused = TargetRefused(options.OutPath, options.Force)) {
     return Report(streams, refused->Status, refused->Message, refused->Reason);
@@ -48,21 +50,30 @@ ExitStatus RunReadoutCommand(const ReadoutOptions& options, const Streams& strea
   const logger::ReadoutProgress callbacks{
       [&](std::uint32_t blockSize) { progress.Start(blockSize); },
       [&](int remainingSeconds) { progress.Advance(remainingSeconds); }};
-  const logger::ReadoutOutcome outcome = logger::RunReadout(*record, link, callbacks);
+  const logger::ExchangeWatch watch{&StopSignalRequest(),
+                                    [&](int secondsLeft) { progress.Waiting(secondsLeft); }};
+  const logger::ReadoutOutcome outcome = logger::RunReadout(*record, link, callbacks, watch);
   progress.Finish();
 
+  if (outcome == logger::ReadoutOutcome::Cancelled) {
+    // The port is given back before the command ends; the logger's rest is waited out next time.
+    link.CloseLoggerPort();
+    streams.Err << "Čtení dat přerušeno. Soubor " << options.OutPath << " nebyl zapsán.\n";
+    return StatusForSignal(StopSignalNumber());
+  }
   if (outcome != logger::ReadoutOutcome::Completed) {
     return Report(streams, StatusOf(outcome), logger::notices::ReadoutNotice(outcome),
                   std::string(data::RefusalText(data::SaveRefusal::ReadoutIncomplete)) + " Soubor " + options.OutPath + " nebyl zapsán.");
   }
 
+  link.CloseLoggerPort();
+  // The file first: printing can fail (a closed standard output), the read-out must not be lost by it.
+  const SaveResult saved = SaveReadout(*record, options.OutPath, options.Force);
   streams.Out << logger::notices::BatteryPrefix << logger::WholeBatteryPercent(record->BatteryPercent) << "%\n";
   if (record->LoggerFault != 0) streams.Out << logger::notices::LoggerFaultNotice << '\n';
   streams.Out << std::flush;
-
-  const SaveResult saved = SaveReadout(*record, options.OutPath, options.Force);
   if (saved.Status != ExitStatus::Done) return Report(streams, saved.Status, saved.Message, saved.Reason);
-  return ExitStatus::Done;
+  return Code(ExitStatus::Done);
 }
 
 }  // namespace cli

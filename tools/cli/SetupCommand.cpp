@@ -8,6 +8,8 @@
 #include "platform/clock/DateTime.h"
 #include "tools/cli/Commands.h"
 #include "tools/cli/Port.h"
+#include "tools/cli/Progress.h"
+#include "tools/cli/StopSignals.h"
 
 namespace cli {
 
@@ -19,6 +21,7 @@ ExitStatus StatusOfUpload(logger::UploadOutcome outcome) {
     case logger::UploadOutcome::NotReadOut: return ExitStatus::NotReadOut;
     case logger::UploadOutcome::WrongReply: return ExitStatus::WrongReply;
     case logger::UploadOutcome::LinkFailed: return ExitStatus::LinkFailed;
+    case logger::UploadOutcome::Cancelled: break;
   }
   return ExitStatus::Unexpected;
 }
@@ -62,7 +65,7 @@ ExitStatus StatusOfRefusal(std::string_view message) {
 
 }  // namespace
 
-ExitStatus RunSetupCommand(const SetupOptions& options, const Streams& streams) {
+int RunSetupCommand(const SetupOptions& options, const Streams& streams) {
   logger::SettingsEntries entries;
   entries.SensorTicked = options.Sensors;
   entries.ResolutionText = options.ResolutionText;
@@ -75,7 +78,7 @@ ExitStatus RunSetupCommand(const SetupOptions& options, const Streams& streams) 
   const logger::EntriesVerdict verdict = logger::CheckSettingsEntries(entries, clock);
   if (!verdict.Settings) {
     streams.Err << verdict.Message << '\n' << HintFor(verdict.Message, lastReading) << '\n';
-    return StatusOfRefusal(verdict.Message);
+    return Code(StatusOfRefusal(verdict.Message));
   }
   const logger::LoggerSettings& settings = *verdict.Settings;
   if (options.ResolutionText != "0,1%" && options.ResolutionText != logger::CoarseResolutionText) {
@@ -85,18 +88,27 @@ ExitStatus RunSetupCommand(const SetupOptions& options, const Streams& streams) 
   logger::LoggerLink link;
   if (const PortOpening opening = OpenLink(link, options.Port, streams.Err); !opening.Opened) {
     streams.Err << logger::notices::PortNotConnected << '\n' << opening.Reason << '\n';
-    return ExitStatus::PortNotConnected;
+    return Code(ExitStatus::PortNotConnected);
   }
-  const logger::UploadOutcome outcome = logger::RunSettingsUpload(link, settings);
+  ProgressBar progress(streams.Err, streams.ErrOnTerminal);
+  const logger::ExchangeWatch watch{&StopSignalRequest(),
+                                    [&](int secondsLeft) { progress.Waiting(secondsLeft); }};
+  const logger::UploadOutcome outcome = logger::RunSettingsUpload(link, settings, watch);
+  progress.Finish();
+  if (outcome == logger::UploadOutcome::Cancelled) {
+    link.CloseLoggerPort();
+    streams.Err << "Nastavení nebylo zapsáno.\n";
+    return StatusForSignal(StopSignalNumber());
+  }
   if (outcome != logger::UploadOutcome::Sent) {
     streams.Err << logger::notices::UploadReport(outcome) << '\n';
-    return StatusOfUpload(outcome);
+    return Code(StatusOfUpload(outcome));
   }
   streams.Out << "Nastavení zapsáno: snímače " << SensorText(settings.SensorOn) << ", rozlišení "
               << (settings.Coarse ? "0,2%" : "0,1%") << ", interval " << settings.Interval
               << " min, první měření " << StampText(settings.StartStamp) << ", čas loggeru "
               << StampText(settings.ClockStamp) << ".\n";
-  return ExitStatus::Done;
+  return Code(ExitStatus::Done);
 }
 
 }  // namespace cli

@@ -12,6 +12,7 @@
 
 #include "tools/cli/Commands.h"
 #include "tools/cli/Options.h"
+#include "tools/cli/StopSignals.h"
 
 namespace {
 
@@ -21,9 +22,9 @@ int Run(const cli::Command& command) {
       [&](const auto& c) -> int {
         using T = std::decay_t<decltype(c)>;
         if constexpr (std::is_same_v<T, cli::ReadoutOptions>) {
-          return cli::Code(cli::RunReadoutCommand(c, streams));
+          return cli::RunReadoutCommand(c, streams);
         } else if constexpr (std::is_same_v<T, cli::SetupOptions>) {
-          return cli::Code(cli::RunSetupCommand(c, streams));
+          return cli::RunSetupCommand(c, streams);
         } else if constexpr (std::is_same_v<T, cli::PortsOptions>) {
           return cli::Code(cli::RunPortsCommand(c, streams));
         } else if constexpr (std::is_same_v<T, cli::HelpRequest>) {
@@ -42,6 +43,7 @@ int Run(const cli::Command& command) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  cli::InstallStopSignals();
   try {
     return Run(cli::ParseCommandLine(args));
   } catch (const std::exception& e) {
