@@ -367,6 +367,98 @@ TEST(Exchanges, InputLeftWaitingByAnEarlierExchangeIsNotTakenAsTheAnswer) {
 const LoggerSettings WorkedSettings{{true, false, true, false}, true, 15, 12203407, 12203430};
 const Bytes WorkedFrame = {186, 53, 143, 186, 53, 166, 0, 15, 21, 3, 55};
 
+// One coarse sensor, samples bytes in the block, the simulator sending a byte every pace.
+sim::Campaign CoarseCampaign(std::uint16_t samples) {
+  sim::Campaign c = SmallCampaign();
+  c.Mode = ModeBits::Sensor1 | ModeBits::Coarse;
+  c.Samples = samples;
+  c.Block.assign(samples, 7);
+  return c;
+}
+
+TEST(Exchanges, AStopRequestEndsTheReadoutBeforeTheNextBlockByteAndLeavesItIncomplete) {
+  sim::Simulator logger(CoarseCampaign(300), {}, 2ms);
+  logger.Start();
+  LoggerLink link;
+  ASSERT_EQ(link.OpenLoggerDevice(logger.SlavePath()), LinkOk);
+  auto record = OldRecord();
+  StopRequest stop;
+  int bytesSeen = 0;
+  const ReadoutProgress progress{{}, [&](int) {
+                                   if (++bytesSeen == 10) stop.Request();
+                                 }};
+  EXPECT_EQ(RunReadout(*record, link, progress, {&stop, {}}), ReadoutOutcome::Cancelled);
+  EXPECT_EQ(bytesSeen, 10);
+  EXPECT_EQ(record->BytesReceived, 10);
+  EXPECT_EQ(record->RunningSum, 70u);
+  EXPECT_EQ(record->SampleBlock[9], 7);
+  EXPECT_EQ(record->SampleBlock[10], Old);
+  EXPECT_FALSE(record->LastReadoutCompleted);
+}
+
+TEST(Exchanges, AStopRequestedBeforehandSendsNoRequest) {
+  SimulatedLine line;
+  ReadoutRecord record;
+  StopRequest stop;
+  stop.Request();
+  EXPECT_EQ(RunReadout(record, line.Link, {}, {&stop, {}}), ReadoutOutcome::Cancelled);
+  EXPECT_EQ(RunSettingsUpload(line.Link, WorkedSettings, {&stop, {}}), UploadOutcome::Cancelled);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(line.Logger.ReceivedBytes().empty());
+}
+
+// After a read-out given up part-way the logger goes on sending its block; the next exchange, of
+// either kind, waits until the line is quiet and then succeeds. On a quiet line there is no wait.
+TEST(Exchanges, TheExchangeAfterACancelledReadoutWaitsOutTheRestOfTheBlockAndSucceeds) {
+  for (const bool nextIsUpload : {false, true}) {
+    SCOPED_TRACE(nextIsUpload ? "upload" : "read-out");
+    sim::Simulator logger(CoarseCampaign(300), {}, 3ms);
+    logger.Start();
+    LoggerLink link;
+    ASSERT_EQ(link.OpenLoggerDevice(logger.SlavePath()), LinkOk);
+    auto record = std::make_unique<ReadoutRecord>();
+    std::vector<int> busy;
+    const ExchangeWatch watchBusy{nullptr, [&](int secondsLeft) { busy.push_back(secondsLeft); }};
+
+    ASSERT_EQ(RunReadout(*record, link, {}, watchBusy), ReadoutOutcome::Completed);
+    EXPECT_TRUE(busy.empty());
+
+    StopRequest stop;
+    const ReadoutProgress stopAt20{{}, [&, n = 0](int) mutable {
+                                     if (++n == 20) stop.Request();
+                                   }};
+    ASSERT_EQ(RunReadout(*record, link, stopAt20, {&stop, {}}), ReadoutOutcome::Cancelled);
+
+    if (nextIsUpload) {
+      EXPECT_EQ(RunSettingsUpload(link, WorkedSettings, watchBusy), UploadOutcome::Sent);
+    } else {
+      EXPECT_EQ(RunReadout(*record, link, {}, watchBusy), ReadoutOutcome::Completed);
+      EXPECT_EQ(record->BytesReceived, 300);
+    }
+    ASSERT_FALSE(busy.empty());
+    EXPECT_EQ(busy.front(), 481);
+  }
+}
+
+TEST(Exchanges, AStopRequestEndsTheWaitForAQuietLineWithNothingSent) {
+  sim::Simulator logger(CoarseCampaign(300), {}, 3ms);
+  logger.Start();
+  LoggerLink link;
+  ASSERT_EQ(link.OpenLoggerDevice(logger.SlavePath()), LinkOk);
+  auto record = std::make_unique<ReadoutRecord>();
+  StopRequest stop;
+  const ReadoutProgress stopAt5{{}, [&, n = 0](int) mutable {
+                                  if (++n == 5) stop.Request();
+                                }};
+  ASSERT_EQ(RunReadout(*record, link, stopAt5, {&stop, {}}), ReadoutOutcome::Cancelled);
+  stop.Clear();
+  const ExchangeWatch stopWhileBusy{&stop, [&](int) { stop.Request(); }};
+  EXPECT_EQ(RunSettingsUpload(link, WorkedSettings, stopWhileBusy), UploadOutcome::Cancelled);
+  EXPECT_EQ(logger.ReceivedBytes(), Bytes{ReadoutRequest});
+}
+
+
+
 TEST(Upload, ReadyLoggerGetsTheRequestAndTheWholeFrameWithAPauseAfterEachByte) {
   SimulatedLine line;
   const auto start = Clock::now();
