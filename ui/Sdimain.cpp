@@ -15,6 +15,7 @@ namespace ui {
 TSDIAppForm* SDIAppForm = nullptr;
 std::string PortFileDirectory;
 std::optional<logger::LoggerLink> Link;
+logger::StopRequest ExchangeStop;
 
 namespace {
 

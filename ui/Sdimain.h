@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "logger/QuietLine.h"
 #include "logger/Unit5.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/Forms.h"
@@ -41,6 +42,8 @@ extern TSDIAppForm* SDIAppForm;
 extern std::string PortFileDirectory;
 // The one serial link of the run: start-up creates it closed, the main window opens and closes it.
 extern std::optional<logger::LoggerLink> Link;
+// Asks the exchange running on the link (on a thread of its own) to stop before its next byte.
+extern logger::StopRequest ExchangeStop;
 
 // The module's clean-up at the end of the run: closes the link if it is open.
 void SdimainFinalization();

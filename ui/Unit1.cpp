@@ -24,6 +24,7 @@ void ShowUploadReport(logger::UploadOutcome outcome) {
   const std::string_view text = logger::notices::UploadReport(outcome);
   switch (outcome) {
     case UploadOutcome::Sent:
+    case UploadOutcome::Cancelled:
       return;
     case UploadOutcome::NotReadOut:
       platform::Beep();
@@ -110,7 +111,15 @@ void TForm1::Button1Click() {
     return;
   }
 
-  ShowUploadReport(logger::RunSettingsUpload(*Link, *verdict.Settings));
+  // The upload, with any wait for a logger still sending, runs aside; the window's input waits for it.
+  ExchangeStop.Clear();
+  platform::HeldUserInput hold;
+  logger::UploadOutcome outcome = logger::UploadOutcome::Cancelled;
+  const logger::ExchangeWatch watch{&ExchangeStop, {}};
+  platform::RunAside([&] { outcome = logger::RunSettingsUpload(*Link, *verdict.Settings, watch); });
+  // Cancelled: the run is ending on a signal.
+  if (outcome == logger::UploadOutcome::Cancelled) return;
+  ShowUploadReport(outcome);
   Close();
 }
 

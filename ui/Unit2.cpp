@@ -54,20 +54,61 @@ void TForm2::FormActivate() {
   Label3.hide();
   Label3.SetCaption(notices::BatteryPrefix);
   Button1.hide();
-  // The exchange holds the thread from here on: the reset has to be on the screen first.
+  // The reset is on the screen before the first byte comes.
   Repaint();
 
+  // The record and the link belong to the exchange's thread until it returns; the window learns of
+  // its progress through calls posted to the window thread, in order.
   const logger::ReadoutProgress progress{
       [this](std::uint32_t blockSize) {
-        ProgressBar1.SetRange(0, static_cast<int>(blockSize));
-        ProgressBar1.SetStep(1);
+        platform::PostToWindowThread(this, [this, blockSize] {
+          ProgressBar1.SetRange(0, static_cast<int>(blockSize));
+          ProgressBar1.SetStep(1);
+        });
       },
       [this](int remainingSeconds) {
-        Label2.SetCaption(std::string(notices::CountdownPrefix) + std::to_string(remainingSeconds));
-        Repaint();
-        ProgressBar1.StepIt();
+        platform::PostToWindowThread(this, [this, remainingSeconds] {
+          Label2.SetCaption(std::string(notices::CountdownPrefix) + std::to_string(remainingSeconds));
+          Repaint();
+          ProgressBar1.StepIt();
+        });
       }};
-  ShowOutcome(logger::RunReadout(Readout, *Link, progress));
+  const logger::ExchangeWatch watch{&ExchangeStop, [this](int secondsLeft) {
+                                      platform::PostToWindowThread(this, [this, secondsLeft] {
+                                        Label2.SetCaption(std::string(notices::LoggerStillSending) +
+                                                          std::to_string(secondsLeft));
+                                        Repaint();
+                                      });
+                                    }};
+
+  ExchangeStop.Clear();
+  giveUp_ = false;
+  endRun_ = false;
+  platform::HeldUserInput hold([this](platform::TForm& form) { return CloseBoxDuringReadout(form); });
+  logger::ReadoutOutcome outcome = logger::ReadoutOutcome::Cancelled;
+  platform::RunAside([&] { outcome = logger::RunReadout(Readout, *Link, progress, watch); });
+
+  if (endRun_) {
+    platform::Application::EndRun();
+  } else if (giveUp_) {
+    Close();
+  } else if (outcome != logger::ReadoutOutcome::Cancelled) {
+    ShowOutcome(outcome);
+  }
+  // Cancelled otherwise: the run is ending on a signal.
+}
+
+bool TForm2::CloseBoxDuringReadout(platform::TForm& form) {
+  if (&form != this && &form != SDIAppForm) return false;
+  platform::Beep();
+  if (platform::MessageDlg(notices::CancelReadoutQuestion, platform::MsgDlgType::mtWarning,
+                           platform::mbYes | platform::mbNo, 0) != platform::mrYes) {
+    return true;
+  }
+  giveUp_ = true;
+  endRun_ = endRun_ || &form == SDIAppForm;
+  ExchangeStop.Request();
+  return true;
 }
 
 void TForm2::ShowOutcome(logger::ReadoutOutcome outcome) {
@@ -98,6 +139,8 @@ void TForm2::ShowOutcome(logger::ReadoutOutcome outcome) {
     case ReadoutOutcome::LinkFailed:
       platform::Beep();
       platform::MessageDlg(notices::ReadoutLinkFailed, platform::MsgDlgType::mtError, platform::mbOK, 0);
+      break;
+    case ReadoutOutcome::Cancelled:
       break;
   }
 }

@@ -24,6 +24,11 @@ public:
 
 private:
   void ShowOutcome(logger::ReadoutOutcome outcome);
+  // The close box of this window or of the main window during a read-out: asks whether to give it up.
+  bool CloseBoxDuringReadout(platform::TForm& form);
+
+  bool giveUp_ = false;
+  bool endRun_ = false;
 };
 
 extern TForm2* Form2;

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <thread>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -11,7 +13,9 @@
 #include <QWindow>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QEventLoop>
 #include <QPalette>
+#include <QPointer>
 
 #include "platform/qt/Controls.h"
 #include "platform/qt/Dialogs.h"
@@ -45,6 +49,8 @@ constexpr int CaptionHeight = 19;
 // Lets the window system put a newly shown form on the screen, so that a handler that holds the
 // thread from here on paints into a visible window.
 void WaitUntilExposed(QWidget& form) {
+  // A minimised or hidden form will not be exposed by waiting.
+  if (!form.isVisible() || form.isMinimized()) return;
   const QDeadlineTimer deadline(1000);
   QTimer wake;  // the wait below sleeps until an event comes; this one makes sure the deadline is seen
   wake.start(50);
@@ -130,6 +136,10 @@ bool TForm::event(QEvent* event) {
 }
 
 void TForm::OnWindowSystemActivation() {
+  if (HeldUserInput::Holding()) {
+    HeldUserInput::WindowSystemActivated(*this);
+    return;
+  }
   ApplicationState& state = State();
   if (TakeRequestedActivation(this)) {
     state.remembered = this;
@@ -149,7 +159,130 @@ void TForm::OnWindowSystemActivation() {
 void TForm::closeEvent(QCloseEvent* event) {
   // The close box takes the same road as Close(), which hides the form itself.
   event->ignore();
+  if (HeldUserInput::Holding()) {
+    HeldUserInput::CloseBoxClicked(*this);
+    return;
+  }
   Close();
+}
+
+namespace {
+
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Input for a box that is up (the question, an outcome) goes through; Qt itself keeps it from the
+// forms the box blocks.
+bool ForOpenBox(QObject* receiver) {
+  const QWidget* box = QApplication::activeModalWidget();
+  if (box == nullptr) return false;
+  if (const auto* window = qobject_cast<QWindow*>(receiver)) return window == box->windowHandle();
+  if (const auto* widget = qobject_cast<QWidget*>(receiver)) return widget->window() == box;
+  return false;
+}
+
+bool ForForms(QObject* receiver) {
+  if (qobject_cast<QWindow*>(receiver) != nullptr) return true;
+  if (const auto* widget = qobject_cast<QWidget*>(receiver)) return dynamic_cast<TForm*>(widget->window()) != nullptr;
+  return false;
+}
+
+}  // namespace
+
+// The hold: held input as copies in arrival order, the forms the window system activated, the close
+// boxes not dealt with at once.
+class HeldUserInput::Filter : public QObject {
+public:
+  explicit Filter(std::function<bool(TForm&)> onCloseBox) : OnCloseBox(std::move(onCloseBox)) {}
+
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (!IsUserInput(event->type()) || ForOpenBox(receiver) || !ForForms(receiver)) return false;
+    Input.emplace_back(QPointer<QObject>(receiver), std::unique_ptr<QEvent>(event->clone()));
+    return true;
+  }
+
+  std::function<bool(TForm&)> OnCloseBox;
+  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> Input;
+  bool Activated = false;
+  std::vector<QPointer<TForm>> Closes;
+};
+
+HeldUserInput::Filter* HeldUserInput::current_ = nullptr;
+
+HeldUserInput::HeldUserInput(std::function<bool(TForm&)> onCloseBox)
+    : filter_(std::make_unique<Filter>(std::move(onCloseBox))) {
+  current_ = filter_.get();
+  qApp->installEventFilter(filter_.get());
+}
+
+HeldUserInput::~HeldUserInput() {
+  qApp->removeEventFilter(filter_.get());
+  current_ = nullptr;
+  // Carried out from the message loop, after the handler that held them: first the window system's
+  // last word on which form is active, then the input and the close boxes in their order.
+  if (filter_->Activated) {
+    PostToWindowThread(qApp, [] {
+      if (auto* form = dynamic_cast<TForm*>(QApplication::activeWindow())) form->OnWindowSystemActivation();
+    });
+  }
+  for (auto& [receiver, event] : filter_->Input) {
+    if (receiver) QCoreApplication::postEvent(receiver, event.release());
+  }
+  for (const QPointer<TForm>& form : filter_->Closes) {
+    PostToWindowThread(qApp, [form] {
+      if (form && form->isVisible()) form->Close();
+    });
+  }
+}
+
+bool HeldUserInput::Holding() { return current_ != nullptr; }
+
+void HeldUserInput::CloseBoxClicked(TForm& form) {
+  Filter* hold = current_;
+  if (hold->OnCloseBox && hold->OnCloseBox(form)) return;
+  hold->Closes.emplace_back(&form);
+}
+
+void HeldUserInput::WindowSystemActivated(TForm&) { current_->Activated = true; }
+
+void RunAside(const std::function<void()>& work) {
+  QEventLoop serving;
+  std::exception_ptr failure;
+  std::thread worker([&] {
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    QMetaObject::invokeMethod(&serving, [&serving] { serving.quit(); }, Qt::QueuedConnection);
+  });
+  serving.exec();
+  // Also when the run ends meanwhile: the work has been asked to stop by then.
+  worker.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void PostToWindowThread(QObject* context, std::function<void()> action) {
+  QMetaObject::invokeMethod(context, std::move(action), Qt::QueuedConnection);
 }
 
 Application::Application() {
@@ -197,6 +330,8 @@ int Application::Run() {
 TForm* Application::MainForm() { return State().mainForm; }
 
 TForm* Application::RememberedForm() { return State().remembered; }
+
+void Application::EndRun() { QCoreApplication::exit(0); }
 
 void Application::Adopt(std::unique_ptr<TForm> form) {
   if (State().mainForm == nullptr) State().mainForm = form.get();

@@ -13,9 +13,17 @@
 // - Closing the remembered form brings the main form to front (which then runs its OnActivate).
 // - Closing the main form ends the message loop.
 // Every OnActivate / OnClose runs through RunHandler, so failures end in the default handler.
+//
+// Work aside. A long exchange with the logger runs on a thread of its own (RunAside) while the window
+// thread keeps serving the window system: windows repaint when exposed, moved or resized, and the
+// window manager's pings are answered. Meanwhile (HeldUserInput) keyboard and mouse input to the forms,
+// the window system's activations of them and their close boxes are held and carried out after the
+// handler that held them has ended, as if the thread had been busy all along; only a close box can be
+// dealt with at once, by the hold's close handler.
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +57,38 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  friend class HeldUserInput;
   void OnWindowSystemActivation();
 };
+
+// Holds the user's input to the forms from its creation to its end (see Work aside above). While one
+// exists, a close box of a form calls onCloseBox on the window thread; it gives true when it dealt
+// with the close, false to have it held like the rest. One exists at a time.
+class HeldUserInput {
+public:
+  explicit HeldUserInput(std::function<bool(TForm&)> onCloseBox = {});
+  ~HeldUserInput();
+  HeldUserInput(const HeldUserInput&) = delete;
+  HeldUserInput& operator=(const HeldUserInput&) = delete;
+
+  // For the forms: whether a close box is held now, and holding one.
+  [[nodiscard]] static bool Holding();
+  static void CloseBoxClicked(TForm& form);
+  static void WindowSystemActivated(TForm& form);
+
+private:
+  class Filter;
+  std::unique_ptr<Filter> filter_;
+  static Filter* current_;
+};
+
+// Runs work on a thread of its own and serves the window system until it has returned; what it
+// throws is thrown here. Call with a HeldUserInput in force, so that the user's input waits.
+void RunAside(const std::function<void()>& work);
+
+// Runs action on the window thread after everything posted there before it; callable from any thread.
+// context is a form or control that outlives the call.
+void PostToWindowThread(QObject* context, std::function<void()> action);
 
 // The application object: title, forms, message loop. One exists at a time; it owns the forms it
 // creates and deletes them when it ends.
@@ -79,6 +117,9 @@ public:
   [[nodiscard]] static TForm* MainForm();
   // The form whose OnActivate ran last (nullptr before the first).
   [[nodiscard]] static TForm* RememberedForm();
+  // Ends the message loop (and any box that is up) without asking any form; the run then ends as it
+  // does after the main form was closed.
+  static void EndRun();
 
 private:
   void Adopt(std::unique_ptr<TForm> form);
