@@ -8,10 +8,12 @@
 #include <QEvent>
 #include <QObject>
 #include <QTest>
+#include <QTimer>
 
 #include "logger/Notices.h"
 #include "logger/Readout.h"
 #include "tests/ui/ProgramFixture.h"
+#include "ui/Unit1.h"
 #include "ui/Unit4.h"
 
 namespace {
@@ -210,6 +212,70 @@ TEST_F(ProgramTest, ClosingTheReadoutWindowBringsTheMainWindowBackWhichReadsTheP
   EXPECT_FALSE(ui::Form2->isVisible());
   EXPECT_EQ(platform::Application::RememberedForm(), ui::SDIAppForm);
   EXPECT_EQ(ui::SDIAppForm->ComboBox1.Text(), "COM 1");
+}
+
+// The read-out window's close box during a read-out asks; Yes gives the read-out up before its next
+// byte and closes the window with the record incomplete, No lets it run to its end with nothing lost.
+// Either way the next read-out, with the logger still sending the rest of the given-up block, succeeds.
+TEST_F(ProgramTest, TheCloseBoxDuringAReadoutAsksAndYesGivesItUpWhileNoLetsItEnd) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* Name;
+    int Answer;
+    bool WindowStays;
+  };
+  for (const Case& c : {Case{"yes", platform::mrYes, false}, Case{"no", platform::mrNo, true}}) {
+    SCOPED_TRACE(c.Name);
+    user.ClearEvents();
+    sim::Campaign campaign = SmallCampaign(300);
+    campaign.Mode |= logger::ModeBits::Coarse;
+    sim::Simulator& logger = StartLogger(campaign);
+    logger.SetPace(3ms);
+    if (ui::Link->PortOpen()) ui::Link->CloseLoggerPort();
+    ui::SDIAppForm->Show();
+    user.AnswerBox(c.Answer);
+    int countdownWhenAsked = -1;
+    user.DuringBox = [&](const platform::BoxRequest&) { countdownWhenAsked = ui::Form2->ProgressBar1.Position(); };
+    QTimer::singleShot(150, ui::Form2, [] { ui::Form2->close(); });
+    ui::SDIAppForm->Button2.click();
+    user.DuringBox = {};
+
+    ASSERT_EQ(user.Boxes().size(), 1u);
+    EXPECT_EQ(user.Events()[0].What, PromptEvent::Type::Beep);
+    EXPECT_EQ(user.Boxes()[0].Kind, BoxKind::Warning);
+    EXPECT_EQ(user.Boxes()[0].Text, notices::CancelReadoutQuestion);
+    EXPECT_EQ(user.Boxes()[0].Buttons, platform::mbYes | platform::mbNo);
+    EXPECT_GT(countdownWhenAsked, 0);
+    EXPECT_EQ(ui::Form2->isVisible(), c.WindowStays);
+    EXPECT_EQ(ui::Readout.LastReadoutCompleted, c.WindowStays);
+    EXPECT_EQ(ui::Form2->Button1.isVisible(), c.WindowStays);
+    if (c.WindowStays) {
+      EXPECT_EQ(ui::Readout.BytesReceived, 300);
+    } else {
+      EXPECT_LT(ui::Readout.BytesReceived, 300);
+      EXPECT_EQ(platform::Application::RememberedForm(), ui::SDIAppForm);
+    }
+
+    user.ClearEvents();
+    ui::SDIAppForm->Button2.click();
+    EXPECT_TRUE(user.Events().empty());
+    EXPECT_TRUE(ui::Form2->Button1.isVisible());
+    EXPECT_EQ(ui::Readout.BytesReceived, 300);
+    ui::Form2->close();
+  }
+}
+
+TEST_F(ProgramTest, AClickOnTheMainWindowDuringAReadoutTakesEffectOnlyAfterIt) {
+  using namespace std::chrono_literals;
+  sim::Simulator& logger = StartLogger(SmallCampaign(100));
+  logger.SetPace(2ms);
+  ShowMainWindow();
+  QTimer::singleShot(100, ui::SDIAppForm, [] { QTest::mouseClick(&ui::SDIAppForm->Button1, Qt::LeftButton); });
+  ui::SDIAppForm->Button2.click();
+  EXPECT_TRUE(ui::Form2->Button1.isVisible());
+  EXPECT_FALSE(ui::Form1->isVisible());
+  QTest::qWait(50);
+  EXPECT_TRUE(ui::Form1->isVisible());
 }
 
 }  // namespace
