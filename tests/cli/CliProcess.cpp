@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -75,6 +78,63 @@ CliRun RunCliUnder(const std::vector<std::string>& launcher, const std::vector<s
   run.Err = ReadBytes(errPath);
   return run;
 }
+
+RunningCli::RunningCli(const std::vector<std::string>& args) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "terrgr-cli-err-XXXXXX").string();
+  const int errFd = mkstemp(pattern.data());
+  if (errFd < 0) throw std::runtime_error("mkstemp failed");
+  errPath_ = pattern;
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+  outRead_ = out[0];
+
+  std::vector<std::string> argv{TERRGR_CLI_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> env = MergedEnvironment({});
+  auto argvPointers = PointersTo(argv);
+  auto envPointers = PointersTo(env);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  const int spawned = posix_spawn(&pid_, TERRGR_CLI_PATH, &actions, nullptr, argvPointers.data(), envPointers.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  close(errFd);
+  if (spawned != 0) throw std::runtime_error("cannot start " TERRGR_CLI_PATH);
+}
+
+RunningCli::~RunningCli() {
+  if (!ended_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (outRead_ >= 0) close(outRead_);
+  std::filesystem::remove(errPath_);
+}
+
+void RunningCli::Signal(int signal) const { kill(pid_, signal); }
+
+void RunningCli::CloseOutput() {
+  close(outRead_);
+  outRead_ = -1;
+}
+
+int RunningCli::Wait(int limitMs) {
+  for (int waited = 0; waited <= limitMs; waited += 10) {
+    int wstatus = 0;
+    if (waitpid(pid_, &wstatus, WNOHANG) == pid_) {
+      ended_ = true;
+      return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+std::string RunningCli::Err() const { return ReadBytes(errPath_); }
 
 TempFolder::TempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "terrgr-cli-XXXXXX").string();

@@ -21,6 +21,29 @@ CliRun RunCli(const std::vector<std::string>& args, const std::vector<std::strin
 CliRun RunCliUnder(const std::vector<std::string>& launcher, const std::vector<std::string>& args,
                    const std::vector<std::string>& extraEnv = {});
 
+// A terramigraph-cli left running while the test acts on it: standard output to a pipe whose reading
+// end the test may close, standard error to a file.
+class RunningCli {
+public:
+  explicit RunningCli(const std::vector<std::string>& args);
+  ~RunningCli();  // kills the program if it still runs
+  RunningCli(const RunningCli&) = delete;
+  RunningCli& operator=(const RunningCli&) = delete;
+
+  void Signal(int signal) const;
+  // Nobody reads standard output from now on: the program's next write to it fails.
+  void CloseOutput();
+  // The exit status (128 + signal for a program killed by one), or -1 when it still runs after limitMs.
+  int Wait(int limitMs);
+  [[nodiscard]] std::string Err() const;
+
+private:
+  int pid_ = -1;
+  int outRead_ = -1;
+  std::string errPath_;
+  bool ended_ = false;
+};
+
 // A folder of its own for each test, removed with everything in it.
 class TempFolder {
 public:

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <algorithm>
 #include <cerrno>
@@ -425,6 +432,65 @@ TEST_F(ReadoutCommand, OnAFullDiskTheOldFileSurvivesWholeAndNoTemporaryFileStays
   EXPECT_EQ(run.Status, 10);
   EXPECT_TRUE(LineAfter(run.Err, platform::IoErrorMessage(platform::IoCode::DiskFull)).has_value()) << run.Err;
   EXPECT_EQ(Contents(disk), (std::map<std::string, OnDisk>{{"mereni.txt", File(kOldContent, 0644)}}));
+}
+
+// Whether a user other than root can open the device now: root passes over an exclusive flag, others
+// do not. Empty when there is no such user to try with.
+std::optional<bool> OpensAsNobody(const std::string& device) {
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr || getuid() != 0) return std::nullopt;
+  chmod(device.c_str(), 0666);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(2);
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    _exit(fd >= 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 2) return std::nullopt;
+  return WEXITSTATUS(status) == 0;
+}
+
+// A stop signal mid-block: the read-out stops, no file, 128 + signal, the port is free for anybody,
+// and the next read-out waits out the rest of the block and succeeds.
+TEST_F(ReadoutCommand, AStopSignalEndsTheReadoutWith128PlusSignalReleasesThePortAndTheNextReadoutSucceeds) {
+  using namespace std::chrono_literals;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    std::filesystem::remove(out_);
+    sim::Campaign campaign = FineExample();
+    campaign.Mode = 1 | 16;  // sensor 1, one byte a sample
+    campaign.Samples = 400;
+    campaign.Block.assign(400, 50);
+    simulator_.emplace(campaign, sim::Faults{}, 2ms);
+    simulator_->Start();
+
+    clitest::RunningCli cli({"readout", "--device", simulator_->SlavePath(), "--out", out_});
+    for (int i = 0; i < 300 && simulator_->ReceivedBytes().empty(); ++i) std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(150ms);  // well inside the block
+    cli.Signal(signal);
+    EXPECT_EQ(cli.Wait(2000), 128 + signal) << cli.Err();
+    EXPECT_NE(cli.Err().find("Čtení dat přerušeno"), std::string::npos) << cli.Err();
+    EXPECT_FALSE(std::filesystem::exists(out_));
+    if (const auto opens = OpensAsNobody(simulator_->SlavePath())) {
+      EXPECT_TRUE(*opens) << "the port stays exclusive";
+    }
+
+    const auto next = Readout();
+    EXPECT_EQ(next.Status, 0) << next.Err;
+    EXPECT_TRUE(std::filesystem::exists(out_));
+  }
+}
+
+TEST_F(ReadoutCommand, AStandardOutputThatWentAwayStillGetsTheFileWritten) {
+  using namespace std::chrono_literals;
+  sim::Simulator& logger = simulator_.emplace(FineExample(), sim::Faults{}, 2ms);
+  logger.Start();
+  clitest::RunningCli cli({"readout", "--device", logger.SlavePath(), "--out", out_});
+  cli.CloseOutput();
+  cli.Wait(5000);
+  EXPECT_EQ(ReadBytes(out_), kFineExampleFile) << cli.Err();
 }
 
 }  // namespace
