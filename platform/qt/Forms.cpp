@@ -206,6 +206,13 @@ bool ForForms(QObject* receiver) {
   return false;
 }
 
+bool BlockedOrHidden(QObject* receiver) {
+  if (QApplication::activeModalWidget() != nullptr && !ForOpenBox(receiver)) return true;
+  if (const auto* window = qobject_cast<QWindow*>(receiver)) return !window->isVisible();
+  if (const auto* widget = qobject_cast<QWidget*>(receiver)) return !widget->isVisible();
+  return true;
+}
+
 }  // namespace
 
 // The hold: held input as copies in arrival order, the forms the window system activated, the close
@@ -244,8 +251,12 @@ HeldUserInput::~HeldUserInput() {
       if (auto* form = dynamic_cast<TForm*>(QApplication::activeWindow())) form->OnWindowSystemActivation();
     });
   }
+  // One at a time, each looked at when its turn comes: input that a box opened meanwhile blocks, or
+  // that is for a form hidden meanwhile, goes nowhere, as the window system's own input would.
   for (auto& [receiver, event] : filter_->Input) {
-    if (receiver) QCoreApplication::postEvent(receiver, event.release());
+    PostToWindowThread(qApp, [receiver, held = std::shared_ptr<QEvent>(std::move(event))] {
+      if (receiver && !BlockedOrHidden(receiver)) QCoreApplication::sendEvent(receiver, held.get());
+    });
   }
   for (const QPointer<TForm>& form : filter_->Closes) {
     PostToWindowThread(qApp, [form] {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program on a private X server with a window manager, driven by xdotool against logger-sim:
 # a read-out with a logger fault, a settings upload (after one refused entry), a read-out of the
-# uploaded campaign and its save over an existing file. Compares the frame logger-sim received and the
+# uploaded campaign and its save over an existing file; then, on a paced logger, a read-out given up
+# with the close box and a full read-out and save right after it. Compares the frame logger-sim received and the
 # saved file's bytes, and leaves a screenshot of every window and every kind of box.
 #   e2e.sh TERRAMIGRAPH LOGGER-SIM SCREENSHOT-DIR
 set -euo pipefail
@@ -94,6 +95,11 @@ done
 pids+=($!)
 wait_for_line "$tmp/sim.out" 100 || fail "logger-sim did not start"
 export TERRGR_COM1=$(head -n 1 "$tmp/sim.out")
+# A paced logger on "COM 2", for the read-out that is given up part-way.
+"$simulator" --pace 8.33 --sensors 1 --coarse --samples 600 >"$tmp/paced.out" 2>"$tmp/paced.err" &
+pids+=($!)
+wait_for_line "$tmp/paced.out" 100 || fail "the paced logger-sim did not start"
+export TERRGR_COM2=$(head -n 1 "$tmp/paced.out")
 
 rm -rf "$shots"
 mkdir -p "$shots" "$tmp/work/saves"
@@ -176,6 +182,48 @@ shot "$save" save
 
 cp "$tmp/work/saves/mereni.txt" "$shots/saved-file.txt"
 cmp "$tmp/work/saves/mereni.txt" "$here/expected-save.txt" || fail "the saved file differs from expected-save.txt"
+
+# The paced logger on "COM 2": the read-out window's close box mid-block asks, Yes closes the window
+# within a second; the next read-out waits out the rest of the block, completes and is saved.
+keys "$main"
+click "$main" 270 164
+keys "$main" Down
+click "$main" 312 264
+readout=$(window 'DAT$')
+sleep 1.5
+shot "$readout" readout-running
+# The close button at the right end of openbox's title bar, just above the window's top right corner.
+geometry=$(xwininfo -id "$readout")
+left=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
+top=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
+width=$(sed -n 's/.*Width: *//p' <<<"$geometry")
+xdotool mousemove --sync $((left + width - 12)) $((top - 10)) click 1
+box=$(window '^Warning$')
+shot "$box" box-question
+keys "$box" Return
+answered=$(date +%s%N)
+for ((i = 0; i < 100; i++)); do
+  xdotool search --onlyvisible --name 'DAT$' >/dev/null 2>&1 || break
+  sleep 0.01
+done
+gone=$(( ($(date +%s%N) - answered) / 1000000 ))
+[ "$gone" -lt 1000 ] || fail "the read-out window stayed ${gone} ms after the answer Yes"
+
+keys "$main"
+click "$main" 312 264
+readout=$(window 'DAT$')
+sleep 1
+shot "$readout" readout-waiting
+sleep 9  # the rest of the given-up block, then the whole block (5 s at 8.33 ms a byte)
+click "$readout" 229 308
+dialog=$(window '^Open$')
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+xdotool type --delay 10 "$tmp/work/saves/paced.txt"
+keys "$dialog" Return
+wait_gone '^Open$'
+shot "$save" save-paced
+rows=$(tr -cd '\r' <"$tmp/work/saves/paced.txt" | wc -c)
+[ "$rows" -eq 601 ] || fail "the save after the given-up read-out holds $rows lines, not 601"
 
 # Closing the main window ends the program.
 keys "$main" alt+F4
