@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   googletest libgtest-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth x11-utils x11-apps openbox xdotool imagemagick
+  xvfb xauth x11-utils x11-apps openbox xdotool imagemagick libx11-dev
   fonts-liberation locales
   dpkg-dev fakeroot lintian debootstrap
 )

@@ -69,7 +69,9 @@ void TForm2::FormActivate() {
       [this](int remainingSeconds) {
         platform::PostToWindowThread(this, [this, remainingSeconds] {
           Label2.SetCaption(std::string(notices::CountdownPrefix) + std::to_string(remainingSeconds));
-          Repaint();
+          // The window thread is free, so the rest of the window paints itself when it needs to; the
+          // countdown is painted at once, before the bar moves, as before.
+          Label2.repaint();
           ProgressBar1.StepIt();
         });
       }};
@@ -77,7 +79,6 @@ void TForm2::FormActivate() {
                                       platform::PostToWindowThread(this, [this, secondsLeft] {
                                         Label2.SetCaption(std::string(notices::LoggerStillSending) +
                                                           std::to_string(secondsLeft));
-                                        Repaint();
                                       });
                                     }};
 

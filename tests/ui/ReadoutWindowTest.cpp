@@ -257,7 +257,15 @@ TEST_F(ProgramTest, TheCloseBoxDuringAReadoutAsksAndYesGivesItUpWhileNoLetsItEnd
     }
 
     user.ClearEvents();
+    PaintWatch countdown;
+    ui::Form2->Label2.installEventFilter(&countdown);
     ui::SDIAppForm->Button2.click();
+    ui::Form2->Label2.removeEventFilter(&countdown);
+    // While the rest of a given-up block still comes, the countdown label says so.
+    const bool waitShown = std::any_of(countdown.Seen.begin(), countdown.Seen.end(), [](const auto& seen) {
+      return seen.first.starts_with(notices::LoggerStillSending);
+    });
+    EXPECT_EQ(waitShown, !c.WindowStays);
     EXPECT_TRUE(user.Events().empty());
     EXPECT_TRUE(ui::Form2->Button1.isVisible());
     EXPECT_EQ(ui::Readout.BytesReceived, 300);
