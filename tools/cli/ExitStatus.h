@@ -40,6 +40,8 @@ inline constexpr const char* ExitStatusHelp = R"(Exit status:
   12  setup: the interval is not 1 to 29999
   13  setup: no sensor chosen
   14  setup: the first measurement is less than two minutes ahead
+ 128+n  stopped by signal n (SIGINT, SIGTERM, SIGHUP) before the next byte;
+        the port is released and no file is written
 )";
 
 }  // namespace cli
