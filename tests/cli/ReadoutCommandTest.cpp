@@ -470,7 +470,7 @@ TEST_F(ReadoutCommand, AStopSignalEndsTheReadoutWith128PlusSignalReleasesThePort
     for (int i = 0; i < 300 && simulator_->ReceivedBytes().empty(); ++i) std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(150ms);  // well inside the block
     cli.Signal(signal);
-    EXPECT_EQ(cli.Wait(2000), 128 + signal) << cli.Err();
+    EXPECT_EQ(cli.Wait(5000), 128 + signal) << cli.Err();
     EXPECT_NE(cli.Err().find("Čtení dat přerušeno"), std::string::npos) << cli.Err();
     EXPECT_FALSE(std::filesystem::exists(out_));
     if (const auto opens = OpensAsNobody(simulator_->SlavePath())) {

@@ -227,7 +227,7 @@ TEST_F(ProgramTest, TheCloseBoxDuringAReadoutAsksAndYesGivesItUpWhileNoLetsItEnd
   for (const Case& c : {Case{"yes", platform::mrYes, false}, Case{"no", platform::mrNo, true}}) {
     SCOPED_TRACE(c.Name);
     user.ClearEvents();
-    sim::Campaign campaign = SmallCampaign(300);
+    sim::Campaign campaign = SmallCampaign(600);
     campaign.Mode |= logger::ModeBits::Coarse;
     sim::Simulator& logger = StartLogger(campaign);
     logger.SetPace(3ms);
@@ -236,8 +236,16 @@ TEST_F(ProgramTest, TheCloseBoxDuringAReadoutAsksAndYesGivesItUpWhileNoLetsItEnd
     user.AnswerBox(c.Answer);
     int countdownWhenAsked = -1;
     user.DuringBox = [&](const platform::BoxRequest&) { countdownWhenAsked = ui::Form2->ProgressBar1.Position(); };
-    QTimer::singleShot(150, ui::Form2, [] { ui::Form2->close(); });
+    // The close box, once the block is well under way.
+    QTimer closeMidBlock;
+    QObject::connect(&closeMidBlock, &QTimer::timeout, ui::Form2, [&closeMidBlock] {
+      if (ui::Form2->ProgressBar1.Position() < 20) return;
+      closeMidBlock.stop();
+      ui::Form2->close();
+    });
+    closeMidBlock.start(5);
     ui::SDIAppForm->Button2.click();
+    closeMidBlock.stop();
     user.DuringBox = {};
 
     ASSERT_EQ(user.Boxes().size(), 1u);
@@ -245,14 +253,14 @@ TEST_F(ProgramTest, TheCloseBoxDuringAReadoutAsksAndYesGivesItUpWhileNoLetsItEnd
     EXPECT_EQ(user.Boxes()[0].Kind, BoxKind::Warning);
     EXPECT_EQ(user.Boxes()[0].Text, notices::CancelReadoutQuestion);
     EXPECT_EQ(user.Boxes()[0].Buttons, platform::mbYes | platform::mbNo);
-    EXPECT_GT(countdownWhenAsked, 0);
+    EXPECT_GE(countdownWhenAsked, 20);
     EXPECT_EQ(ui::Form2->isVisible(), c.WindowStays);
     EXPECT_EQ(ui::Readout.LastReadoutCompleted, c.WindowStays);
     EXPECT_EQ(ui::Form2->Button1.isVisible(), c.WindowStays);
     if (c.WindowStays) {
-      EXPECT_EQ(ui::Readout.BytesReceived, 300);
+      EXPECT_EQ(ui::Readout.BytesReceived, 600);
     } else {
-      EXPECT_LT(ui::Readout.BytesReceived, 300);
+      EXPECT_LT(ui::Readout.BytesReceived, 600);
       EXPECT_EQ(platform::Application::RememberedForm(), ui::SDIAppForm);
     }
 
@@ -268,7 +276,7 @@ TEST_F(ProgramTest, TheCloseBoxDuringAReadoutAsksAndYesGivesItUpWhileNoLetsItEnd
     EXPECT_EQ(waitShown, !c.WindowStays);
     EXPECT_TRUE(user.Events().empty());
     EXPECT_TRUE(ui::Form2->Button1.isVisible());
-    EXPECT_EQ(ui::Readout.BytesReceived, 300);
+    EXPECT_EQ(ui::Readout.BytesReceived, 600);
     ui::Form2->close();
   }
 }
