@@ -1,5 +1,7 @@
 #include "logger/QuietLine.h"
 
+#include <algorithm>
+
 #include "logger/Unit5.h"
 
 namespace logger {
