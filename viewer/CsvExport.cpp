@@ -1,0 +1,84 @@
+#include "viewer/CsvExport.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/files/TextFile.h"
+
+namespace viewer {
+
+namespace {
+
+struct CsvStyle {
+  char Separator;
+  char DecimalMark;
+  const char* LineEnd;
+  const char* Start;  // what the text begins with
+};
+
+CsvStyle StyleOf(CsvForm form) {
+  if (form == CsvForm::Excel) return {';', ',', "\r\n", "\xEF\xBB\xBF"};
+  return {',', '.', "\n", ""};
+}
+
+// A field quoted as spreadsheets expect when it holds the separator, a quote or a line end.
+std::string CsvField(const std::string& text, const CsvStyle& style) {
+  if (text.find_first_of(std::string{style.Separator, '"', '\r', '\n'}) == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+// ISO 8601 date and time of the file's own clock, with no zone: the standard form with "T", the
+// spreadsheet form with a blank, which spreadsheets take as a date and time in every locale.
+std::string DateTimeText(MinuteTime time, CsvForm form) {
+  const CalendarMinute when = CalendarOf(time);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d:00", when.Year, when.Month, when.Day,
+                form == CsvForm::Excel ? ' ' : 'T', when.Hour, when.Minute);
+  return text;
+}
+
+// Readings are whole tenths (the file holds one decimal), written back with one decimal.
+std::string ReadingText(double reading, const CsvStyle& style) {
+  const long long tenths = std::llround(reading * 10.0);
+  return std::to_string(tenths / 10) + style.DecimalMark + std::to_string(tenths % 10);
+}
+
+}  // namespace
+
+std::string CsvText(const std::vector<const Campaign*>& campaigns, CsvForm form) {
+  const CsvStyle style = StyleOf(form);
+  const bool nameFiles = campaigns.size() > 1;
+  std::string text = style.Start;
+  if (nameFiles) text += std::string("Soubor") + style.Separator;
+  text += "Datum a čas";
+  for (int sensor = 1; sensor <= SensorTotal; ++sensor) text += style.Separator + ("snim" + std::to_string(sensor));
+  text += style.LineEnd;
+
+  for (const Campaign* campaign : campaigns) {
+    const std::string name = CsvField(std::filesystem::path(campaign->Path).filename().string(), style);
+    for (std::size_t row = 0; row < campaign->Size(); ++row) {
+      if (nameFiles) text += name + style.Separator;
+      text += DateTimeText(campaign->Time[row], form);
+      for (int sensor = 0; sensor < SensorTotal; ++sensor) {
+        text += style.Separator;
+        text += ReadingText(campaign->Reading[sensor][row], style);
+      }
+      text += style.LineEnd;
+    }
+  }
+  return text;
+}
+
+void WriteCsv(const std::string& path, const std::vector<const Campaign*>& campaigns, CsvForm form) {
+  platform::TextFileWriter file(path);
+  file.Write(CsvText(campaigns, form));
+  file.Close();
+}
+
+}  // namespace viewer

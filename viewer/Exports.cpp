@@ -1,0 +1,94 @@
+#include "viewer/Exports.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
+
+#include "platform/files/TextFile.h"
+#include "viewer/ChartScene.h"
+
+namespace viewer {
+
+namespace {
+
+QString PictureFailure(const QString& path) { return QStringLiteral("Obrázek „%1“ nelze uložit.").arg(path); }
+
+void PrintError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+}  // namespace
+
+QString SavePng(const ChartScene& scene, const QString& path, QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  {
+    QPainter painter(&image);
+    scene.Paint(painter, QRectF(QPointF(0, 0), size), true);
+  }
+  return image.save(path, "PNG") ? QString() : PictureFailure(path);
+}
+
+QString SaveSvg(const ChartScene& scene, const QString& path, QSize size) {
+  QSvgGenerator generator;
+  generator.setFileName(path);
+  generator.setSize(size);
+  generator.setViewBox(QRect(QPoint(0, 0), size));
+  generator.setTitle(QStringLiteral("Terramigraph"));
+  QPainter painter;
+  if (!painter.begin(&generator)) return PictureFailure(path);
+  scene.Paint(painter, QRectF(QPointF(0, 0), size), true);
+  return painter.end() ? QString() : PictureFailure(path);
+}
+
+std::string SaveCsv(const std::vector<const Campaign*>& campaigns, const std::string& path, CsvForm form) {
+  try {
+    WriteCsv(path, campaigns, form);
+    return {};
+  } catch (const platform::IoError& failure) {
+    return "Soubor „" + path + "“ nelze zapsat (" + failure.what() + ").";
+  }
+}
+
+int RunHeadless(const ViewerOptions& options, int argc, char** argv) {
+  std::vector<Campaign> campaigns;
+  for (const std::string& path : options.Files) {
+    LoadResult loaded = LoadCampaign(path);
+    if (!loaded.Ok()) {
+      PrintError(loaded.Error);
+      return ExitCode::FileNotRead;
+    }
+    campaigns.push_back(std::move(loaded.Data));
+  }
+  std::vector<const Campaign*> all;
+  for (const Campaign& campaign : campaigns) all.push_back(&campaign);
+
+  for (const auto& [out, form] : {std::pair{options.CsvOut, CsvForm::Standard},
+                                  std::pair{options.ExcelCsvOut, CsvForm::Excel}}) {
+    if (out.empty()) continue;
+    if (const std::string failure = SaveCsv(all, out, form); !failure.empty()) {
+      PrintError(failure);
+      return ExitCode::OutputNotWritten;
+    }
+  }
+  if (options.PngOut.empty() && options.SvgOut.empty()) return ExitCode::Done;
+
+  // Pictures need fonts and a paint engine, never a display.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication toolkit(argc, argv);
+  ChartScene scene;
+  for (Campaign& campaign : campaigns) scene.AddCampaign(std::move(campaign));
+  for (const auto& [out, svg] : {std::pair{options.PngOut, false}, std::pair{options.SvgOut, true}}) {
+    if (out.empty()) continue;
+    const QString path = QString::fromLocal8Bit(out.c_str());
+    const QString failure = svg ? SaveSvg(scene, path) : SavePng(scene, path);
+    if (!failure.isEmpty()) {
+      PrintError(failure.toStdString());
+      return ExitCode::OutputNotWritten;
+    }
+  }
+  return ExitCode::Done;
+}
+
+}  // namespace viewer
