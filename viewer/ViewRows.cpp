@@ -121,13 +121,6 @@ std::string OpenFailureText(const std::string& path, int code) {
   }
 }
 
-// Lines an editor would count in a line as the reader gives it: a lone LF inside it starts a new one.
-long long LineBreaksIn(const data::ExportFields& fields, int fieldCount) {
-  long long breaks = 0;
-  for (int f = 0; f < fieldCount; ++f) breaks += std::count(fields.Field[f].begin(), fields.Field[f].end(), '\n');
-  return breaks;
-}
-
 // Puts the rows in time order when an edited file has them out of order; equal times keep their order.
 void SortByTime(Campaign& campaign) {
   if (std::is_sorted(campaign.Time.begin(), campaign.Time.end())) return;
@@ -241,7 +234,7 @@ LoadResult LoadCampaign(const std::string& path) {
     return result;
   }
   if (!std::filesystem::is_regular_file(status)) {
-    result.Error = "„" + path + "“ není soubor (je to složka nebo zařízení).";
+    result.Error = "„" + path + "“ není obyčejný soubor (je to složka, roura nebo zařízení).";
     return result;
   }
   try {
@@ -258,15 +251,15 @@ LoadResult LoadCampaign(const std::string& path) {
     while (const std::optional<data::ExportFields> fields = reader.NextFields()) {
       const RowConversion row = ConvertRow(*fields);
       if (!row.Ok()) {
-        const int before = row.Field > 0 ? row.Field - 1 : 0;
-        result.Error = RowFaultText(path, line + LineBreaksIn(*fields, before), row, *fields);
+        result.Error = RowFaultText(path, line, row, *fields);
         return result;
       }
       result.Data.Time.push_back(row.Point.Time);
       for (int sensor = 0; sensor < SensorTotal; ++sensor) {
         result.Data.Reading[sensor].push_back(row.Point.Reading[sensor]);
       }
-      line += 1 + LineBreaksIn(*fields, data::ExportFieldTotal);
+      // A row holds no LF (no field takes one), so editors count its line as one, as the reader does.
+      ++line;
     }
     reader.Close();
   } catch (const platform::IoError& failure) {

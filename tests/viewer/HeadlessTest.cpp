@@ -1,0 +1,125 @@
+// The exports run as a script would run them: the real program, no display, files in and out.
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include "tests/data/DataFixtures.h"
+#include "viewer/ChartScene.h"
+#include "viewer/CommandLine.h"
+
+namespace {
+
+// Sensors 1, 2 and 4 recorded; sensor 3 reads 0.0 throughout.
+const std::string FineFile =
+    "De-Me-Ro\tHo:Mi\tsnim1\tsnim2\tsnim3\tsnim4\r"
+    "5.3.2004\t9:7\t 12.3\t100.0\t  0.0\t6553.5\r"
+    "5.3.2004\t14:7\t  0.0\t 30.0\t  0.0\t655.3\r"
+    "5.3.2004\t19:7\t 40.1\t 60.0\t  0.0\t1000.0\r";
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  struct Run {
+    int Status = -1;
+    std::string Errors;
+  };
+
+  // The program with no display of any kind in its environment.
+  Run View(const QStringList& arguments) {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TERRGR_VIEWER), arguments);
+    EXPECT_TRUE(program.waitForFinished(60000));
+    Run run;
+    run.Status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    run.Errors = program.readAllStandardError().toStdString();
+    return run;
+  }
+
+  QString Write(const std::string& name, const std::string& bytes) {
+    const std::string path = scratch_.File(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return QString::fromStdString(path);
+  }
+
+  QString Path(const std::string& name) const { return QString::fromStdString(scratch_.File(name)); }
+
+  data::test::ScratchFolder scratch_;
+};
+
+TEST_F(HeadlessTest, PngExportWithoutDisplayDrawsEveryRecordedSensorInItsColour) {
+  const QString input = Write("fine.txt", FineFile);
+  const Run run = View({"--export-png", Path("chart.png"), input});
+  ASSERT_EQ(run.Status, viewer::ExitCode::Done) << run.Errors;
+
+  const QImage picture(Path("chart.png"));
+  ASSERT_FALSE(picture.isNull());
+  // The same chart in this process tells where the plot lies and which colour each sensor has.
+  viewer::ChartScene scene;
+  scene.AddCampaign(viewer::LoadCampaign(input.toStdString()).Data);
+  const QRect plot = scene.PlotArea(QRectF(QPointF(0, 0), picture.size())).toAlignedRect().adjusted(1, 1, -1, -1);
+  for (const viewer::ChartScene::Series& series : scene.AllSeries()) {
+    int pixels = 0;
+    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+      for (int x = plot.left(); x <= plot.right(); ++x) pixels += picture.pixel(x, y) == series.Colour.rgb();
+    }
+    // Sensor 3 reads 0.0 in every row: not recorded, so it starts hidden.
+    if (series.Sensor == 2) EXPECT_EQ(pixels, 0);
+    else EXPECT_GT(pixels, 100) << "sensor " << series.Sensor + 1;
+  }
+}
+
+TEST_F(HeadlessTest, CsvExportsWriteBothFormsByteForByte) {
+  const QString input = Write("fine.txt", FineFile);
+  const Run run = View({"--export-csv", Path("plain.csv"), "--export-csv-excel", Path("excel.csv"), input});
+  ASSERT_EQ(run.Status, viewer::ExitCode::Done) << run.Errors;
+  EXPECT_EQ(FileBytes(Path("plain.csv").toStdString()),
+            "Datum a čas,snim1,snim2,snim3,snim4\n"
+            "2004-03-05T09:07:00,12.3,100.0,0.0,6553.5\n"
+            "2004-03-05T14:07:00,0.0,30.0,0.0,655.3\n"
+            "2004-03-05T19:07:00,40.1,60.0,0.0,1000.0\n");
+  EXPECT_EQ(FileBytes(Path("excel.csv").toStdString()),
+            "\xEF\xBB\xBF"
+            "Datum a čas;snim1;snim2;snim3;snim4\r\n"
+            "2004-03-05 09:07:00;12,3;100,0;0,0;6553,5\r\n"
+            "2004-03-05 14:07:00;0,0;30,0;0,0;655,3\r\n"
+            "2004-03-05 19:07:00;40,1;60,0;0,0;1000,0\r\n");
+}
+
+TEST_F(HeadlessTest, FailuresEndWithTheirExitStatusAndACzechMessage) {
+  const QString good = Write("fine.txt", FineFile);
+  const QString bad = Write("bad.txt", FineFile + "5.3.2004\t24:7\t  1.0\t  1.0\t  1.0\t  1.0\r");
+  struct Case {
+    QStringList arguments;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--export-csv", Path("out.csv"), good, bad}, viewer::ExitCode::FileNotRead, "řádek 5: chybné pole čas „24:7“"},
+      {{"--export-png", Path("out.png"), Path("missing.txt")}, viewer::ExitCode::FileNotRead, "neexistuje"},
+      {{"--export-csv", Path("no-such-folder/out.csv"), good}, viewer::ExitCode::OutputNotWritten, "nelze zapsat"},
+      {{"--export-png", Path("no-such-folder/out.png"), good}, viewer::ExitCode::OutputNotWritten, "nelze uložit"},
+      {{"--export-csv", Path("out.csv")}, viewer::ExitCode::WrongCommandLine, "alespoň jeden soubor"},
+      {{"--export-png"}, viewer::ExitCode::WrongCommandLine, "potřebuje název"},
+      {{"--colour", good}, viewer::ExitCode::WrongCommandLine, "Neznámá volba --colour"},
+  };
+  for (const Case& c : cases) {
+    const Run run = View(c.arguments);
+    EXPECT_EQ(run.Status, c.status) << c.arguments.join(' ').toStdString();
+    EXPECT_NE(run.Errors.find(c.message), std::string::npos) << run.Errors;
+  }
+}
+
+}  // namespace
