@@ -2,11 +2,14 @@
 
 #include <optional>
 
+#include <QAction>
+
 #include "data/ExportFile.h"
 #include "data/SampleTable.h"
 #include "data/SaveRules.h"
 #include "platform/files/TextFile.h"
 #include "ui/Unit2.h"
+#include "ui/ViewerLaunch.h"
 
 namespace ui {
 
@@ -40,6 +43,17 @@ TForm4::TForm4()
   StringGrid1.SetDefaultColWidth(70);
 
   OnActivate = [this] { FormActivate(); };
+
+  // Offered once a file has been saved and shown.
+  openInChart_ = new QAction(QString::fromUtf8(OpenInChartText.data(), OpenInChartText.size()), &StringGrid1);
+  openInChart_->setEnabled(false);
+  StringGrid1.setContextMenuPolicy(Qt::ActionsContextMenu);
+  StringGrid1.addAction(openInChart_);
+  QObject::connect(openInChart_, &QAction::triggered, &StringGrid1, [this] { OpenInChart(); });
+}
+
+void TForm4::OpenInChart() {
+  if (!OpenInViewer(openInChart_->data().toString().toStdString())) BeepAndShow(ViewerNotStarted);
 }
 
 void TForm4::FormActivate() {
@@ -104,6 +118,8 @@ void TForm4::ShowFile() {
     StringGrid1.SetRowCount(StringGrid1.RowCount() + 1);
   }
   reader.Close();
+  openInChart_->setData(QString::fromStdString(OpenDialog1.FileName));
+  openInChart_->setEnabled(true);
 }
 
 }  // namespace ui

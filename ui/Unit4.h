@@ -10,6 +10,8 @@
 #include "platform/qt/Forms.h"
 #include "platform/qt/ValueControls.h"
 
+class QAction;
+
 namespace data {
 struct SampleTable;
 }
@@ -18,6 +20,8 @@ namespace ui {
 
 inline constexpr std::string_view FileMustBeCreated = "SOUBOR MUSÍTE VYTVOŘIT!!";
 inline constexpr std::string_view FileExistsOverwrite = "SOUBOR JIŽ EXISTUJE - PŘEPSAT?";
+inline constexpr std::string_view OpenInChartText = "Otevřít v grafu";
+inline constexpr std::string_view ViewerNotStarted = "Prohlížeč grafů terramigraph-view se nepodařilo spustit.";
 
 // The grid shows six columns; three empty rows follow the data.
 inline constexpr int SaveGridColumns = 6;
@@ -38,6 +42,10 @@ private:
   void ChooseFile();
   void WriteFile(const data::SampleTable& table);
   void ShowFile();
+  // The grid's context menu entry: the file just saved in the viewer.
+  void OpenInChart();
+
+  QAction* openInChart_ = nullptr;
 };
 
 extern TForm4* Form4;

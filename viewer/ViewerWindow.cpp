@@ -58,6 +58,7 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
   stats_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   stats_->setSelectionMode(QAbstractItemView::NoSelection);
   stats_->verticalHeader()->hide();
+  stats_->verticalHeader()->setDefaultSectionSize(stats_->fontMetrics().height() + 6);
   stats_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 
   auto* splitter = new QSplitter(Qt::Vertical);
@@ -65,6 +66,7 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
   splitter->addWidget(stats_);
   splitter->setStretchFactor(0, 4);
   splitter->setStretchFactor(1, 1);
+  splitter->setSizes({520, 190});
   setCentralWidget(splitter);
 
   hover_ = new QLabel;

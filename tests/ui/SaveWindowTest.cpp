@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
 #include <QTest>
 
 #include "logger/Encodings.h"
@@ -310,6 +311,46 @@ TEST_F(SaveWindowTest, OnAFullDiskTheSaveShowsDiskFullAndTheOldFileSurvivesWhole
   EXPECT_EQ(grid.RowCount(), 5);
   // Out of the folder before the disk goes: the dialog made it the current directory.
   platform::ChangeDirectory(workDirectory_);
+}
+
+}  // namespace
+
+namespace {
+
+// The grid's context menu starts the viewer on the file just saved: the program found on PATH here,
+// since none lies beside the test. Without a viewer anywhere the user is told.
+TEST_F(SaveWindowTest, TheGridsContextMenuOpensTheSavedFileInTheViewer) {
+  const QList<QAction*> actions = grid.actions();
+  ASSERT_EQ(actions.size(), 1);
+  QAction* openInChart = actions[0];
+  EXPECT_EQ(openInChart->text(), QStringLiteral("Otevřít v grafu"));
+  EXPECT_EQ(grid.contextMenuPolicy(), Qt::ActionsContextMenu);
+  EXPECT_FALSE(openInChart->isEnabled());
+
+  ReadOut(FineExample());
+  user.AnswerFile(SavePath("-mereni.txt"));
+  PressSave();
+  ASSERT_TRUE(openInChart->isEnabled());
+
+  const std::string bin = workDirectory_ + "/bin";
+  std::filesystem::create_directory(bin);
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath == nullptr ? "" : oldPath;
+  setenv("PATH", bin.c_str(), 1);
+
+  openInChart->trigger();
+  ASSERT_EQ(user.Boxes().size(), 1u);
+  EXPECT_EQ(user.Boxes()[0].Text, ui::ViewerNotStarted);
+
+  const std::string viewer = bin + "/terramigraph-view";
+  std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.tmp\" && /bin/mv \"$0.args.tmp\" \"$0.args\"\n";
+  std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+  openInChart->trigger();
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_EQ(user.Boxes().size(), 1u);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(viewer + ".args"); }, 5000));
+  // The path as one argument after "--": a name beginning with a dash is no option.
+  EXPECT_EQ(FileBytes(viewer + ".args"), "--\n" + SavePath("-mereni.txt") + "\n");
 }
 
 }  // namespace

@@ -1,0 +1,156 @@
+// bench_viewer: needs an X server (./bench starts one).
+//   view_open_ms        start of terramigraph-view to its chart drawn, 16384 rows (median of 5)
+//   view_open_1m_ms     the same for one million generated rows (median of 3)
+//   view_pan_frame_ms   99th percentile of the frame time while panning the million rows
+//   view_rss_mb         the program's peak resident memory with the million rows
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QTest>
+
+#include "data/ExportFile.h"
+#include "viewer/ChartWidget.h"
+#include "viewer/ViewerWindow.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Four sensors of slow waves with some noise, one row a minute.
+void WriteCampaign(const std::string& path, int rows) {
+  data::ExportWriter writer;
+  writer.Create(path);
+  writer.WriteHeader();
+  unsigned noise = 12345;
+  for (int r = 0; r < rows; ++r) {
+    data::SampleRow row;
+    row.Stamp = 1669507 + r;
+    for (int s = 0; s < data::SensorTotal; ++s) {
+      noise = noise * 1103515245u + 12345u;
+      const double wave = 50 + 30 * std::sin(r / (500.0 + 300 * s)) + static_cast<double>(noise >> 28);
+      row.Reading[s] = std::round(wave * 10) / 10;
+    }
+    writer.WriteRow(row);
+  }
+  writer.Close();
+}
+
+struct ProgramRun {
+  double Milliseconds = 0;
+  double PeakMegabytes = 0;
+};
+
+// From spawning the viewer on the file to its report that the chart is drawn; its peak memory.
+ProgramRun OpenInProgram(const std::string& file) {
+  int output[2];
+  if (pipe(output) != 0) std::exit(1);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, output[0]);
+  setenv("TERRGR_PROBE_SHOWN", "1", 1);
+  char program[] = TERRGR_VIEWER;
+  std::string argument = file;
+  char* arguments[] = {program, argument.data(), nullptr};
+
+  pid_t child = 0;
+  const auto started = Clock::now().time_since_epoch();
+  if (posix_spawn(&child, program, &actions, nullptr, arguments, environ) != 0) std::exit(1);
+  close(output[1]);
+  std::string text;
+  char buffer[64];
+  for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  close(output[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  posix_spawn_file_actions_destroy(&actions);
+  unsetenv("TERRGR_PROBE_SHOWN");
+  if (text.empty()) {
+    std::fprintf(stderr, "bench_viewer: the viewer reported no chart\n");
+    std::exit(1);
+  }
+  ProgramRun run;
+  run.Milliseconds = static_cast<double>(std::stoll(text) - std::chrono::nanoseconds(started).count()) / 1e6;
+  run.PeakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return run;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The window with the million rows, a third of them in view, panned step by step: each frame is the
+// move, the repaint on the screen and whatever else the event loop does then (the statistics).
+double PanFrame99(const std::string& file, int argc, char** argv) {
+  QApplication toolkit(argc, argv);
+  viewer::ViewerWindow window;
+  window.resize(1200, 800);
+  if (!window.AddFiles({QString::fromStdString(file)}).isEmpty()) std::exit(1);
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) std::exit(1);
+  viewer::ChartWidget& chart = window.Chart();
+  viewer::ChartScene& scene = chart.Scene();
+  const viewer::Span all = scene.TimeSpan();
+  scene.SetView({all.From, all.From + all.Length() / 3}, scene.ValueSpan());
+  chart.SceneChanged();
+  QCoreApplication::processEvents();
+
+  std::vector<double> frames;
+  const QRectF plot = chart.PlotArea();
+  for (int frame = 0; frame < 400; ++frame) {
+    const Clock::time_point start = Clock::now();
+    scene.PanBy(QPointF(-4, 0), plot);
+    chart.SceneChanged();
+    chart.repaint();
+    QCoreApplication::processEvents();
+    frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(frames.begin(), frames.end());
+  return frames[frames.size() * 99 / 100];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "terrgr-bench-viewer";
+  std::filesystem::create_directories(folder);
+  const std::string largest = (folder / "largest.txt").string();
+  const std::string million = (folder / "million.txt").string();
+  WriteCampaign(largest, 16384);
+  WriteCampaign(million, 1000000);
+
+  std::vector<double> opens;
+  for (int run = 0; run < 5; ++run) opens.push_back(OpenInProgram(largest).Milliseconds);
+  std::vector<double> millionOpens;
+  double peak = 0;
+  for (int run = 0; run < 3; ++run) {
+    const ProgramRun result = OpenInProgram(million);
+    millionOpens.push_back(result.Milliseconds);
+    peak = std::max(peak, result.PeakMegabytes);
+  }
+  const double pan = PanFrame99(million, argc, argv);
+  std::filesystem::remove_all(folder);
+
+  std::printf("view_open_ms %.1f ms\n", Median(opens));
+  std::printf("view_open_1m_ms %.1f ms\n", Median(millionOpens));
+  std::printf("view_pan_frame_ms %.2f ms\n", pan);
+  std::printf("view_rss_mb %.1f MB\n", peak);
+  return 0;
+}
