@@ -136,6 +136,7 @@ void ChartScene::AddCampaign(Campaign campaign) {
     series.Sensor = sensor;
     series.Colour = QColor::fromRgb(Palette[(index * SensorTotal + sensor) % PaletteSize]);
     series.Visible = !campaign.AllZero(sensor);
+    series.Extremes = ExtremaIndex(campaign.Reading[sensor]);
     series_.push_back(series);
   }
   campaigns_.push_back(std::move(campaign));
@@ -301,7 +302,7 @@ void ChartScene::Paint(QPainter& painter, const QRectF& area, bool smooth) const
   }
   painter.setClipRect(plot);
   for (const Series& series : series_) {
-    if (series.Visible) PaintSeries(painter, plot, series);
+    if (series.Visible) PaintSeries(painter, plot, series, smooth);
   }
   painter.restore();
 }
@@ -352,17 +353,22 @@ void ChartScene::PaintAxes(QPainter& painter, const QRectF& plot) const {
   painter.drawRect(plot);
 }
 
-void ChartScene::PaintSeries(QPainter& painter, const QRectF& plot, const Series& series) const {
+void ChartScene::PaintSeries(QPainter& painter, const QRectF& plot, const Series& series, bool smooth) const {
   const Campaign& campaign = campaigns_[series.CampaignIndex];
-  const std::vector<TracePoint> trace = TraceOf(campaign.Time, campaign.Reading[series.Sensor], time_.From,
+  const std::vector<TracePoint> trace = TraceOf(campaign.Time, campaign.Reading[series.Sensor], series.Extremes, time_.From,
                                                 time_.To, static_cast<int>(std::ceil(plot.width())));
   QPolygonF line;
   line.reserve(static_cast<qsizetype>(trace.size()));
   for (const TracePoint& point : trace) line.append(QPointF(XOf(point.Time, plot), YOf(point.Value, plot)));
-  QPen pen(series.Colour, 2);
+  // Thin lines go through the painter's fast path; thick ones are filled as outlines, which costs
+  // more than linear time for a long self-crossing line, so they are drawn in short pieces.
+  QPen pen(series.Colour, smooth ? 2 : 1);
   pen.setCosmetic(true);
   painter.setPen(pen);
-  painter.drawPolyline(line);
+  const qsizetype piece = smooth ? 64 : line.size();
+  for (qsizetype first = 0; first + 1 < line.size(); first += piece) {
+    painter.drawPolyline(line.constData() + first, static_cast<int>(std::min(piece + 1, line.size() - first)));
+  }
   // Few rows in sight: mark each, so single measurements show and a lone row is not invisible.
   if (static_cast<double>(line.size()) * 8 < plot.width()) {
     painter.setBrush(series.Colour);

@@ -32,6 +32,7 @@ class ChartScene {
     int Sensor = 0;  // 0 is sensor 1
     QColor Colour;
     bool Visible = true;
+    ExtremaIndex Extremes;  // of the sensor's readings
   };
 
   // Adds the campaign's four sensors as series; a column of zeros (a sensor not recorded) starts
@@ -83,7 +84,7 @@ class ChartScene {
  private:
   void PaintLegend(QPainter& painter, const QRectF& area) const;
   void PaintAxes(QPainter& painter, const QRectF& plot) const;
-  void PaintSeries(QPainter& painter, const QRectF& plot, const Series& series) const;
+  void PaintSeries(QPainter& painter, const QRectF& plot, const Series& series, bool smooth) const;
 
   std::vector<Campaign> campaigns_;
   std::vector<Series> series_;

@@ -36,8 +36,69 @@ SeriesStats StatsOf(std::span<const double> values, RowRange rows) {
   return stats;
 }
 
-std::vector<TracePoint> TraceOf(std::span<const MinuteTime> time, std::span<const double> values, double from,
-                                double to, int columns) {
+namespace {
+
+// Earlier rows win ties, so the answer does not depend on how a range is cut into blocks.
+bool Lower(std::span<const double> values, std::size_t a, std::size_t b) {
+  return values[a] < values[b] || (values[a] == values[b] && a < b);
+}
+
+bool Higher(std::span<const double> values, std::size_t a, std::size_t b) {
+  return values[a] > values[b] || (values[a] == values[b] && a < b);
+}
+
+}  // namespace
+
+ExtremaIndex::ExtremaIndex(std::span<const double> values) {
+  std::size_t below = values.size();  // entries of the level below; level -1 is the rows themselves
+  for (std::size_t level = 0; below > 1; ++level) {
+    const std::size_t blocks = (below + Fan - 1) / Fan;
+    std::vector<std::uint32_t> lowest(blocks);
+    std::vector<std::uint32_t> highest(blocks);
+    for (std::size_t block = 0; block < blocks; ++block) {
+      const std::size_t end = std::min(below, (block + 1) * Fan);
+      std::size_t low = 0;
+      std::size_t high = 0;
+      for (std::size_t child = block * Fan; child < end; ++child) {
+        const std::size_t childLow = level == 0 ? child : lowest_[level - 1][child];
+        const std::size_t childHigh = level == 0 ? child : highest_[level - 1][child];
+        if (child == block * Fan || Lower(values, childLow, low)) low = childLow;
+        if (child == block * Fan || Higher(values, childHigh, high)) high = childHigh;
+      }
+      lowest[block] = static_cast<std::uint32_t>(low);
+      highest[block] = static_cast<std::uint32_t>(high);
+    }
+    lowest_.push_back(std::move(lowest));
+    highest_.push_back(std::move(highest));
+    below = blocks;
+  }
+}
+
+std::pair<std::size_t, std::size_t> ExtremaIndex::Extremes(std::span<const double> values, std::size_t first,
+                                                           std::size_t last) const {
+  std::size_t low = first;
+  std::size_t high = first;
+  std::size_t row = first;
+  while (row < last) {
+    // The largest block that starts at this row and ends within the range (sizes are powers of 2).
+    std::size_t level = 0;
+    std::size_t size = 1;
+    while (level < lowest_.size() && (row & (size * Fan - 1)) == 0 && row + size * Fan <= last) {
+      size *= Fan;
+      ++level;
+    }
+    const std::size_t block = row >> (FanBits * level);
+    const std::size_t rowLow = level == 0 ? row : lowest_[level - 1][block];
+    const std::size_t rowHigh = level == 0 ? row : highest_[level - 1][block];
+    if (Lower(values, rowLow, low)) low = rowLow;
+    if (Higher(values, rowHigh, high)) high = rowHigh;
+    row += size;
+  }
+  return {low, high};
+}
+
+std::vector<TracePoint> TraceOf(std::span<const MinuteTime> time, std::span<const double> values,
+                                const ExtremaIndex& extremes, double from, double to, int columns) {
   std::vector<TracePoint> trace;
   if (time.empty() || columns <= 0 || !(to > from)) return trace;
   RowRange rows = RowsWithin(time, from, to);
@@ -53,26 +114,23 @@ std::vector<TracePoint> TraceOf(std::span<const MinuteTime> time, std::span<cons
   }
 
   const double columnsPerMinute = columns / (to - from);
-  auto columnOf = [&](std::size_t i) {
-    const double column = std::floor((static_cast<double>(time[i]) - from) * columnsPerMinute);
-    return static_cast<long long>(std::clamp(column, -1.0, static_cast<double>(columns)));
-  };
   trace.reserve(4 * static_cast<std::size_t>(columns) + 8);
   std::size_t i = rows.First;
   while (i < rows.Last) {
-    const long long column = columnOf(i);
-    const std::size_t first = i;
-    std::size_t lowest = i;
-    std::size_t highest = i;
-    for (++i; i < rows.Last && columnOf(i) == column; ++i) {
-      if (values[i] < values[lowest]) lowest = i;
-      if (values[i] > values[highest]) highest = i;
-    }
+    // The column of row i ends where the next column's time begins; at least row i is in it.
+    const double column = std::floor((static_cast<double>(time[i]) - from) * columnsPerMinute);
+    const double nextColumnStart = from + (column + 1) / columnsPerMinute;
+    const auto next = std::lower_bound(time.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                       time.begin() + static_cast<std::ptrdiff_t>(rows.Last), nextColumnStart,
+                                       [](MinuteTime t, double bound) { return static_cast<double>(t) < bound; });
+    const auto end = static_cast<std::size_t>(next - time.begin());
+    const auto [lowest, highest] = extremes.Extremes(values, i, end);
     // First, lowest, highest and last in the order they came, so the line never runs back in time.
-    std::array<std::size_t, 4> picks = {first, lowest, highest, i - 1};
+    std::array<std::size_t, 4> picks = {i, lowest, highest, end - 1};
     std::sort(picks.begin(), picks.end());
-    const auto end = std::unique(picks.begin(), picks.end());
-    for (auto pick = picks.begin(); pick != end; ++pick) trace.push_back(pointAt(*pick));
+    const auto unique = std::unique(picks.begin(), picks.end());
+    for (auto pick = picks.begin(); pick != unique; ++pick) trace.push_back(pointAt(*pick));
+    i = end;
   }
   return trace;
 }

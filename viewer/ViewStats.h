@@ -3,7 +3,9 @@
 // minimum, maximum and mean, and a trace short enough to draw in every frame. Plain code.
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "viewer/ViewRows.h"
@@ -28,6 +30,25 @@ struct SeriesStats {
 
 [[nodiscard]] SeriesStats StatsOf(std::span<const double> values, RowRange rows);
 
+// The rows of the lowest and highest value of any range of a column, found in a few steps instead
+// of a look at every row: per block of 8, 64, 512, ... rows the rows of its extremes.
+class ExtremaIndex {
+ public:
+  ExtremaIndex() = default;
+  explicit ExtremaIndex(std::span<const double> values);
+  // The rows of the lowest and the highest value among rows first to last (last excluded, not
+  // empty); of equal values the earliest.
+  [[nodiscard]] std::pair<std::size_t, std::size_t> Extremes(std::span<const double> values, std::size_t first,
+                                                             std::size_t last) const;
+
+ private:
+  static constexpr std::size_t FanBits = 3;
+  static constexpr std::size_t Fan = std::size_t{1} << FanBits;
+  // Level k (from 0) holds blocks of Fan^(k+1) rows.
+  std::vector<std::vector<std::uint32_t>> lowest_;
+  std::vector<std::vector<std::uint32_t>> highest_;
+};
+
 struct TracePoint {
   double Time = 0.0;  // in minutes, as MinuteTime
   double Value = 0.0;
@@ -38,6 +59,6 @@ struct TracePoint {
 // draws the same picture as every point would. One point beyond each end keeps the line running
 // out of the range.
 [[nodiscard]] std::vector<TracePoint> TraceOf(std::span<const MinuteTime> time, std::span<const double> values,
-                                              double from, double to, int columns);
+                                              const ExtremaIndex& extremes, double from, double to, int columns);
 
 }  // namespace viewer

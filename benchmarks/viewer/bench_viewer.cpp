@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,6 +92,12 @@ ProgramRun OpenInProgram(const std::string& file) {
   return run;
 }
 
+double ThreadCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -113,16 +120,25 @@ double PanFrame99(const std::string& file, int argc, char** argv) {
   QCoreApplication::processEvents();
 
   std::vector<double> frames;
+  std::vector<double> cpu;
   const QRectF plot = chart.PlotArea();
   for (int frame = 0; frame < 400; ++frame) {
     const Clock::time_point start = Clock::now();
+    const double cpuStart = ThreadCpuMilliseconds();
     scene.PanBy(QPointF(-4, 0), plot);
     chart.SceneChanged();
     chart.repaint();
     QCoreApplication::processEvents();
     frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    cpu.push_back(ThreadCpuMilliseconds() - cpuStart);
   }
+  // On a busy machine the wall time mostly waits for a core; the CPU time says what a frame costs.
+  std::sort(cpu.begin(), cpu.end());
+  std::fprintf(stderr, "bench_viewer: pan frame CPU time median %.2f ms, 99th percentile %.2f ms\n",
+               cpu[cpu.size() / 2], cpu[cpu.size() * 99 / 100]);
   std::sort(frames.begin(), frames.end());
+  std::fprintf(stderr, "bench_viewer: pan frames median %.2f ms, slowest %.2f ms\n", frames[frames.size() / 2],
+               frames.back());
   return frames[frames.size() * 99 / 100];
 }
 
