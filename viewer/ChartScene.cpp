@@ -9,7 +9,9 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
+#include <QLineF>
 #include <QPolygonF>
+#include <QVector>
 
 namespace viewer {
 
@@ -355,16 +357,35 @@ void ChartScene::PaintAxes(QPainter& painter, const QRectF& plot) const {
 
 void ChartScene::PaintSeries(QPainter& painter, const QRectF& plot, const Series& series, bool smooth) const {
   const Campaign& campaign = campaigns_[series.CampaignIndex];
-  const std::vector<TracePoint> trace = TraceOf(campaign.Time, campaign.Reading[series.Sensor], series.Extremes, time_.From,
-                                                time_.To, static_cast<int>(std::ceil(plot.width())));
-  QPolygonF line;
-  line.reserve(static_cast<qsizetype>(trace.size()));
-  for (const TracePoint& point : trace) line.append(QPointF(XOf(point.Time, plot), YOf(point.Value, plot)));
-  // Thin lines go through the painter's fast path; thick ones are filled as outlines, which costs
-  // more than linear time for a long self-crossing line, so they are drawn in short pieces.
+  const std::vector<double>& values = campaign.Reading[series.Sensor];
+  const int columns = static_cast<int>(std::ceil(plot.width()));
   QPen pen(series.Colour, smooth ? 2 : 1);
   pen.setCosmetic(true);
   painter.setPen(pen);
+
+  // Many rows per pixel column: one vertical stroke per column over what its rows cover, which
+  // draws what a line through every row would, at the cost of the columns, not of the rows.
+  const RowRange visible = RowsWithin(campaign.Time, time_.From, time_.To);
+  if (static_cast<double>(visible.Count()) > RowsPerColumnForSpans * columns) {
+    QVector<QLineF> strokes;
+    strokes.reserve(columns);
+    for (const ColumnSpan& span :
+         ColumnSpansOf(campaign.Time, values, series.Extremes, time_.From, time_.To, columns)) {
+      const double x = plot.left() + span.Column + 0.5;
+      const double top = YOf(span.High, plot);
+      // A flat column still gets its pixel.
+      strokes.append(QLineF(x, top, x, std::max(YOf(span.Low, plot), top + 1)));
+    }
+    painter.drawLines(strokes);
+    return;
+  }
+
+  QPolygonF line;
+  for (const TracePoint& point : TraceOf(campaign.Time, values, time_.From, time_.To)) {
+    line.append(QPointF(XOf(point.Time, plot), YOf(point.Value, plot)));
+  }
+  // A thick line is filled as an outline, which costs more than linear time for a long
+  // self-crossing line, so it is drawn in short pieces.
   const qsizetype piece = smooth ? 64 : line.size();
   for (qsizetype first = 0; first + 1 < line.size(); first += piece) {
     painter.drawPolyline(line.constData() + first, static_cast<int>(std::min(piece + 1, line.size() - first)));

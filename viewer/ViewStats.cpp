@@ -1,8 +1,8 @@
 #include "viewer/ViewStats.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <limits>
 
 namespace viewer {
 
@@ -97,42 +97,51 @@ std::pair<std::size_t, std::size_t> ExtremaIndex::Extremes(std::span<const doubl
   return {low, high};
 }
 
-std::vector<TracePoint> TraceOf(std::span<const MinuteTime> time, std::span<const double> values,
-                                const ExtremaIndex& extremes, double from, double to, int columns) {
+std::vector<TracePoint> TraceOf(std::span<const MinuteTime> time, std::span<const double> values, double from,
+                                double to) {
   std::vector<TracePoint> trace;
-  if (time.empty() || columns <= 0 || !(to > from)) return trace;
+  if (time.empty() || !(to > from)) return trace;
   RowRange rows = RowsWithin(time, from, to);
-  // Reach one row beyond each end so the line leaves the range instead of stopping at its edge.
   if (rows.First > 0) --rows.First;
   if (rows.Last < time.size()) ++rows.Last;
-  auto pointAt = [&](std::size_t i) { return TracePoint{static_cast<double>(time[i]), values[i]}; };
+  trace.reserve(rows.Count());
+  for (std::size_t i = rows.First; i < rows.Last; ++i) trace.push_back({static_cast<double>(time[i]), values[i]});
+  return trace;
+}
 
-  if (rows.Count() <= 4 * static_cast<std::size_t>(columns)) {
-    trace.reserve(rows.Count());
-    for (std::size_t i = rows.First; i < rows.Last; ++i) trace.push_back(pointAt(i));
-    return trace;
-  }
-
+std::vector<ColumnSpan> ColumnSpansOf(std::span<const MinuteTime> time, std::span<const double> values,
+                                      const ExtremaIndex& extremes, double from, double to, int columns) {
+  std::vector<ColumnSpan> spans;
+  if (time.empty() || columns <= 0 || !(to > from)) return spans;
+  const RowRange rows = RowsWithin(time, from, to);
   const double columnsPerMinute = columns / (to - from);
-  trace.reserve(4 * static_cast<std::size_t>(columns) + 8);
+  spans.reserve(static_cast<std::size_t>(columns));
+  // The row before the range starts the line, as it would run in from the left.
+  bool joined = rows.First > 0;
+  double previous = joined ? values[rows.First - 1] : 0.0;
   std::size_t i = rows.First;
   while (i < rows.Last) {
-    // The column of row i ends where the next column's time begins; at least row i is in it.
-    const double column = std::floor((static_cast<double>(time[i]) - from) * columnsPerMinute);
-    const double nextColumnStart = from + (column + 1) / columnsPerMinute;
+    // The column of row i ends where the next column's time begins; the last column also takes
+    // the row at the very end of the range.
+    const double column = std::min(std::floor((static_cast<double>(time[i]) - from) * columnsPerMinute), columns - 1.0);
+    const double nextColumnStart = column == columns - 1 ? std::numeric_limits<double>::infinity()
+                                                         : from + (column + 1) / columnsPerMinute;
     const auto next = std::lower_bound(time.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                                        time.begin() + static_cast<std::ptrdiff_t>(rows.Last), nextColumnStart,
                                        [](MinuteTime t, double bound) { return static_cast<double>(t) < bound; });
     const auto end = static_cast<std::size_t>(next - time.begin());
     const auto [lowest, highest] = extremes.Extremes(values, i, end);
-    // First, lowest, highest and last in the order they came, so the line never runs back in time.
-    std::array<std::size_t, 4> picks = {i, lowest, highest, end - 1};
-    std::sort(picks.begin(), picks.end());
-    const auto unique = std::unique(picks.begin(), picks.end());
-    for (auto pick = picks.begin(); pick != unique; ++pick) trace.push_back(pointAt(*pick));
+    ColumnSpan span{static_cast<int>(column), values[lowest], values[highest]};
+    if (joined) {
+      span.Low = std::min(span.Low, previous);
+      span.High = std::max(span.High, previous);
+    }
+    spans.push_back(span);
+    previous = values[end - 1];
+    joined = true;
     i = end;
   }
-  return trace;
+  return spans;
 }
 
 }  // namespace viewer

@@ -54,11 +54,23 @@ struct TracePoint {
   double Value = 0.0;
 };
 
-// The line to draw for a series over [from, to] split into columns (one per pixel): the points
-// themselves while there are few, else per column its first, lowest, highest and last value, which
-// draws the same picture as every point would. One point beyond each end keeps the line running
-// out of the range.
+// The rows of [from, to] and one beyond each end, so the line leaves the range at its edges.
 [[nodiscard]] std::vector<TracePoint> TraceOf(std::span<const MinuteTime> time, std::span<const double> values,
-                                              const ExtremaIndex& extremes, double from, double to, int columns);
+                                              double from, double to);
+
+// More rows than this per pixel column are drawn as column spans instead of a line through each.
+inline constexpr double RowsPerColumnForSpans = 2.0;
+
+// One pixel column of a dense series: the values a line through all of its rows would cover,
+// joined to the last value of the column before, so the spans draw one unbroken line.
+struct ColumnSpan {
+  int Column = 0;
+  double Low = 0.0;
+  double High = 0.0;
+};
+
+// The spans of the rows within [from, to] split into columns (0 to columns - 1).
+[[nodiscard]] std::vector<ColumnSpan> ColumnSpansOf(std::span<const MinuteTime> time, std::span<const double> values,
+                                                    const ExtremaIndex& extremes, double from, double to, int columns);
 
 }  // namespace viewer

@@ -47,9 +47,10 @@ TEST(ViewStats, TheExtremaIndexAgreesWithALookAtEveryRow) {
   }
 }
 
-// A million rows drawn into 500 columns: a short line in time order that still reaches the lowest
-// and the highest value of the range, including a single spike.
-TEST(ViewStats, TheTraceOfManyRowsIsShortOrderedAndKeepsEveryExtreme) {
+// A million rows drawn into 500 columns: one span per column, in column order, that together reach
+// the lowest and the highest value of the range (a single spike included) and join up, each span
+// touching the value its neighbour ends on.
+TEST(ViewStats, ColumnSpansOfManyRowsKeepEveryExtremeAndJoinUp) {
   const std::size_t rows = 1000000;
   std::vector<MinuteTime> time(rows);
   std::vector<double> values(rows);
@@ -59,30 +60,34 @@ TEST(ViewStats, TheTraceOfManyRowsIsShortOrderedAndKeepsEveryExtreme) {
   }
   values[654321] = 6553.5;
   values[123457] = -1.0;
+  values[100000] = 5000.0;  // the first row in range: its column must reach it
   const viewer::ExtremaIndex index(values);
   const int columns = 500;
-  const std::vector<viewer::TracePoint> trace = viewer::TraceOf(time, values, index, 100000, 900000, columns);
-  EXPECT_LE(trace.size(), 4u * columns + 8);
-  EXPECT_TRUE(std::is_sorted(trace.begin(), trace.end(),
-                             [](const auto& a, const auto& b) { return a.Time < b.Time; }));
-  const auto [low, high] = std::minmax_element(trace.begin(), trace.end(),
-                                               [](const auto& a, const auto& b) { return a.Value < b.Value; });
-  EXPECT_EQ(low->Value, -1.0);
-  EXPECT_EQ(high->Value, 6553.5);
-  // The line runs out of the range on both sides, to the rows next to it.
-  EXPECT_EQ(trace.front().Time, 99999.0);
-  EXPECT_EQ(trace.back().Time, 900001.0);
+  const std::vector<viewer::ColumnSpan> spans = viewer::ColumnSpansOf(time, values, index, 100000, 900000, columns);
+  ASSERT_EQ(spans.size(), static_cast<std::size_t>(columns));
+  for (int c = 0; c < columns; ++c) EXPECT_EQ(spans[c].Column, c);
+  const auto low = std::min_element(spans.begin(), spans.end(), [](auto& a, auto& b) { return a.Low < b.Low; });
+  const auto high = std::max_element(spans.begin(), spans.end(), [](auto& a, auto& b) { return a.High < b.High; });
+  EXPECT_EQ(low->Low, -1.0);
+  EXPECT_EQ(high->High, 6553.5);
+  EXPECT_EQ(spans[0].High, 5000.0);
+  // Column c covers rows 100000 + 1600c to 100000 + 1600(c + 1) - 1; column c + 1 reaches its last value.
+  for (int c = 0; c + 1 < columns; ++c) {
+    const double last = values[100000 + 1600 * static_cast<std::size_t>(c + 1) - 1];
+    EXPECT_LE(spans[c + 1].Low, last);
+    EXPECT_GE(spans[c + 1].High, last);
+  }
 }
 
-TEST(ViewStats, TheTraceOfFewRowsIsTheRowsThemselves) {
-  const std::vector<MinuteTime> time = {0, 10, 20, 30};
-  const std::vector<double> values = {1, 2, 3, 4};
-  const viewer::ExtremaIndex index(values);
-  const std::vector<viewer::TracePoint> trace = viewer::TraceOf(time, values, index, 5, 25, 100);
-  ASSERT_EQ(trace.size(), 4u);
-  EXPECT_EQ(trace[0].Time, 0.0);
-  EXPECT_EQ(trace[3].Value, 4.0);
-  EXPECT_TRUE(viewer::TraceOf(time, values, index, 25, 25, 100).empty());
+TEST(ViewStats, TheTraceOfFewRowsIsTheRowsInRangeAndOneBeyondEachEnd) {
+  const std::vector<MinuteTime> time = {0, 10, 20, 30, 40};
+  const std::vector<double> values = {1, 2, 3, 4, 5};
+  const std::vector<viewer::TracePoint> trace = viewer::TraceOf(time, values, 15, 25);
+  ASSERT_EQ(trace.size(), 3u);
+  EXPECT_EQ(trace[0].Time, 10.0);
+  EXPECT_EQ(trace[1].Value, 3.0);
+  EXPECT_EQ(trace[2].Time, 30.0);
+  EXPECT_TRUE(viewer::TraceOf(time, values, 25, 25).empty());
 }
 
 }  // namespace
