@@ -14,6 +14,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QEventLoop>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPalette>
 #include <QPointer>
 
@@ -75,6 +77,21 @@ void RunActivation(TForm& form) {
   if (form.OnActivate) RunHandler(form.OnActivate);
 }
 
+// The user interface is Czech on every system: Qt's own texts (file dialog, calendar, time picker)
+// and its month and day names follow, whatever the locale says. The message boxes build their
+// captions and buttons from the program's own texts, so no translation reaches them. Without
+// Debian's Qt translations the toolkit's texts stay English and the program works on.
+std::unique_ptr<QTranslator> LoadCzechToolkitTexts() {
+  const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+  QLocale::setDefault(czech);
+  auto texts = std::make_unique<QTranslator>();
+  if (!texts->load(czech, QStringLiteral("qt"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    return nullptr;
+  }
+  QCoreApplication::installTranslator(texts.get());
+  return texts;
+}
 }  // namespace
 
 TForm::TForm(std::string_view caption, int left, int top, int width, int height)
@@ -296,7 +313,7 @@ void PostToWindowThread(QObject* context, std::function<void()> action) {
   QMetaObject::invokeMethod(context, std::move(action), Qt::QueuedConnection);
 }
 
-Application::Application() {
+Application::Application() : toolkitTexts_(LoadCzechToolkitTexts()) {
   State() = ApplicationState{};
   State().current = this;
   QGuiApplication::setQuitOnLastWindowClosed(false);

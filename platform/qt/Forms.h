@@ -29,6 +29,7 @@
 #include <vector>
 
 #include <QMetaObject>
+#include <QTranslator>
 #include <QWidget>
 
 namespace platform {
@@ -124,6 +125,8 @@ public:
 private:
   void Adopt(std::unique_ptr<TForm> form);
   std::vector<std::unique_ptr<TForm>> forms_;
+  // Qt's own Czech texts for the file dialog, the calendar and the time picker.
+  std::unique_ptr<QTranslator> toolkitTexts_;
   QMetaObject::Connection stateWatch_;
 };
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QToolButton>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +21,8 @@
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/Forms.h"
 #include "platform/qt/ScriptedPrompts.h"
+#include "platform/qt/ValueControls.h"
+#include "platform/clock/DateTime.h"
 
 namespace {
 
@@ -216,6 +220,28 @@ TEST_F(DialogsTest, ChoosingAFileMakesItsFolderTheCurrentDirectoryAndIsOfferedNe
   ASSERT_EQ(user.Events().size(), 2u);
   EXPECT_EQ(user.Events()[1].LastName, "/tmp/not-yet-there.txt");
   ChangeDirectory(before);
+}
+
+TEST_F(DialogsTest, QtsOwnDialogsAndTheCalendarSpeakCzechWhateverTheSystemLocale) {
+  // Whatever locale the tests run under; the boxes above keep their fixed captions and buttons.
+  std::vector<std::string> buttons;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+      for (QAbstractButton* button : box->buttons()) buttons.push_back(button->text().toStdString());
+    }
+    dialog->close();
+  });
+  EXPECT_EQ(Prompts().ChooseFile(""), std::nullopt);
+  EXPECT_EQ(buttons, (std::vector<std::string>{"&Otevřít", "Zrušit"}));
+
+  QWidget form;
+  TMonthCalendar calendar(&form, 0, 0, 183, 153, FirstCalendarDay, LastCalendarDay);
+  calendar.SetDate(EncodeDate(2025, 12, 24));
+  auto* month = calendar.findChild<QToolButton*>("qt_calendar_monthbutton");
+  ASSERT_NE(month, nullptr);
+  EXPECT_EQ(month->text().toStdString(), "prosinec");
 }
 
 }  // namespace
