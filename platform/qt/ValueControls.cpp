@@ -79,6 +79,8 @@ void TDateTimePicker::SetTime(double value) {
   setTime(QTime(clock.Hour, clock.Minute, clock.Second, clock.Millisecond));
 }
 
+bool TDateTimePicker::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+
 TMonthCalendar::TMonthCalendar(QWidget* form, int left, int top, int width, int height, int minDay,
                                int maxDay)
     : QCalendarWidget(form) {

@@ -40,6 +40,11 @@ public:
   [[nodiscard]] double Time() const;
   // Keeps only the time of day of the value, to the millisecond.
   void SetTime(double value);
+
+protected:
+  // One Tab stop: Tab and Shift+Tab leave the picker instead of walking its hour, minute and second
+  // fields; the arrow keys still move between them.
+  bool focusNextPrevChild(bool next) override;
 };
 
 // What a month calendar raises for a date outside its earliest and latest date.

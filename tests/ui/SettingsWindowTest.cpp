@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include <QApplication>
 #include <QTest>
 
 #include "logger/Notices.h"
@@ -72,6 +73,29 @@ TEST_F(SettingsWindowTest, ActivationPutsTodayIntoTheCalendarAndTheCurrentMinute
   EXPECT_EQ(form.DateTimePicker1.text().toStdString(), "23:59:00");
   EXPECT_EQ(ShownStartStamp(), Now + 1440 + (23 * 60 + 59) - (14 * 60 + 7));
   EXPECT_TRUE(user.Events().empty());
+}
+
+TEST_F(SettingsWindowTest, TabWalksTheControlsInTheDesignedOrderAndTheTimePickerIsOneStop) {
+  form.Show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.CheckBox1.setFocus();
+  const std::vector<QWidget*> order = {&form.CheckBox2,       &form.CheckBox3,       &form.CheckBox4,
+                                       &form.ComboBox1,       &form.Button1,         &form.DateTimePicker1,
+                                       &form.MonthCalendar1,  &form.Edit1,           &form.CheckBox1};
+  // The calendar takes the focus through the day table inside it.
+  const auto holder = [](QWidget* control) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && (focus == control || control->isAncestorOf(focus));
+  };
+  for (QWidget* next : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(holder(next)) << "expected " << next->metaObject()->className() << ", focus on "
+                              << QApplication::focusWidget()->metaObject()->className();
+  }
+  form.DateTimePicker1.setFocus();
+  QTest::keyClick(&form.DateTimePicker1, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_TRUE(holder(&form.Button1));
 }
 
 TEST_F(SettingsWindowTest, TodayOutsideTheCalendarGoesToTheDefaultHandlerAndThePickerKeepsItsTime) {
