@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-svg-dev qt6-translations-l10n
   xvfb xauth x11-utils x11-apps openbox xdotool imagemagick libx11-dev
   fonts-liberation locales
-  dpkg-dev fakeroot lintian debootstrap
+  dpkg-dev fakeroot lintian debootstrap appstream
 )
 
 missing=()
