@@ -47,15 +47,16 @@ std::string IoErrorMessage(int code) {
 }
 
 // The code of an error number that has one of its own.
-std::optional<int> MappedIoCode(int errorNumber) {
+std::optional<int> MappedIoCode(int errorNumber, FileStep step) {
   switch (errorNumber) {
     case ENOENT:
-    case ENOTDIR: return IoCode::FileNotFound;
+    case ENOTDIR: return step == FileStep::Create ? IoCode::InvalidFilename : IoCode::FileNotFound;
     case ENAMETOOLONG:
-    case EISDIR:
     case EINVAL: return IoCode::InvalidFilename;
     case EMFILE:
     case ENFILE: return IoCode::TooManyOpenFiles;
+    // A folder where a file was meant cannot be used as one: access is refused.
+    case EISDIR:
     case EACCES:
     case EPERM:
     case EROFS:
@@ -66,10 +67,12 @@ std::optional<int> MappedIoCode(int errorNumber) {
   }
 }
 
-int IoCodeFromErrno(int errorNumber) { return MappedIoCode(errorNumber).value_or(errorNumber); }
+int IoCodeFromErrno(int errorNumber, FileStep step) {
+  return MappedIoCode(errorNumber, step).value_or(errorNumber);
+}
 
-std::string IoErrnoMessage(int errorNumber) {
-  const std::optional<int> code = MappedIoCode(errorNumber);
+std::string IoErrnoMessage(int errorNumber, FileStep step) {
+  const std::optional<int> code = MappedIoCode(errorNumber, step);
   return code ? IoErrorMessage(*code) : "I/O error " + std::to_string(errorNumber);
 }
 
@@ -77,8 +80,8 @@ IoError::IoError(int code) : IoError(code, IoErrorMessage(code)) {}
 
 IoError::IoError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
 
-IoError IoError::FromErrno(int errorNumber) {
-  return IoError(IoCodeFromErrno(errorNumber), IoErrnoMessage(errorNumber));
+IoError IoError::FromErrno(int errorNumber, FileStep step) {
+  return IoError(IoCodeFromErrno(errorNumber, step), IoErrnoMessage(errorNumber, step));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -87,7 +90,7 @@ TextFileWriter::TextFileWriter(const std::string& path) {
   if (HasEmbeddedNul(path)) throw IoError(IoCode::InvalidFilename);
   // Without O_NONBLOCK, opening a FIFO waits for a reader, for good if none comes.
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd_ < 0) throw errno == ENXIO ? IoError(IoCode::AccessDenied) : IoError::FromErrno(errno);
+  if (fd_ < 0) throw errno == ENXIO ? IoError(IoCode::AccessDenied) : IoError::FromErrno(errno, FileStep::Create);
   struct stat info {};
   if (::fstat(fd_, &info) != 0) FailWith(errno);
   regular_ = S_ISREG(info.st_mode);

@@ -35,18 +35,22 @@ inline constexpr int InvalidNumericInput = 106;
 // "File not found", "Disk full", ... or "I/O error <code>" for a code without a text of its own.
 [[nodiscard]] std::string IoErrorMessage(int code);
 
+// What the failed call was doing. A name that leads nowhere is a missing file when a file is
+// opened, but an invalid name when one is created (its folder does not exist).
+enum class FileStep { Use, Create };
+
 // The code a user would expect for an operating-system error number (errno); an error number
 // without a code of its own is kept as it is.
-[[nodiscard]] int IoCodeFromErrno(int errorNumber);
+[[nodiscard]] int IoCodeFromErrno(int errorNumber, FileStep step = FileStep::Use);
 // The message for an error number: its code's text, or "I/O error <number>" for one without a code
 // of its own, also where that number equals a code (EIO is 5, the code of "File access denied").
-[[nodiscard]] std::string IoErrnoMessage(int errorNumber);
+[[nodiscard]] std::string IoErrnoMessage(int errorNumber, FileStep step = FileStep::Use);
 
 class IoError : public std::runtime_error {
  public:
   explicit IoError(int code);
   // The error of a failed operating-system call: IoCodeFromErrno's code, IoErrnoMessage's text.
-  [[nodiscard]] static IoError FromErrno(int errorNumber);
+  [[nodiscard]] static IoError FromErrno(int errorNumber, FileStep step = FileStep::Use);
   [[nodiscard]] int Code() const { return code_; }
 
  private:

@@ -214,7 +214,7 @@ TEST_F(ReadoutCommand, AFileThatCannotBeCreatedGivesTheIoErrorAndLeavesNothing) 
   out_ = folder_.File("no-such-folder/campaign.txt");
   const auto run = Readout();
   EXPECT_EQ(run.Status, 10);
-  const std::string message = platform::IoErrorMessage(platform::IoCodeFromErrno(ENOENT));
+  const std::string message = "Invalid filename";
   EXPECT_TRUE(LineAfter(run.Err, message).has_value()) << run.Err;
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(out_).parent_path()));
 }

@@ -48,27 +48,34 @@ TEST(TextFile, ErrorMessagesFollowTheRunTimeLibrary) {
 
 TEST(TextFile, OperatingSystemErrorsMapToTheCodesAUserExpects) {
   const std::vector<std::pair<int, int>> cases = {
-      {ENOENT, 2}, {ENOTDIR, 2}, {ENAMETOOLONG, 3}, {EISDIR, 3}, {EINVAL, 3}, {EMFILE, 4},
+      {ENOENT, 2}, {ENOTDIR, 2}, {ENAMETOOLONG, 3}, {EISDIR, 5}, {EINVAL, 3}, {EMFILE, 4},
       {ENFILE, 4}, {EACCES, 5},  {EPERM, 5},        {EROFS, 5},  {ETXTBSY, 5}, {ENOSPC, 101},
       {EDQUOT, 101}, {EIO, EIO}, {EFBIG, EFBIG},
   };
   for (const auto& [errorNumber, code] : cases) EXPECT_EQ(IoCodeFromErrno(errorNumber), code) << errorNumber;
+  // Creating a file, a name that leads nowhere means its folder is missing: an invalid name.
+  EXPECT_EQ(IoCodeFromErrno(ENOENT, FileStep::Create), 3);
+  EXPECT_EQ(IoCodeFromErrno(ENOTDIR, FileStep::Create), 3);
+  EXPECT_EQ(IoCodeFromErrno(EISDIR, FileStep::Create), 5);
 }
 
 TEST(TextFile, FailedStepsThrowTheirCodeEvenForRoot) {
   ScratchFolder folder;
   const std::string longName = folder.File(std::string(300, 'n') + ".txt");
+  const std::string aFile = folder.File("plain.txt");
+  PutFileBytes(aFile, "x");
   struct Case {
     const char* what;
     std::function<void()> action;
     int code;
   };
   const std::vector<Case> cases = {
-      {"create in a missing folder", [&] { TextFileWriter w(folder.File("none/x.txt")); }, 2},
-      {"create where a folder is", [&] { TextFileWriter w(folder.Path().string()); }, 3},
+      {"create in a missing folder", [&] { TextFileWriter w(folder.File("none/x.txt")); }, 3},
+      {"create under a file taken for a folder", [&] { TextFileWriter w(aFile + "/x.txt"); }, 3},
+      {"create where a folder is", [&] { TextFileWriter w(folder.Path().string()); }, 5},
       {"create with an over-long name", [&] { TextFileWriter w(longName); }, 3},
       {"read a missing file", [&] { TextFileReader r(folder.File("missing.txt")); }, 2},
-      {"read a folder", [&] { TextFileReader r(folder.Path().string()); }, 3},
+      {"read a folder", [&] { TextFileReader r(folder.Path().string()); }, 5},
       {"read with an over-long name", [&] { TextFileReader r(longName); }, 3},
       {"close on a full disk",
        [] {

@@ -247,7 +247,7 @@ TEST_F(SaveWindowTest, AFileThatCannotBeCreatedEndsTheSaveInTheDefaultHandlerWit
   ASSERT_EQ(user.Boxes().size(), 1u);
   EXPECT_EQ(user.Boxes()[0].Kind, BoxKind::Failure);
   EXPECT_EQ(user.Boxes()[0].Text,
-            platform::FailureText(platform::IoErrorMessage(platform::IoCodeFromErrno(ENOENT))));
+            platform::FailureText("Invalid filename"));
   EXPECT_EQ(grid.RowCount(), 5);
   EXPECT_FALSE(std::filesystem::exists(workDirectory_ + "/no-such-folder"));
 }
