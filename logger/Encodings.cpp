@@ -1,5 +1,12 @@
 #include "logger/Encodings.h"
 
+#include <limits>
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the battery charge is worked out in the 80-bit extended format with a 64-bit "
+              "significand (x86 GCC or Clang); with another format a raw value may give another "
+              "whole percent than the design's");
+
 namespace logger {
 
 std::array<std::uint8_t, 3> Split24(std::int32_t v) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 namespace platform {
 
@@ -19,6 +20,10 @@ inline constexpr std::int64_t MillisecondsPerDay = 86400000;
 // The decimal 0.000694444 as the nearest 80-bit extended value; deliberately not 1/1440, so minute
 // arithmetic built on it behaves exactly as the logger's other software does.
 inline constexpr long double K = 0.000694444L;
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the minute arithmetic of dates and times needs long double to be the 80-bit extended "
+              "format with a 64-bit significand (x86 GCC or Clang); with another format a time near "
+              "a minute's edge may give another minute than the design's");
 
 struct CalendarDate {
   int Year = 0;
