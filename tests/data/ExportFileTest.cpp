@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <locale>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -251,6 +253,69 @@ TEST(ExportFile, ReaderFollowsTheLineRules) {
 TEST(ExportFile, SplittingAShortLineNeverLooksPastItsEnd) {
   const std::string backing = "a\tb|c\td";
   EXPECT_EQ(SplitExportLine(std::string_view(backing).substr(0, 3)), Fields("a", "b", "", "", "", ""));
+}
+
+// Seeded random inputs whose results were recorded in tests/data/fixtures by an earlier, separately
+// written writer and reader; the two must keep agreeing byte for byte. Only the raw numbers of
+// mt19937 are used, which every standard library gives alike.
+logger::ReadoutRecord RandomRecord(std::uint32_t seed) {
+  std::mt19937 random(seed);
+  const auto mode = static_cast<std::uint8_t>(random());
+  const auto start = static_cast<logger::MinuteStamp>(random() % 16777216);
+  const auto interval = static_cast<std::uint16_t>(random());
+  const auto count = static_cast<std::uint16_t>(random() % 400);
+  std::vector<std::uint8_t> block(count);
+  for (std::uint8_t& b : block) b = static_cast<std::uint8_t>(random());
+  return MakeRecord(mode, start, interval, count, block);
+}
+
+// Mostly field text, with TABs, CRs, LFs and now and then a byte 26 among it.
+std::string RandomFileBytes(std::uint32_t seed) {
+  std::mt19937 random(seed);
+  const std::string alphabet = "a1. \t\t\t\r\r\n";
+  std::string bytes(random() % 3000, ' ');
+  for (char& c : bytes) c = random() % 4000 == 0 ? '\x1A' : alphabet[random() % alphabet.size()];
+  return bytes;
+}
+
+// One line per fields, the six joined by '|', with '\' '|' TAB CR LF and byte 26 escaped.
+std::string FieldsText(const std::vector<ExportFields>& all) {
+  std::string text;
+  for (const ExportFields& fields : all) {
+    for (std::size_t i = 0; i < fields.Field.size(); ++i) {
+      if (i > 0) text += '|';
+      for (char c : fields.Field[i]) {
+        switch (c) {
+          case '\\': text += "\\\\"; break;
+          case '|': text += "\\|"; break;
+          case '\t': text += "\\t"; break;
+          case '\r': text += "\\r"; break;
+          case '\n': text += "\\n"; break;
+          case '\x1A': text += "\\z"; break;
+          default: text += c;
+        }
+      }
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+constexpr std::uint32_t RandomSeeds = 12;
+
+TEST(ExportFile, RandomRecordsGiveTheRecordedFilesAndRandomFilesTheRecordedFields) {
+  ScratchFolder folder;
+  const std::string path = folder.File("random.txt");
+  std::string files;
+  std::string fields;
+  for (std::uint32_t seed = 1; seed <= RandomSeeds; ++seed) {
+    WriteTable(path, DecodeSampleTable(RandomRecord(seed)).Rows);
+    files += FileBytes(path);
+    PutFileBytes(path, RandomFileBytes(seed));
+    fields += "# seed " + std::to_string(seed) + "\n" + FieldsText(ReadAllFields(path));
+  }
+  EXPECT_EQ(files, FileBytes(TERRGR_DATA_FIXTURES "/random-records.txt"));
+  EXPECT_EQ(fields, FileBytes(TERRGR_DATA_FIXTURES "/random-fields.txt"));
 }
 
 }  // namespace
