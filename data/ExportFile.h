@@ -4,8 +4,6 @@
 // ExportReader.
 
 #include <array>
-#include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,9 +21,6 @@ struct ExportFields {
   std::array<std::string, ExportFieldTotal> Field;  // Field[0] is field 1, the date
   friend bool operator==(const ExportFields&, const ExportFields&) = default;
 };
-
-// The same as views into the text they were split from.
-using ExportFieldViews = std::array<std::string_view, ExportFieldTotal>;
 
 // A reading with one decimal, rounded half away from zero, right-aligned in 5 characters; longer
 // texts stay whole. Meant for readings of a sample table; sizes beyond 10^17 are not written true.
@@ -45,24 +40,15 @@ class ExportWriter {
   // Writes into a file the caller opened, e.g. one that replaces its target safely on Close.
   void Create(platform::TextFileWriter file);
   void WriteHeader();
+  // Writes the row's line, its stamp turned into date and time.
   void WriteRow(const SampleRow& row);
   // Puts everything into the file and closes it.
   void Close();
 
  private:
   platform::TextFileWriter& File();
-  // Makes the day of a stamp from 0 on the day whose date text is kept.
-  void MoveToDayOf(std::int64_t stamp);
-  char* PutDateText(char* out) const;
-
-  static constexpr std::size_t ShortDateLength = 16;
 
   std::optional<platform::TextFileWriter> file_;
-  // The day that begins at stamp dayStart_, and its date text with the TAB after it; none at first.
-  std::int64_t dayStart_ = std::numeric_limits<std::int64_t>::min();
-  logger::CalendarTime day_;
-  std::array<char, 40> dateText_{};
-  std::size_t dateLength_ = 0;
 };
 
 class ExportReader {
@@ -71,11 +57,6 @@ class ExportReader {
   void Open(const std::string& path);
   // The fields of the next line, or nothing at the end of the text.
   [[nodiscard]] std::optional<ExportFields> NextFields();
-  // The same into the caller's fields, which keep their storage from line to line; false at the
-  // end of the text, leaving the fields as they were.
-  bool NextFields(ExportFields& fields);
-  // The same without copies: the views stay valid until the next read or Close.
-  bool NextFields(ExportFieldViews& fields);
   void Close();
 
  private:

@@ -38,8 +38,8 @@ std::unique_ptr<logger::ReadoutRecord> FullRecord(std::uint8_t mode, std::uint16
   return record;
 }
 
-// Decodes, writes and reads back one table, its fields as views into the read buffer; gives the
-// length of every last field summed, to keep the work alive.
+// Decodes, writes and reads back one table, as the save window does; gives the length of every
+// last field summed, to keep the work alive.
 std::size_t ExportAndReadBack(const logger::ReadoutRecord& record, const std::string& path) {
   const data::SampleTable table = data::DecodeSampleTable(record);
   data::ExportWriter writer;
@@ -51,8 +51,7 @@ std::size_t ExportAndReadBack(const logger::ReadoutRecord& record, const std::st
   data::ExportReader reader;
   reader.Open(path);
   std::size_t fields = 0;
-  data::ExportFieldViews line;
-  while (reader.NextFields(line)) fields += line[5].size();
+  while (const auto line = reader.NextFields()) fields += line->Field[5].size();
   reader.Close();
   return fields;
 }

@@ -39,30 +39,6 @@ std::vector<ExportFields> ReadAllFields(const std::string& path) {
   return all;
 }
 
-// The same through the two entry points that reuse the caller's fields.
-std::vector<ExportFields> ReadAllFieldsInPlace(const std::string& path) {
-  ExportReader reader;
-  reader.Open(path);
-  std::vector<ExportFields> all;
-  ExportFields fields;
-  while (reader.NextFields(fields)) all.push_back(fields);
-  reader.Close();
-  return all;
-}
-
-std::vector<ExportFields> ReadAllFieldViews(const std::string& path) {
-  ExportReader reader;
-  reader.Open(path);
-  std::vector<ExportFields> all;
-  ExportFieldViews views;
-  while (reader.NextFields(views)) {
-    ExportFields& fields = all.emplace_back();
-    for (std::size_t i = 0; i < views.size(); ++i) fields.Field[i] = std::string(views[i]);
-  }
-  reader.Close();
-  return all;
-}
-
 ExportFields Fields(std::string f1, std::string f2, std::string f3, std::string f4, std::string f5,
                     std::string f6) {
   return ExportFields{{std::move(f1), std::move(f2), std::move(f3), std::move(f4), std::move(f5),
@@ -245,8 +221,6 @@ TEST(ExportFile, ReaderFollowsTheLineRules) {
     SCOPED_TRACE(c.what);
     PutFileBytes(path, c.bytes);
     EXPECT_EQ(ReadAllFields(path), c.fields);
-    EXPECT_EQ(ReadAllFieldsInPlace(path), c.fields);
-    EXPECT_EQ(ReadAllFieldViews(path), c.fields);
   }
 }
 
