@@ -5,6 +5,8 @@
 //   rss_mb   resident memory after the read-out and the saves
 // Uses the X server in DISPLAY (./bench starts one), else Qt's offscreen platform.
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,9 +53,11 @@ int main(int argc, char** argv) {
   }
   if (std::getenv("DISPLAY") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   const std::filesystem::path home = std::filesystem::current_path();
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "terrgr-bench-save";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  // A folder of this run's own: runs started at the same time (several people benchmarking on one
+  // machine) must not delete or overwrite each other's file while the grid reads it back.
+  std::string pattern = (std::filesystem::temp_directory_path() / "terrgr-bench-save-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) Fail("no scratch folder");
+  const std::filesystem::path folder = pattern;
   const std::string file = (folder / "mereni.txt").string();
 
   std::vector<double> saves;
