@@ -1,7 +1,9 @@
 #include "data/ExportFile.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace data {
 
@@ -11,13 +13,10 @@ constexpr std::size_t ReadingWidth = 5;
 // Beyond any reading of a sample table; keeps the conversion to an integer defined for any double.
 constexpr double MaxTenths = 1e18;
 
-// Day, month and year with full stops between them; to_string of an integer ignores the locale.
-std::string DateText(const logger::CalendarTime& time) {
-  return std::to_string(time.Day) + "." + std::to_string(time.Month) + "." + std::to_string(time.Year);
-}
-
-std::string ClockText(const logger::CalendarTime& time) {
-  return std::to_string(time.Hour) + ":" + std::to_string(time.Minute);
+// Integers as plain decimal text, no leading zeros; to_chars ignores the locale.
+void AppendInteger(std::string& text, int value) {
+  char digits[12];
+  text.append(digits, std::to_chars(digits, std::end(digits), value).ptr);
 }
 
 }  // namespace
@@ -27,17 +26,34 @@ std::string FormatReading(double reading) {
   // locale can turn the full stop into a comma.
   const double tenths = std::round(reading * 10.0);
   const auto magnitude = static_cast<std::uint64_t>(std::fmin(std::fabs(tenths), MaxTenths));
-  std::string text = std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
-  if (tenths < 0) text.insert(0, "-");
+  std::string text;
+  if (tenths < 0) text += '-';
+  text += std::to_string(magnitude / 10);  // to_string of an integer ignores the locale
+  text += '.';
+  text += static_cast<char>('0' + magnitude % 10);
   if (text.size() < ReadingWidth) text.insert(0, ReadingWidth - text.size(), ' ');
   return text;
 }
 
 std::string ExportLine(const SampleRow& row) {
   const logger::CalendarTime time = logger::StampToCalendar(row.Stamp);
-  std::string line = DateText(time) + "\t" + ClockText(time);
-  for (double reading : row.Reading) line += "\t" + FormatReading(reading);
-  return line + "\r";
+  std::string line;
+  line.reserve(64);  // room for the usual line
+  AppendInteger(line, time.Day);
+  line += '.';
+  AppendInteger(line, time.Month);
+  line += '.';
+  AppendInteger(line, time.Year);
+  line += '\t';
+  AppendInteger(line, time.Hour);
+  line += ':';
+  AppendInteger(line, time.Minute);
+  for (double reading : row.Reading) {
+    line += '\t';
+    line += FormatReading(reading);
+  }
+  line += '\r';
+  return line;
 }
 
 ExportFields SplitExportLine(std::string_view line) {
@@ -48,10 +64,10 @@ ExportFields SplitExportLine(std::string_view line) {
   std::size_t start = 0;
   for (std::size_t at = 0; at < line.size() && field < ExportFieldTotal - 1; ++at) {
     if (line[at] != '\t') continue;
-    fields.Field[field++] = std::string(line.substr(start, at - start));
+    fields.Field[field++] = line.substr(start, at - start);
     start = at + 1;
   }
-  fields.Field[field] = std::string(line.substr(start));
+  fields.Field[field] = line.substr(start);
   return fields;
 }
 
@@ -84,7 +100,8 @@ void ExportReader::Open(const std::string& path) {
 
 std::optional<ExportFields> ExportReader::NextFields() {
   if (File().AtEnd()) return std::nullopt;
-  return SplitExportLine(File().ReadLine());
+  File().ReadLine(line_);
+  return SplitExportLine(line_);
 }
 
 void ExportReader::Close() {

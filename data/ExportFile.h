@@ -63,6 +63,7 @@ class ExportReader {
   platform::TextFileReader& File();
 
   std::optional<platform::TextFileReader> file_;
+  std::string line_;  // the line being split, its storage kept from line to line
 };
 
 }  // namespace data
