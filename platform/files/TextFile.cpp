@@ -17,10 +17,6 @@ constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 constexpr char EndOfFileMark = 26;
 
-const char* FindLineStop(const char* begin, const char* end) {
-  return FindFirstOf<CarriageReturn, EndOfFileMark>(begin, end);
-}
-
 // A name the operating system would cut short is no valid name.
 bool HasEmbeddedNul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
@@ -98,16 +94,14 @@ TextFileWriter::TextFileWriter(const std::string& path) {
   if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) FailWith(EACCES);
   if (regular_ && ::ftruncate(fd_, 0) != 0) FailWith(errno);
   if (!regular_ && ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) FailWith(errno);
-  buffer_ = std::make_unique_for_overwrite<char[]>(FileBufferSize);
-  capacity_ = FileBufferSize;
+  buffer_.reserve(FileBufferSize);
 }
 
 TextFileWriter TextFileWriter::Replacing(const std::string& path, ExistingFile existing) {
   TextFileWriter writer;
   writer.replacement_ = std::make_unique<FileReplacement>(path, existing);
   writer.fd_ = writer.replacement_->Handle();
-  writer.buffer_ = std::make_unique_for_overwrite<char[]>(FileBufferSize);
-  writer.capacity_ = FileBufferSize;
+  writer.buffer_.reserve(FileBufferSize);
   return writer;
 }
 
@@ -115,9 +109,7 @@ TextFileWriter::TextFileWriter(TextFileWriter&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       replacement_(std::move(other.replacement_)),
       regular_(other.regular_),
-      buffer_(std::move(other.buffer_)),
-      capacity_(std::exchange(other.capacity_, 0)),
-      used_(std::exchange(other.used_, 0)) {}
+      buffer_(std::move(other.buffer_)) {}
 
 TextFileWriter& TextFileWriter::operator=(TextFileWriter&& other) noexcept {
   if (this != &other) {
@@ -126,8 +118,6 @@ TextFileWriter& TextFileWriter::operator=(TextFileWriter&& other) noexcept {
     replacement_ = std::move(other.replacement_);
     regular_ = other.regular_;
     buffer_ = std::move(other.buffer_);
-    capacity_ = std::exchange(other.capacity_, 0);
-    used_ = std::exchange(other.used_, 0);
   }
   return *this;
 }
@@ -156,8 +146,9 @@ void TextFileWriter::Release() noexcept {
 }
 
 void TextFileWriter::Write(std::string_view text) {
-  std::copy(text.begin(), text.end(), Room(text.size()));
-  Commit(text.size());
+  if (fd_ < 0) throw IoError(IoCode::FileNotOpen);
+  buffer_.append(text);
+  if (buffer_.size() >= FileBufferSize) Flush();
 }
 
 void TextFileWriter::Write(char c) { Write(std::string_view(&c, 1)); }
@@ -176,33 +167,20 @@ void TextFileWriter::Close() {
   if (::close(fd) != 0) throw IoError::FromErrno(errno);
 }
 
-char* TextFileWriter::Enlarge(std::size_t length) {
-  if (fd_ < 0) throw IoError(IoCode::FileNotOpen);
-  if (capacity_ - used_ < length) {
-    // Text longer than the buffer's rest waits whole, as short text does, until the next flush.
-    const std::size_t capacity = std::max(used_ + length, 2 * capacity_);
-    auto larger = std::make_unique_for_overwrite<char[]>(capacity);
-    std::copy_n(buffer_.get(), used_, larger.get());
-    buffer_ = std::move(larger);
-    capacity_ = capacity;
-  }
-  return buffer_.get() + used_;
-}
-
 void TextFileWriter::Flush() {
   std::size_t done = 0;
-  while (done < used_) {
-    const ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
+  while (done < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) FailWith(errno);
     if (n == 0) FailWith(ENOSPC);
     done += static_cast<std::size_t>(n);
   }
-  used_ = 0;
+  buffer_.clear();
 }
 
 void TextFileWriter::FailWith(int errorNumber) {
-  used_ = 0;
+  buffer_.clear();
   Release();
   throw IoError::FromErrno(errorNumber);
 }
@@ -229,8 +207,7 @@ TextFileReader::TextFileReader(TextFileReader&& other) noexcept
       position_(std::exchange(other.position_, 0)),
       filled_(std::exchange(other.filled_, 0)),
       endOfText_(other.endOfText_),
-      regular_(other.regular_),
-      line_(std::move(other.line_)) {}
+      regular_(other.regular_) {}
 
 TextFileReader& TextFileReader::operator=(TextFileReader&& other) noexcept {
   if (this != &other) {
@@ -241,7 +218,6 @@ TextFileReader& TextFileReader::operator=(TextFileReader&& other) noexcept {
     filled_ = std::exchange(other.filled_, 0);
     endOfText_ = other.endOfText_;
     regular_ = other.regular_;
-    line_ = std::move(other.line_);
   }
   return *this;
 }
@@ -258,48 +234,20 @@ std::string TextFileReader::ReadLine() {
 
 void TextFileReader::ReadLine(std::string& line) {
   line.clear();
+  // The buffered characters up to a CR or a byte 26 belong to the line; at the end of the buffer
+  // the line goes on in the next fill.
   while (Peek() >= 0) {
     const char* begin = buffer_.get() + position_;
     const char* end = buffer_.get() + filled_;
-    const char* stop = FindLineStop(begin, end);
+    const char* stop = std::find_if(begin, end, [](char c) { return c == CarriageReturn || c == EndOfFileMark; });
     line.append(begin, stop);
     position_ = static_cast<std::size_t>(stop - buffer_.get());
-    if (stop == end) continue;
-    if (*stop == EndOfFileMark) break;  // Peek marks the end of the text.
+    if (stop != end) break;
+  }
+  if (Peek() == CarriageReturn) {
     ++position_;
     if (Peek() == LineFeed) ++position_;
-    break;
   }
-}
-
-// Inlined into NextLineView: it runs for every line.
-inline bool TextFileReader::TakeBufferedLine(std::string_view& line) {
-  if (endOfText_ || position_ == filled_) return false;
-  const char* begin = buffer_.get() + position_;
-  const char* end = buffer_.get() + filled_;
-  const char* stop = FindLineStop(begin, end);
-  // The whole line and the byte after its CR are in the buffer: no refill can move it.
-  if (stop == end || *stop != CarriageReturn || stop + 1 == end) return false;
-  position_ = static_cast<std::size_t>(stop + 1 - buffer_.get());
-  if (*(stop + 1) == LineFeed) ++position_;
-  line = std::string_view(begin, stop);
-  return true;
-}
-
-std::string_view TextFileReader::ReadLineView() {
-  std::string_view line;
-  return NextLineView(line) ? line : std::string_view();
-}
-
-bool TextFileReader::NextLineView(std::string_view& line) {
-  // AtEnd refills an empty buffer, so that the first line of every block is taken in place too.
-  if (position_ == filled_ && AtEnd()) return false;
-  if (TakeBufferedLine(line)) return true;
-  if (AtEnd()) return false;
-  // A line across the end of the buffer is put together in line_.
-  ReadLine(line_);
-  line = line_;
-  return true;
 }
 
 void TextFileReader::Close() {

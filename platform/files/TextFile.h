@@ -3,20 +3,13 @@
 // write, flush, close) throws IoError with the library's code and message, and the file is closed at
 // once; whatever was written before the failure stays. This is the one place where files are opened.
 
-#include <bit>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/files/SafeWrite.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace platform {
 
@@ -83,13 +76,6 @@ class TextFileWriter {
 
   void Write(std::string_view text);
   void Write(char c);
-  // Formats text straight into the buffer: put(out) writes at most maxLength characters from out
-  // and gives back the end of what it wrote. Spares a copy per line for many short lines.
-  template <typename Put>
-  void WriteFormatted(std::size_t maxLength, Put put) {
-    char* room = Room(maxLength);
-    Commit(static_cast<std::size_t>(put(room) - room));
-  }
   // Writes the buffer out and closes the file.
   void Close();
   [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
@@ -97,18 +83,6 @@ class TextFileWriter {
   [[nodiscard]] bool IsRegularFile() const { return regular_; }
 
  private:
-  // Where length more characters go at the end of the buffered text.
-  char* Room(std::size_t length) {
-    if (fd_ >= 0 && capacity_ - used_ >= length) return buffer_.get() + used_;
-    return Enlarge(length);
-  }
-  // Throws when the file is not open; otherwise makes room for length more characters.
-  char* Enlarge(std::size_t length);
-  // Takes length characters put at Room as written.
-  void Commit(std::size_t length) {
-    used_ += length;
-    if (used_ >= FileBufferSize) Flush();
-  }
   void Flush();
   // Writes out what it can and closes, throwing nothing: for a writer left open.
   void Abandon() noexcept;
@@ -121,11 +95,8 @@ class TextFileWriter {
   // Set for a writer made by Replacing: it owns the file that fd_ writes to.
   std::unique_ptr<FileReplacement> replacement_;
   bool regular_ = true;
-  // Buffered text waits in the first used_ of capacity_ characters; the storage is not cleared
-  // first, since every character is written before it is used.
-  std::unique_ptr<char[]> buffer_;
-  std::size_t capacity_ = 0;
-  std::size_t used_ = 0;
+  // Text waiting to be written; a text longer than the rest of the buffer waits whole, too.
+  std::string buffer_;
 };
 
 // A text file opened for reading. A line ends at CR; an LF right after the CR belongs to the line
@@ -145,21 +116,15 @@ class TextFileReader {
   // The rest of the current line without its line end; the next read starts on the next line.
   // At the end of the text it gives an empty line.
   std::string ReadLine();
-  // The same into a caller's string, which keeps its capacity from line to line.
+  // The same into a caller's string, which keeps its storage from line to line.
   void ReadLine(std::string& line);
-  // The same without a copy where it can; the text stays valid until the next read or Close.
-  std::string_view ReadLineView();
-  // The next line as ReadLineView gives it into line; false at the end of the text.
-  bool NextLineView(std::string_view& line);
   void Close();
   [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
   // False for a FIFO, a device or a socket.
   [[nodiscard]] bool IsRegularFile() const { return regular_; }
 
  private:
-  // The next line when it lies whole in the buffer, without a copy; otherwise false, nothing taken.
-  bool TakeBufferedLine(std::string_view& line);
-  // The next byte without taking it, or -1 at the end of the text.
+  // The next character without taking it, or -1 at the end of the text.
   int Peek();
   bool Fill();
   [[noreturn]] void FailWith(int errorNumber);
@@ -170,37 +135,7 @@ class TextFileReader {
   std::size_t filled_ = 0;
   bool endOfText_ = false;
   bool regular_ = true;
-  std::string line_;  // for a line that ReadLineView cannot show in the buffer
 };
-
-// Bit k set for each k-th of the 16 characters from at that is one of Stops, no other bit: sixteen
-// characters looked at in a few steps, for the many short lines of measurement files.
-template <char... Stops>
-[[nodiscard]] std::uint32_t StopMask(const char* at) {
-#if defined(__SSE2__)
-  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  __m128i hits = _mm_setzero_si128();
-  ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(Stops)))), ...);
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(hits));
-#else
-  std::uint32_t mask = 0;
-  for (int k = 0; k < 16; ++k) mask |= static_cast<std::uint32_t>(((at[k] == Stops) || ...)) << k;
-  return mask;
-#endif
-}
-
-// The first character in [begin, end) that is one of Stops, or end.
-template <char... Stops>
-[[nodiscard]] const char* FindFirstOf(const char* begin, const char* end) {
-  for (; end - begin >= 16; begin += 16) {
-    if (const std::uint32_t mask = StopMask<Stops...>(begin)) return begin + std::countr_zero(mask);
-  }
-  // The last few characters one by one.
-  for (; begin != end; ++begin) {
-    if (((*begin == Stops) || ...)) return begin;
-  }
-  return end;
-}
 
 // A small text file's first line: its text up to the first CR, or all of it.
 [[nodiscard]] std::string ReadFirstLine(const std::string& path);
