@@ -140,7 +140,7 @@ TEST_F(ProgramTest, AFailedWriteOfThePortFileShowsTheIoErrorAndLeavesTheLinkOnTh
   ASSERT_EQ(user.Boxes().size(), 1u);
   EXPECT_EQ(user.Boxes()[0].Kind, BoxKind::Failure);
   EXPECT_EQ(user.Boxes()[0].Caption, "TERRGR95");
-  EXPECT_EQ(user.Boxes()[0].Text, "Invalid filename.");
+  EXPECT_EQ(user.Boxes()[0].Text, "File access denied.");  // a folder where the file should be
 }
 
 TEST_F(ProgramTest, APortFileThatIsNoRegularFileCountsAsNoneAtStartAndIsRefusedAtAChange) {

@@ -160,9 +160,9 @@ struct FileReplacement::State {
     if (!temporary.empty()) ::unlink(temporary.c_str());
     temporary.clear();
   }
-  [[noreturn]] void FailWith(int errorNumber) {
+  [[noreturn]] void FailWith(int errorNumber, FileStep step = FileStep::Use) {
     Discard();
-    throw IoError::FromErrno(errorNumber);
+    throw IoError::FromErrno(errorNumber, step);
   }
   [[noreturn]] void Refuse(TargetState state) {
     Discard();
@@ -189,7 +189,7 @@ FileReplacement::FileReplacement(const std::string& path, ExistingFile existing)
     if (state_->fd >= 0) {
       state_->temporary = name;
     } else if (errno != EEXIST || attempt == 100) {
-      state_->FailWith(errno);
+      state_->FailWith(errno, FileStep::Create);
     }
   }
   if (replacing) {
