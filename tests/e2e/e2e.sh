@@ -138,8 +138,8 @@ click "$settings" 370 100                   # resolution typed
 keys "$settings" ctrl+a 0 comma 2 percent
 click "$settings" 371 270                   # the calendar, then as far ahead as it goes: 2030-12-31
 keys "$settings" --repeat 60 --repeat-delay 5 Next
-click "$settings" 146 260                   # the picker's hours, then 12:34
-keys "$settings" Tab shift+Tab 1 2 3 4
+click "$settings" 146 260                   # the picker, one Tab stop: back and in again selects its
+keys "$settings" shift+Tab Tab 1 2 3 4      # hours, then 12:34
 shot "$settings" settings-filled
 before=$(date '+%Y-%m-%d %H:%M')
 click "$settings" 120 320
@@ -161,14 +161,16 @@ click "$main" 312 264
 sleep 1
 shot "$readout" readout
 click "$readout" 229 308
-dialog=$(window '^Open$')
+# Qt's own file dialog speaks Czech: its caption is "Otevřít".
+file_dialog='^Otevřít$'
+dialog=$(window "$file_dialog")
 save=$(window '^ULO')
 keys "$dialog" Escape
 box=$(window '^TERRGR95$')
 shot "$box" box-plain
 keys "$box" Return
 wait_gone '^TERRGR95$'
-dialog=$(window '^Open$')
+dialog=$(window "$file_dialog")
 shot "$dialog" file-dialog
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 xdotool type --delay 10 "$tmp/work/saves/mereni.txt"
@@ -177,7 +179,7 @@ box=$(window '^Warning$')
 shot "$box" box-warning
 keys "$box" Return
 wait_gone '^Warning$'
-wait_gone '^Open$'
+wait_gone "$file_dialog"
 shot "$save" save
 
 cp "$tmp/work/saves/mereni.txt" "$shots/saved-file.txt"
