@@ -218,11 +218,11 @@ sleep 1
 shot "$readout" readout-waiting
 sleep 9  # the rest of the given-up block, then the whole block (5 s at 8.33 ms a byte)
 click "$readout" 229 308
-dialog=$(window '^Open$')
+dialog=$(window "$file_dialog")
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 xdotool type --delay 10 "$tmp/work/saves/paced.txt"
 keys "$dialog" Return
-wait_gone '^Open$'
+wait_gone "$file_dialog"
 shot "$save" save-paced
 rows=$(tr -cd '\r' <"$tmp/work/saves/paced.txt" | wc -c)
 [ "$rows" -eq 601 ] || fail "the save after the given-up read-out holds $rows lines, not 601"
