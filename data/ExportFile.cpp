@@ -22,8 +22,8 @@ void AppendInteger(std::string& text, int value) {
 }  // namespace
 
 std::string FormatReading(double reading) {
-  // Whole tenths, a half rounded away from zero; the text is built from them digit by digit, so no
-  // locale can turn the full stop into a comma.
+  // Whole tenths, a half rounded away from zero; the text is made from that integer, so no locale
+  // can turn the full stop into a comma.
   const double tenths = std::round(reading * 10.0);
   const auto magnitude = static_cast<std::uint64_t>(std::fmin(std::fabs(tenths), MaxTenths));
   std::string text;
