@@ -76,7 +76,8 @@ std::string CsvText(const std::vector<const Campaign*>& campaigns, CsvForm form)
 }
 
 void WriteCsv(const std::string& path, const std::vector<const Campaign*>& campaigns, CsvForm form) {
-  platform::TextFileWriter file(path);
+  // Replaced whole, never cut: a failed export leaves the old file as it was.
+  platform::TextFileWriter file = platform::TextFileWriter::Replacing(path);
   file.Write(CsvText(campaigns, form));
   file.Close();
 }

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -19,6 +22,19 @@ QString PictureFailure(const QString& path) { return QStringLiteral("Obr√°zek ‚Ä
 
 void PrintError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
+// Pictures are made in memory and then replace the file whole, as every file the program writes
+// does: a failed export never leaves a cut picture or clobbers a FIFO, device or protected file.
+bool ReplaceWith(const QString& path, const QByteArray& bytes) {
+  try {
+    platform::TextFileWriter file = platform::TextFileWriter::Replacing(path.toStdString());
+    file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    file.Close();
+    return true;
+  } catch (const platform::IoError&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 QString SavePng(const ChartScene& scene, const QString& path, QSize size) {
@@ -27,19 +43,27 @@ QString SavePng(const ChartScene& scene, const QString& path, QSize size) {
     QPainter painter(&image);
     scene.Paint(painter, QRectF(QPointF(0, 0), size), true);
   }
-  return image.save(path, "PNG") ? QString() : PictureFailure(path);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return PictureFailure(path);
+  return ReplaceWith(path, bytes) ? QString() : PictureFailure(path);
 }
 
 QString SaveSvg(const ChartScene& scene, const QString& path, QSize size) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
   QSvgGenerator generator;
-  generator.setFileName(path);
+  generator.setOutputDevice(&buffer);
   generator.setSize(size);
   generator.setViewBox(QRect(QPoint(0, 0), size));
   generator.setTitle(QStringLiteral("Terramigraph"));
   QPainter painter;
   if (!painter.begin(&generator)) return PictureFailure(path);
   scene.Paint(painter, QRectF(QPointF(0, 0), size), true);
-  return painter.end() ? QString() : PictureFailure(path);
+  if (!painter.end()) return PictureFailure(path);
+  return ReplaceWith(path, bytes) ? QString() : PictureFailure(path);
 }
 
 std::string SaveCsv(const std::vector<const Campaign*>& campaigns, const std::string& path, CsvForm form) {

@@ -1,5 +1,7 @@
 // The exports run as a script would run them: the real program, no display, files in and out.
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -120,6 +122,24 @@ TEST_F(HeadlessTest, FailuresEndWithTheirExitStatusAndACzechMessage) {
     EXPECT_EQ(run.Status, c.status) << c.arguments.join(' ').toStdString();
     EXPECT_NE(run.Errors.find(c.message), std::string::npos) << run.Errors;
   }
+}
+
+TEST_F(HeadlessTest, ExportsReplaceOnlyWritablePlainFilesAndLeaveOthersAsTheyWere) {
+  const QString good = Write("fine.txt", FineFile);
+  const std::string fifo = scratch_.File("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const QString prot = Write("protected", "old");
+  ASSERT_EQ(chmod(prot.toStdString().c_str(), 0444), 0);
+  for (const char* option : {"--export-csv", "--export-csv-excel", "--export-png", "--export-svg"}) {
+    for (const QString& target : {QString::fromStdString(fifo), prot}) {
+      const Run run = View({option, target, good});
+      EXPECT_EQ(run.Status, viewer::ExitCode::OutputNotWritten) << option << ' ' << target.toStdString();
+    }
+  }
+  struct stat info {};
+  ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(FileBytes(prot.toStdString()), "old");
 }
 
 }  // namespace
