@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "platform/serial/PortMap.h"
-#include "platform/serial/SerialApi.h"
 
 namespace logger {
 
@@ -35,7 +34,7 @@ std::optional<std::string> DevicePathForPort(std::string_view portText) {
   return platform::MapPort(*com, platform::ReadPortSources()).Device;
 }
 
-LoggerLink::LoggerLink() : LoggerLink(platform::MakePosixSerialApi()) {}
+LoggerLink::LoggerLink() : LoggerLink(platform::MakeSystemSerialApi()) {}
 
 LoggerLink::LoggerLink(std::unique_ptr<platform::SerialApi> api) : api_(std::move(api)) {}
 

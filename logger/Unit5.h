@@ -9,9 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
-class SerialApi;
-}
+#include "platform/serial/SerialApi.h"
 
 namespace logger {
 
@@ -58,7 +56,7 @@ public:
 
 private:
   std::unique_ptr<platform::SerialApi> api_;
-  int handle_ = -1;
+  platform::SerialHandle handle_ = platform::InvalidSerialHandle;
   bool portOpen_ = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 
 namespace platform {
 
@@ -61,17 +60,6 @@ ClockTime DecodeTime(DateTime value) {
   }
   return {static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
           static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000)};
-}
-
-ClockReading ReadLocalClock() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  return {EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
-          EncodeTime(local.tm_hour, local.tm_min, local.tm_sec < 60 ? local.tm_sec : 59,
-                     static_cast<int>(ms < 0 ? ms + 1000 : ms))};
 }
 
 std::int32_t TruncateViaDouble(long double value) {

@@ -1,9 +1,5 @@
 #include "platform/files/TextFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <optional>
@@ -16,16 +12,6 @@ namespace {
 constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 constexpr char EndOfFileMark = 26;
-
-// A name the operating system would cut short is no valid name.
-bool HasEmbeddedNul(const std::string& path) { return path.find('\0') != std::string::npos; }
-
-void CloseQuietly(int& fd) {
-  if (fd >= 0) {
-    ::close(fd);
-    fd = -1;
-  }
-}
 
 }  // namespace
 
@@ -58,7 +44,10 @@ std::optional<int> MappedIoCode(int errorNumber, FileStep step) {
     case EROFS:
     case ETXTBSY: return IoCode::AccessDenied;
     case ENOSPC:
-    case EDQUOT: return IoCode::DiskFull;
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return IoCode::DiskFull;
     default: return std::nullopt;
   }
 }
@@ -82,41 +71,29 @@ IoError IoError::FromErrno(int errorNumber, FileStep step) {
 
 // ---------------------------------------------------------------------------------------------
 
-TextFileWriter::TextFileWriter(const std::string& path) {
-  if (HasEmbeddedNul(path)) throw IoError(IoCode::InvalidFilename);
-  // Without O_NONBLOCK, opening a FIFO waits for a reader, for good if none comes.
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd_ < 0) throw errno == ENXIO ? IoError(IoCode::AccessDenied) : IoError::FromErrno(errno, FileStep::Create);
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0) FailWith(errno);
-  regular_ = S_ISREG(info.st_mode);
-  // A FIFO or a socket is no file to write; a device (/dev/full, say) is written as before.
-  if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) FailWith(EACCES);
-  if (regular_ && ::ftruncate(fd_, 0) != 0) FailWith(errno);
-  if (!regular_ && ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) FailWith(errno);
+TextFileWriter::TextFileWriter(const std::string& path)
+    : file_(path, SystemFile::Access::CreateOrTruncate) {
   buffer_.reserve(FileBufferSize);
 }
 
 TextFileWriter TextFileWriter::Replacing(const std::string& path, ExistingFile existing) {
   TextFileWriter writer;
   writer.replacement_ = std::make_unique<FileReplacement>(path, existing);
-  writer.fd_ = writer.replacement_->Handle();
+  writer.file_ = SystemFile::Adopting(writer.replacement_->Handle());
   writer.buffer_.reserve(FileBufferSize);
   return writer;
 }
 
 TextFileWriter::TextFileWriter(TextFileWriter&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
+    : file_(std::move(other.file_)),
       replacement_(std::move(other.replacement_)),
-      regular_(other.regular_),
       buffer_(std::move(other.buffer_)) {}
 
 TextFileWriter& TextFileWriter::operator=(TextFileWriter&& other) noexcept {
   if (this != &other) {
     Abandon();
-    fd_ = std::exchange(other.fd_, -1);
+    file_ = std::move(other.file_);
     replacement_ = std::move(other.replacement_);
-    regular_ = other.regular_;
     buffer_ = std::move(other.buffer_);
   }
   return *this;
@@ -125,7 +102,7 @@ TextFileWriter& TextFileWriter::operator=(TextFileWriter&& other) noexcept {
 TextFileWriter::~TextFileWriter() { Abandon(); }
 
 void TextFileWriter::Abandon() noexcept {
-  if (fd_ < 0) return;
+  if (!file_.IsOpen()) return;
   // An unfinished replacement must not take the target's place.
   if (replacement_) return Release();
   try {
@@ -133,20 +110,16 @@ void TextFileWriter::Abandon() noexcept {
   } catch (const IoError&) {
     // Nobody is left to tell; Flush has closed the file.
   }
-  CloseQuietly(fd_);
+  file_.CloseQuietly();
 }
 
 void TextFileWriter::Release() noexcept {
-  if (replacement_) {
-    fd_ = -1;  // the replacement's own
-    replacement_.reset();
-  } else {
-    CloseQuietly(fd_);
-  }
+  file_.CloseQuietly();  // a replacement's file is only let go: the replacement closes it
+  replacement_.reset();
 }
 
 void TextFileWriter::Write(std::string_view text) {
-  if (fd_ < 0) throw IoError(IoCode::FileNotOpen);
+  if (!file_.IsOpen()) throw IoError(IoCode::FileNotOpen);
   buffer_.append(text);
   if (buffer_.size() >= FileBufferSize) Flush();
 }
@@ -154,75 +127,55 @@ void TextFileWriter::Write(std::string_view text) {
 void TextFileWriter::Write(char c) { Write(std::string_view(&c, 1)); }
 
 void TextFileWriter::Close() {
-  if (fd_ < 0) throw IoError(IoCode::FileNotOpen);
+  if (!file_.IsOpen()) throw IoError(IoCode::FileNotOpen);
   Flush();
   if (replacement_) {
-    fd_ = -1;
+    file_.CloseQuietly();
     // Gone after Commit whatever happens: on failure it takes the temporary file with it.
     const std::unique_ptr<FileReplacement> replacement = std::move(replacement_);
     replacement->Commit();
     return;
   }
-  const int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) throw IoError::FromErrno(errno);
+  file_.Close();
 }
 
 void TextFileWriter::Flush() {
-  std::size_t done = 0;
-  while (done < buffer_.size()) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) FailWith(errno);
-    if (n == 0) FailWith(ENOSPC);
-    done += static_cast<std::size_t>(n);
+  // A failed write closes the file, or drops the replacement; what was held back goes with it.
+  try {
+    file_.Write(buffer_.data(), buffer_.size());
+  } catch (const IoError&) {
+    buffer_.clear();
+    Release();
+    throw;
   }
   buffer_.clear();
-}
-
-void TextFileWriter::FailWith(int errorNumber) {
-  buffer_.clear();
-  Release();
-  throw IoError::FromErrno(errorNumber);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-TextFileReader::TextFileReader(const std::string& path) {
-  if (HasEmbeddedNul(path)) throw IoError(IoCode::InvalidFilename);
-  // Without O_NONBLOCK, opening a FIFO waits for a writer, for good if none comes.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd_ < 0) throw IoError::FromErrno(errno);
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0) FailWith(errno);
-  if (S_ISDIR(info.st_mode)) FailWith(EISDIR);
-  regular_ = S_ISREG(info.st_mode);
-  // Reads of anything else wait for data as before.
-  if (!regular_ && ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) FailWith(errno);
+TextFileReader::TextFileReader(const std::string& path) : file_(path, SystemFile::Access::Read) {
   buffer_ = std::make_unique_for_overwrite<char[]>(FileBufferSize);
 }
 
 TextFileReader::TextFileReader(TextFileReader&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
+    : file_(std::move(other.file_)),
       buffer_(std::move(other.buffer_)),
       position_(std::exchange(other.position_, 0)),
       filled_(std::exchange(other.filled_, 0)),
-      endOfText_(other.endOfText_),
-      regular_(other.regular_) {}
+      endOfText_(other.endOfText_) {}
 
 TextFileReader& TextFileReader::operator=(TextFileReader&& other) noexcept {
   if (this != &other) {
-    CloseQuietly(fd_);
-    fd_ = std::exchange(other.fd_, -1);
+    file_ = std::move(other.file_);
     buffer_ = std::move(other.buffer_);
     position_ = std::exchange(other.position_, 0);
     filled_ = std::exchange(other.filled_, 0);
     endOfText_ = other.endOfText_;
-    regular_ = other.regular_;
   }
   return *this;
 }
 
-TextFileReader::~TextFileReader() { CloseQuietly(fd_); }
+TextFileReader::~TextFileReader() = default;
 
 bool TextFileReader::AtEnd() { return Peek() < 0; }
 
@@ -251,9 +204,8 @@ void TextFileReader::ReadLine(std::string& line) {
 }
 
 void TextFileReader::Close() {
-  if (fd_ < 0) throw IoError(IoCode::FileNotOpen);
-  const int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) throw IoError::FromErrno(errno);
+  if (!file_.IsOpen()) throw IoError(IoCode::FileNotOpen);
+  file_.Close();
 }
 
 int TextFileReader::Peek() {
@@ -271,20 +223,10 @@ int TextFileReader::Peek() {
 }
 
 bool TextFileReader::Fill() {
-  if (fd_ < 0) throw IoError(IoCode::FileNotOpen);
-  for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.get(), FileBufferSize);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) FailWith(errno);
-    position_ = 0;
-    filled_ = static_cast<std::size_t>(n);
-    return n > 0;
-  }
-}
-
-void TextFileReader::FailWith(int errorNumber) {
-  CloseQuietly(fd_);
-  throw IoError::FromErrno(errorNumber);
+  if (!file_.IsOpen()) throw IoError(IoCode::FileNotOpen);
+  filled_ = file_.Read(buffer_.get(), FileBufferSize);
+  position_ = 0;
+  return filled_ > 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -303,35 +245,6 @@ void WriteWholeText(const std::string& path, std::string_view text) {
   if (!writer.IsRegularFile()) throw IoError(IoCode::AccessDenied);
   writer.Write(text);
   writer.Close();
-}
-
-bool FileExists(const std::string& path) {
-  struct stat info {};
-  return !HasEmbeddedNul(path) && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
-bool RegularFileExists(const std::string& path) {
-  struct stat info {};
-  return !HasEmbeddedNul(path) && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool DeleteFile(const std::string& path) {
-  return !HasEmbeddedNul(path) && ::unlink(path.c_str()) == 0;
-}
-
-std::string CurrentDirectory() {
-  std::string path(256, '\0');
-  while (::getcwd(path.data(), path.size()) == nullptr) {
-    if (errno != ERANGE) throw IoError::FromErrno(errno);
-    path.resize(path.size() * 2);
-  }
-  path.resize(path.find('\0'));
-  return path;
-}
-
-void ChangeDirectory(const std::string& path) {
-  if (HasEmbeddedNul(path)) throw IoError(IoCode::InvalidFilename);
-  if (::chdir(path.c_str()) != 0) throw IoError::FromErrno(errno);
 }
 
 }  // namespace platform

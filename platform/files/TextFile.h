@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/files/SafeWrite.h"
+#include "platform/files/SystemFile.h"
 
 namespace platform {
 
@@ -78,23 +79,21 @@ class TextFileWriter {
   void Write(char c);
   // Writes the buffer out and closes the file.
   void Close();
-  [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
+  [[nodiscard]] bool IsOpen() const { return file_.IsOpen(); }
   // False for a device.
-  [[nodiscard]] bool IsRegularFile() const { return regular_; }
+  [[nodiscard]] bool IsRegularFile() const { return file_.IsRegularFile(); }
 
  private:
   void Flush();
   // Writes out what it can and closes, throwing nothing: for a writer left open.
   void Abandon() noexcept;
-  [[noreturn]] void FailWith(int errorNumber);
   // Closes the file, or drops the unfinished replacement, throwing nothing.
   void Release() noexcept;
   TextFileWriter() = default;
 
-  int fd_ = -1;
-  // Set for a writer made by Replacing: it owns the file that fd_ writes to.
+  SystemFile file_;
+  // Set for a writer made by Replacing: it owns the file that file_ writes to.
   std::unique_ptr<FileReplacement> replacement_;
-  bool regular_ = true;
   // Text waiting to be written; a text longer than the rest of the buffer waits whole, too.
   std::string buffer_;
 };
@@ -119,22 +118,20 @@ class TextFileReader {
   // The same into a caller's string, which keeps its storage from line to line.
   void ReadLine(std::string& line);
   void Close();
-  [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
+  [[nodiscard]] bool IsOpen() const { return file_.IsOpen(); }
   // False for a FIFO, a device or a socket.
-  [[nodiscard]] bool IsRegularFile() const { return regular_; }
+  [[nodiscard]] bool IsRegularFile() const { return file_.IsRegularFile(); }
 
  private:
   // The next character without taking it, or -1 at the end of the text.
   int Peek();
   bool Fill();
-  [[noreturn]] void FailWith(int errorNumber);
 
-  int fd_ = -1;
+  SystemFile file_;
   std::unique_ptr<char[]> buffer_;  // filled_ characters read, position_ of them taken
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool endOfText_ = false;
-  bool regular_ = true;
 };
 
 // A small text file's first line: its text up to the first CR, or all of it.
@@ -147,6 +144,8 @@ void WriteWholeText(const std::string& path, std::string_view text);
 [[nodiscard]] bool FileExists(const std::string& path);
 // Whether a regular file (not a folder, FIFO or device) of that name exists.
 [[nodiscard]] bool RegularFileExists(const std::string& path);
+// Whether anything at all has that name: a file, a folder, a link that leads nowhere.
+[[nodiscard]] bool NameInUse(const std::string& path);
 // Deletes a file; false when it could not.
 bool DeleteFile(const std::string& path);
 [[nodiscard]] std::string CurrentDirectory();

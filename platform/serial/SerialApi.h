@@ -2,9 +2,7 @@
 // The operating system's serial calls, narrowed to the steps the link takes: obtain the device, size
 // its queues, read the line state, apply the line definition, write the line state back, set the
 // time-outs; then single bytes in and out, dropping waiting input, closing. A test hands the link its
-// own SerialApi to make any one step fail.
-
-#include <termios.h>
+// own SerialApi to make any one step fail. One backend per system implements it (posix/, win32/).
 
 #include <chrono>
 #include <cstddef>
@@ -17,12 +15,26 @@
 
 namespace platform {
 
-using SerialHandle = int;
+// A device handle as a number: a descriptor or a system handle, whichever the backend uses.
+using SerialHandle = std::intptr_t;
 inline constexpr SerialHandle InvalidSerialHandle = -1;
 
-// The line's settings as the device holds them.
-struct LineState {
-  termios Settings{};
+// The line's settings as the device holds them, in the backend's own record: the link only carries
+// it from reading it to writing it back.
+class LineState {
+public:
+  struct Record;  // defined by the backend
+
+  LineState();
+  ~LineState();
+  LineState(const LineState& other);
+  LineState& operator=(const LineState& other);
+
+  [[nodiscard]] Record& Get() { return *record_; }
+  [[nodiscard]] const Record& Get() const { return *record_; }
+
+private:
+  std::unique_ptr<Record> record_;
 };
 
 // Read and write time-outs in milliseconds; all bits set in both read values with a constant makes a
@@ -41,8 +53,8 @@ class SerialApi {
 public:
   virtual ~SerialApi() = default;
 
-  // An exclusive handle on the device, or InvalidSerialHandle when it does not exist, is no terminal,
-  // is a system console or is held by someone else; nothing stays open after a failure.
+  // An exclusive handle on the device, or InvalidSerialHandle when it does not exist, is no serial
+  // device, is a system console or is held by someone else; nothing stays open after a failure.
   [[nodiscard]] virtual SerialHandle OpenDevice(const std::string& path) = 0;
   [[nodiscard]] virtual bool SetQueueSizes(SerialHandle handle, std::size_t input,
                                            std::size_t output) = 0;
@@ -62,11 +74,8 @@ public:
   virtual void Close(SerialHandle handle) = 0;
 };
 
-// The POSIX terminal calls behind SerialApi; roots tell where to look for the system's consoles.
-[[nodiscard]] std::unique_ptr<SerialApi> MakePosixSerialApi(const SystemRoots& roots = {});
-
-// Applies a line definition text to termios settings: raw bytes, then baud, parity, data bits and
-// stop bits as the text names them. False for a text it cannot read, leaving state unchanged.
-[[nodiscard]] bool ApplyLineDefinitionText(std::string_view definition, termios& state);
+// The serial calls of the system the program was built for; roots tell where to look for the
+// system's consoles.
+[[nodiscard]] std::unique_ptr<SerialApi> MakeSystemSerialApi(const SystemRoots& roots = {});
 
 }  // namespace platform

@@ -512,7 +512,7 @@ TEST(Upload, ARequestThatCannotBeSentReceivesNothing) {
 class WritesFailFrom final : public platform::SerialApi {
 public:
   explicit WritesFailFrom(int failingWrite)
-      : real_(platform::MakePosixSerialApi()), failingWrite_(failingWrite) {}
+      : real_(platform::MakeSystemSerialApi()), failingWrite_(failingWrite) {}
   platform::SerialHandle OpenDevice(const std::string& p) override { return real_->OpenDevice(p); }
   bool SetQueueSizes(platform::SerialHandle h, std::size_t i, std::size_t o) override {
     return real_->SetQueueSizes(h, i, o);

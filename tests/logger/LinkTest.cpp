@@ -19,6 +19,7 @@
 
 #include "logger/Unit5.h"
 #include "platform/serial/SerialApi.h"
+#include "platform/serial/posix/LineDefinition.h"
 #include "tests/logger/PtyPair.h"
 
 namespace logger {
@@ -29,7 +30,9 @@ using Clock = std::chrono::steady_clock;
 using testing_support::PtyPair;
 using testing_support::ScopedEnv;
 
-bool DescriptorIsOpen(int fd) { return fd >= 0 && fcntl(fd, F_GETFD) != -1; }
+bool DescriptorIsOpen(platform::SerialHandle fd) {
+  return fd >= 0 && fcntl(static_cast<int>(fd), F_GETFD) != -1;
+}
 
 // The real calls, with one open step made to fail on demand and a record of what was called.
 class RecordingSerialApi final : public platform::SerialApi {
@@ -44,7 +47,7 @@ public:
   };
 
   RecordingSerialApi(Step failing, std::shared_ptr<Log> log, bool failWrites = false)
-      : real_(platform::MakePosixSerialApi()), failing_(failing), log_(std::move(log)),
+      : real_(platform::MakeSystemSerialApi()), failing_(failing), log_(std::move(log)),
         failWrites_(failWrites) {}
 
   platform::SerialHandle OpenDevice(const std::string& path) override {

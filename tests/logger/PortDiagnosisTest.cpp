@@ -113,7 +113,7 @@ TEST(PortDiagnosis, AConsoleIsRefusedByTheLinkAndNamedAsSuchWithoutBeingOpened) 
   FakeSystem system;
   PtyPair pty;
   DeclareConsole(system, pty.SlavePath());
-  const auto link = std::make_unique<LoggerLink>(platform::MakePosixSerialApi(system.Roots()));
+  const auto link = std::make_unique<LoggerLink>(platform::MakeSystemSerialApi(system.Roots()));
   EXPECT_EQ(link->OpenLoggerDevice(pty.SlavePath()), LinkFailure);
   EXPECT_FALSE(link->PortOpen());
   EXPECT_EQ(ExplainDeviceFailure(pty.SlavePath(), false, system.Roots()),

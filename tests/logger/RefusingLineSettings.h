@@ -33,7 +33,7 @@ public:
   void Close(platform::SerialHandle h) override { real_->Close(h); }
 
 private:
-  std::unique_ptr<platform::SerialApi> real_ = platform::MakePosixSerialApi();
+  std::unique_ptr<platform::SerialApi> real_ = platform::MakeSystemSerialApi();
 };
 
 }  // namespace testing_support

@@ -1,4 +1,5 @@
 #include "platform/serial/SerialApi.h"
+#include "platform/serial/posix/LineDefinition.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,10 +10,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <utility>
 
 namespace platform {
+
+struct LineState::Record {
+  termios Settings{};
+};
+
+LineState::LineState() : record_(std::make_unique<Record>()) {}
+LineState::~LineState() = default;
+LineState::LineState(const LineState& other) : record_(std::make_unique<Record>(*other.record_)) {}
+LineState& LineState::operator=(const LineState& other) {
+  *record_ = *other.record_;
+  return *this;
+}
 
 namespace {
 
@@ -87,12 +101,17 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
   return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
-bool WaitUntilWritable(SerialHandle handle) {
-  pollfd p{handle, POLLOUT, 0};
+bool WaitUntilWritable(int fd) {
+  pollfd p{fd, POLLOUT, 0};
   while (poll(&p, 1, -1) < 0) {
     if (errno != EINTR) return false;
   }
   return (p.revents & POLLOUT) != 0;
+}
+
+// Handles are descriptors here; anything outside their range is no open descriptor.
+int Descriptor(SerialHandle handle) {
+  return handle >= 0 && handle <= std::numeric_limits<int>::max() ? static_cast<int>(handle) : -1;
 }
 
 class PosixSerialApi final : public SerialApi {
@@ -115,42 +134,44 @@ public:
 
   // The kernel's terminal queues have fixed sizes; only whether the handle is a terminal matters.
   bool SetQueueSizes(SerialHandle handle, std::size_t, std::size_t) override {
-    return isatty(handle) == 1;
+    return isatty(Descriptor(handle)) == 1;
   }
 
   bool ReadLineState(SerialHandle handle, LineState& state) override {
-    return tcgetattr(handle, &state.Settings) == 0;
+    return tcgetattr(Descriptor(handle), &state.Get().Settings) == 0;
   }
 
   bool ApplyLineDefinition(std::string_view definition, LineState& state) override {
-    return ApplyLineDefinitionText(definition, state.Settings);
+    return ApplyLineDefinitionText(definition, state.Get().Settings);
   }
 
   bool WriteLineState(SerialHandle handle, const LineState& state) override {
-    return tcsetattr(handle, TCSANOW, &state.Settings) == 0;
+    return tcsetattr(Descriptor(handle), TCSANOW, &state.Get().Settings) == 0;
   }
 
   // Reads wait in ReadByte's poll, whatever the terminal says; the terminal's own read time-out is
   // set to the same constant so that it agrees for any blocking reader of the line.
   bool SetTimeouts(SerialHandle handle, const SerialTimeouts& timeouts) override {
+    const int fd = Descriptor(handle);
     termios t{};
-    if (tcgetattr(handle, &t) != 0) return false;
+    if (tcgetattr(fd, &t) != 0) return false;
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = static_cast<cc_t>(std::min<std::uint32_t>(timeouts.ReadTotalConstant / 100, 255));
-    return tcsetattr(handle, TCSANOW, &t) == 0;
+    return tcsetattr(fd, TCSANOW, &t) == 0;
   }
 
   bool WriteByte(SerialHandle handle, std::uint8_t byte) override {
-    if (handle < 0) return false;
+    const int fd = Descriptor(handle);
+    if (fd < 0) return false;
     for (;;) {
-      const ssize_t n = write(handle, &byte, 1);
+      const ssize_t n = write(fd, &byte, 1);
       if (n == 1) break;
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno == EAGAIN && WaitUntilWritable(handle)) continue;
+      if (n < 0 && errno == EAGAIN && WaitUntilWritable(fd)) continue;
       return false;
     }
     // The byte has left the driver when the write counts as done.
-    while (tcdrain(handle) != 0) {
+    while (tcdrain(fd) != 0) {
       if (errno != EINTR) return false;
     }
     return true;
@@ -158,11 +179,12 @@ public:
 
   ReadResult ReadByte(SerialHandle handle, std::uint8_t& dest,
                       std::chrono::milliseconds timeout) override {
+    const int fd = Descriptor(handle);
     // poll ignores a negative descriptor and would wait out the whole time-out.
-    if (handle < 0) return ReadResult::Failed;
+    if (fd < 0) return ReadResult::Failed;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-      pollfd p{handle, POLLIN, 0};
+      pollfd p{fd, POLLIN, 0};
       const int ready = poll(&p, 1, MillisecondsUntil(deadline));
       if (ready < 0) {
         if (errno == EINTR) continue;
@@ -171,7 +193,7 @@ public:
       if (ready == 0) return ReadResult::TimedOut;
       if ((p.revents & POLLIN) != 0) {
         std::uint8_t byte = 0;
-        const ssize_t n = read(handle, &byte, 1);
+        const ssize_t n = read(fd, &byte, 1);
         if (n == 1) {
           dest = byte;
           return ReadResult::GotByte;
@@ -184,12 +206,13 @@ public:
     }
   }
 
-  void DiscardInput(SerialHandle handle) override { tcflush(handle, TCIFLUSH); }
+  void DiscardInput(SerialHandle handle) override { tcflush(Descriptor(handle), TCIFLUSH); }
 
   void Close(SerialHandle handle) override {
-    if (handle < 0) return;
-    ioctl(handle, TIOCNXCL);
-    close(handle);
+    const int fd = Descriptor(handle);
+    if (fd < 0) return;
+    ioctl(fd, TIOCNXCL);
+    close(fd);
   }
 
 private:
@@ -221,7 +244,7 @@ bool ApplyLineDefinitionText(std::string_view definition, termios& state) {
   return true;
 }
 
-std::unique_ptr<SerialApi> MakePosixSerialApi(const SystemRoots& roots) {
+std::unique_ptr<SerialApi> MakeSystemSerialApi(const SystemRoots& roots) {
   return std::make_unique<PosixSerialApi>(roots);
 }
 
