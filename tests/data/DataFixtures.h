@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,13 +60,16 @@ inline logger::ReadoutRecord MakeRecord(std::uint8_t mode, logger::MinuteStamp s
   return record;
 }
 
-// A fresh folder under /tmp, removed with everything in it at the end of the test.
+// A fresh folder in the temporary folder, removed with everything in it at the end of the test.
 class ScratchFolder {
  public:
   ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "terrgr-data-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      path_ = std::filesystem::temp_directory_path() / ("terrgr-data-" + std::to_string(random()));
+      if (std::filesystem::create_directory(path_)) return;
+    }
+    throw std::runtime_error("no fresh scratch folder");
   }
   ~ScratchFolder() {
     std::error_code ignored;

@@ -168,8 +168,13 @@ class LocaleGuard {
 
 TEST(ExportFile, WriterUsesAFullStopUnderALocaleWithADecimalComma) {
   LocaleGuard guard;
+#ifdef _WIN32
+  // The C++ library on Windows knows the C locale only; the C library's Czech one has the comma.
+  ASSERT_NE(std::setlocale(LC_ALL, "Czech_Czechia.1250"), nullptr);
+#else
   ASSERT_NE(std::setlocale(LC_ALL, "cs_CZ.UTF-8"), nullptr) << "scripts/install-deps.sh generates cs_CZ.UTF-8";
   std::locale::global(std::locale("cs_CZ.UTF-8"));
+#endif
   char probe[16];
   std::snprintf(probe, sizeof probe, "%.1f", 12.5);
   ASSERT_STREQ(probe, "12,5") << "the locale must really use a decimal comma";

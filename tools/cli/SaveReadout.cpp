@@ -1,7 +1,5 @@
 #include "tools/cli/SaveReadout.h"
 
-#include <sys/stat.h>
-
 #include "data/ExportFile.h"
 #include "data/SampleTable.h"
 #include "data/SaveRules.h"
@@ -51,10 +49,7 @@ void WriteExportFile(const data::SampleTable& table, const std::string& path, bo
 
 }  // namespace
 
-bool NameTaken(const std::string& path) {
-  struct stat info {};
-  return lstat(path.c_str(), &info) == 0;
-}
+bool NameTaken(const std::string& path) { return platform::NameInUse(path); }
 
 SaveResult ExistingFileRefused(const std::string& path) {
   return {ExitStatus::FileExists, std::string(notices::FileExists),

@@ -1,23 +1,23 @@
 // terramigraph-cli: the logger's read-out and settings upload from scripts, without a window, and
 // the port listing.
 
-#include <unistd.h>
-
 #include <exception>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
 
 #include "tools/cli/Commands.h"
+#include "tools/cli/Console.h"
 #include "tools/cli/Options.h"
 #include "tools/cli/StopSignals.h"
 
 namespace {
 
 int Run(const cli::Command& command) {
-  const cli::Streams streams{std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
+  const cli::Streams streams{std::cout, std::cerr, cli::ErrorsGoToTerminal()};
   return std::visit(
       [&](const auto& c) -> int {
         using T = std::decay_t<decltype(c)>;
@@ -42,7 +42,9 @@ int Run(const cli::Command& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  cli::PrepareConsole();
+  const std::vector<std::string> texts = cli::Utf8Arguments(argc, argv);
+  const std::vector<std::string_view> args(texts.begin() + (texts.empty() ? 0 : 1), texts.end());
   cli::InstallStopSignals();
   try {
     return Run(cli::ParseCommandLine(args));

@@ -100,6 +100,11 @@ bool RegularFileExists(const std::string& path) {
   return !HasEmbeddedNul(path) && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool NameInUse(const std::string& path) {
+  struct stat info {};
+  return !HasEmbeddedNul(path) && ::lstat(path.c_str(), &info) == 0;
+}
+
 bool DeleteFile(const std::string& path) {
   return !HasEmbeddedNul(path) && ::unlink(path.c_str()) == 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/files/TextFile.h"
+#include "platform/files/win32/WideText.h"
 
 namespace platform {
 
@@ -22,14 +23,20 @@ bool HasEmbeddedNul(const std::string& path) { return path.find('\0') != std::st
 
 HANDLE ToHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-int CodeOf(DWORD error) {
-  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return IoCode::DiskFull;
-  return static_cast<int>(error);
+IoError LastError() { return IoErrorOf(GetLastError()); }
+
+// The largest piece one system call moves.
+DWORD Piece(std::size_t size) {
+  return static_cast<DWORD>(std::min<std::size_t>(size, std::numeric_limits<DWORD>::max()));
 }
 
-IoError LastError() { return IoError(CodeOf(GetLastError())); }
+}  // namespace
 
-// The name in the system's UTF-16; IoError for a name that is no UTF-8 text.
+IoError IoErrorOf(unsigned long error) {
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return IoError(IoCode::DiskFull);
+  return IoError(static_cast<int>(error));
+}
+
 std::wstring WideName(const std::string& path) {
   if (HasEmbeddedNul(path)) throw IoError(IoCode::InvalidFilename);
   if (path.empty()) return {};
@@ -41,7 +48,7 @@ std::wstring WideName(const std::string& path) {
   return wide;
 }
 
-std::string Utf8Name(const std::wstring& wide) {
+std::string Utf8Text(const std::wstring& wide) {
   if (wide.empty()) return {};
   const int size = static_cast<int>(wide.size());
   const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
@@ -50,12 +57,20 @@ std::string Utf8Name(const std::wstring& wide) {
   return text;
 }
 
-// The largest piece one system call moves.
-DWORD Piece(std::size_t size) {
-  return static_cast<DWORD>(std::min<std::size_t>(size, std::numeric_limits<DWORD>::max()));
+std::string SystemErrorText(unsigned long error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  if (length == 0 || text == nullptr) return "error " + std::to_string(error);
+  std::wstring words(text, length);
+  LocalFree(text);
+  while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' || words.back() == L' ' ||
+                            words.back() == L'.')) {
+    words.pop_back();
+  }
+  return Utf8Text(words);
 }
-
-}  // namespace
 
 SystemFile::SystemFile(const std::string& path, Access access) {
   const std::wstring name = WideName(path);
@@ -67,6 +82,14 @@ SystemFile::SystemFile(const std::string& path, Access access) {
                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) throw LastError();
   handle_ = reinterpret_cast<std::intptr_t>(h);
+  regular_ = GetFileType(h) == FILE_TYPE_DISK;
+}
+
+SystemFile SystemFile::Adopting(FileHandle handle) {
+  SystemFile file;
+  file.handle_ = reinterpret_cast<std::intptr_t>(handle);
+  file.owned_ = false;
+  return file;
 }
 
 std::size_t SystemFile::Read(char* buffer, std::size_t size) {
@@ -97,11 +120,14 @@ void SystemFile::Write(const char* data, std::size_t size) {
 }
 
 void SystemFile::Close() {
-  if (CloseHandle(ToHandle(std::exchange(handle_, Closed))) == 0) throw LastError();
+  const HANDLE h = ToHandle(std::exchange(handle_, Closed));
+  if (owned_ && CloseHandle(h) == 0) throw LastError();
 }
 
 void SystemFile::CloseQuietly() noexcept {
-  if (handle_ != Closed) CloseHandle(ToHandle(std::exchange(handle_, Closed)));
+  if (handle_ == Closed) return;
+  const HANDLE h = ToHandle(std::exchange(handle_, Closed));
+  if (owned_) CloseHandle(h);
 }
 
 bool FileExists(const std::string& path) {
@@ -109,6 +135,26 @@ bool FileExists(const std::string& path) {
   try {
     const DWORD attributes = GetFileAttributesW(WideName(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  } catch (const IoError&) {
+    return false;
+  }
+}
+
+// A device name such as NUL opens as no disk file.
+bool RegularFileExists(const std::string& path) {
+  if (!FileExists(path)) return false;
+  const HANDLE h = CreateFileW(WideName(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool regular = GetFileType(h) == FILE_TYPE_DISK;
+  CloseHandle(h);
+  return regular;
+}
+
+bool NameInUse(const std::string& path) {
+  if (HasEmbeddedNul(path) || path.empty()) return false;
+  try {
+    return GetFileAttributesW(WideName(path).c_str()) != INVALID_FILE_ATTRIBUTES;
   } catch (const IoError&) {
     return false;
   }
@@ -130,7 +176,7 @@ std::string CurrentDirectory() {
     if (length == 0) throw LastError();
     if (length < path.size()) {
       path.resize(length);
-      return Utf8Name(path);
+      return Utf8Text(path);
     }
     path.resize(length);
   }

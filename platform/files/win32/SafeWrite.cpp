@@ -1,0 +1,153 @@
+// Writing a file safely with the Windows calls: the temporary file is made beside the target, put on
+// the disk with FlushFileBuffers, and takes the target's name with MoveFileExW, which replaces an
+// existing file only when asked to and returns only once the move is on the disk.
+
+#include "platform/files/SafeWrite.h"
+
+#include <windows.h>
+
+#include <random>
+
+#include "platform/files/TextFile.h"
+#include "platform/files/win32/WideText.h"
+
+namespace platform {
+
+namespace {
+
+// The folder part of a path with its separator, or empty for a name in the current directory.
+std::string FolderOf(const std::string& path) {
+  const auto separator = path.find_last_of("/\\:");
+  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+// Where a link (a reparse point) finally leads; the name itself when it is none or leads nowhere.
+std::string FollowLinks(const std::string& path, DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
+  const HANDLE h = CreateFileW(WideName(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return path;
+  std::wstring final(MAX_PATH, L'\0');
+  DWORD length = GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()), 0);
+  if (length >= final.size()) {
+    final.resize(length);
+    length = GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()), 0);
+  }
+  CloseHandle(h);
+  if (length == 0 || length >= final.size()) return path;
+  final.resize(length);
+  return Utf8Text(final);
+}
+
+TargetState StateOf(const std::string& path, DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return TargetState::Folder;
+  if (!RegularFileExists(path)) return TargetState::NotAFile;
+  // The read-only attribute stops every writer, administrators too.
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return TargetState::WriteProtectedFile;
+  return TargetState::RegularFile;
+}
+
+// A short name, so that beside a long target name it is still a valid one.
+std::string TemporaryName(const std::string& folder) {
+  static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
+  std::string name = folder + ".tgr";
+  for (int i = 0; i < 6; ++i) name += Letters[pick(random)];
+  return name;
+}
+
+}  // namespace
+
+WriteTarget InspectWriteTarget(const std::string& path) {
+  if (path.find('\0') != std::string::npos) throw IoError(IoCode::InvalidFilename);
+  const DWORD attributes = GetFileAttributesW(WideName(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    // A missing folder is left to the write, which reports it as such.
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {path, TargetState::Absent};
+    throw IoErrorOf(error);
+  }
+  WriteTarget target{FollowLinks(path, attributes), TargetState::Absent};
+  const DWORD final = target.Path == path ? attributes : GetFileAttributesW(WideName(target.Path).c_str());
+  if (final != INVALID_FILE_ATTRIBUTES) target.State = StateOf(target.Path, final);
+  return target;
+}
+
+void RefuseUnwritableTarget(TargetState state) {
+  switch (state) {
+    case TargetState::Absent:
+    case TargetState::RegularFile: return;
+    case TargetState::Folder:
+    case TargetState::WriteProtectedFile:
+    case TargetState::NotAFile:
+    case TargetState::ClosedFolder: throw IoError(IoCode::AccessDenied);
+  }
+}
+
+struct FileReplacement::State {
+  std::string target;
+  std::string temporary;
+  ExistingFile existing = ExistingFile::Replace;
+  HANDLE file = INVALID_HANDLE_VALUE;
+
+  // Closes and removes the temporary file; the target is untouched.
+  void Discard() noexcept {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    file = INVALID_HANDLE_VALUE;
+    if (!temporary.empty()) DeleteFileW(WideName(temporary).c_str());
+    temporary.clear();
+  }
+  [[noreturn]] void Fail(DWORD error) {
+    Discard();
+    throw IoErrorOf(error);
+  }
+  [[noreturn]] void Refuse(TargetState state) {
+    Discard();
+    RefuseUnwritableTarget(state);
+    throw IoError(IoCode::AccessDenied);  // not reached: only unwritable states come here
+  }
+};
+
+FileReplacement::FileReplacement(const std::string& path, ExistingFile existing)
+    : state_(std::make_unique<State>()) {
+  const WriteTarget target = InspectWriteTarget(path);
+  if (target.State != TargetState::Absent && target.State != TargetState::RegularFile) state_->Refuse(target.State);
+  state_->target = target.Path;
+  state_->existing = existing;
+  const std::string folder = FolderOf(target.Path);
+  for (int attempt = 0; state_->file == INVALID_HANDLE_VALUE; ++attempt) {
+    const std::string name = TemporaryName(folder);
+    state_->file = CreateFileW(WideName(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (state_->file != INVALID_HANDLE_VALUE) {
+      state_->temporary = name;
+    } else if (const DWORD error = GetLastError(); error != ERROR_FILE_EXISTS || attempt == 100) {
+      state_->Fail(error);
+    }
+  }
+}
+
+FileReplacement::~FileReplacement() {
+  if (state_) state_->Discard();
+}
+
+FileHandle FileReplacement::Handle() const { return state_->file; }
+
+void FileReplacement::Commit() {
+  State& s = *state_;
+  if (FlushFileBuffers(s.file) == 0) s.Fail(GetLastError());
+  const HANDLE file = s.file;
+  s.file = INVALID_HANDLE_VALUE;
+  if (CloseHandle(file) == 0) s.Fail(GetLastError());
+  // Whatever took the name while the file was written is looked at again.
+  const WriteTarget now = InspectWriteTarget(s.target);
+  if (now.Path != s.target || (now.State != TargetState::Absent && now.State != TargetState::RegularFile)) {
+    s.Refuse(now.Path != s.target ? TargetState::NotAFile : now.State);
+  }
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (s.existing == ExistingFile::Replace ? MOVEFILE_REPLACE_EXISTING : 0);
+  if (MoveFileExW(WideName(s.temporary).c_str(), WideName(s.target).c_str(), flags) == 0) s.Fail(GetLastError());
+  s.temporary.clear();
+}
+
+}  // namespace platform

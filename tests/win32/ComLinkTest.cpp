@@ -1,0 +1,240 @@
+// The link on the Windows communications calls, over COM1 of a Wine prefix whose COM1 leads to the
+// Linux simulator's pseudo-terminal (scripts/wine-test.sh sets that up and starts the simulator the
+// test group names): which texts name which port, exclusive access, the line settings and time-outs
+// the port really holds, the steps of the open, the 600 ms bound, and both exchanges.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "logger/Readout.h"
+#include "logger/SettingsUpload.h"
+#include "logger/Unit5.h"
+#include "platform/serial/SerialApi.h"
+
+namespace logger {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The system's calls, with one open step made to fail on demand and a record of the open handle.
+class SpyingSerialApi final : public platform::SerialApi {
+public:
+  enum class Step { None, QueueSizes, ReadLineState, ApplyLineDefinition, WriteLineState, Timeouts };
+
+  explicit SpyingSerialApi(platform::SerialHandle& opened, Step failing = Step::None)
+      : real_(platform::MakeSystemSerialApi()), opened_(opened), failing_(failing) {}
+
+  platform::SerialHandle OpenDevice(const std::string& path) override {
+    return opened_ = real_->OpenDevice(path);
+  }
+  bool SetQueueSizes(platform::SerialHandle h, std::size_t in, std::size_t out) override {
+    return failing_ != Step::QueueSizes && real_->SetQueueSizes(h, in, out);
+  }
+  bool ReadLineState(platform::SerialHandle h, platform::LineState& s) override {
+    return failing_ != Step::ReadLineState && real_->ReadLineState(h, s);
+  }
+  bool ApplyLineDefinition(std::string_view d, platform::LineState& s) override {
+    return failing_ != Step::ApplyLineDefinition && real_->ApplyLineDefinition(d, s);
+  }
+  bool WriteLineState(platform::SerialHandle h, const platform::LineState& s) override {
+    return failing_ != Step::WriteLineState && real_->WriteLineState(h, s);
+  }
+  bool SetTimeouts(platform::SerialHandle h, const platform::SerialTimeouts& t) override {
+    return failing_ != Step::Timeouts && real_->SetTimeouts(h, t);
+  }
+  bool WriteByte(platform::SerialHandle h, std::uint8_t b) override { return real_->WriteByte(h, b); }
+  platform::ReadResult ReadByte(platform::SerialHandle h, std::uint8_t& d,
+                                std::chrono::milliseconds t) override {
+    return real_->ReadByte(h, d, t);
+  }
+  void DiscardInput(platform::SerialHandle h) override { real_->DiscardInput(h); }
+  void Close(platform::SerialHandle h) override { real_->Close(h); }
+
+private:
+  std::unique_ptr<platform::SerialApi> real_;
+  platform::SerialHandle& opened_;
+  Step failing_;
+};
+
+HANDLE AsHandle(platform::SerialHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// Whether the handle is still an open port.
+bool PortHandleIsOpen(platform::SerialHandle handle) {
+  DCB dcb{};
+  dcb.DCBlength = sizeof dcb;
+  return GetCommState(AsHandle(handle), &dcb) != 0;
+}
+
+bool RunningUnderWine() {
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// A receive that gets no byte fails after the 600 ms bound (with slack for a loaded machine) and
+// leaves its destination as it was.
+void ExpectReceiveTimesOutLeavingTheDestination(LoggerLink& link) {
+  std::uint8_t dest = 42;
+  const auto start = Clock::now();
+  EXPECT_EQ(link.ReceiveByte(dest), LinkFailure);
+  const auto waited = Clock::now() - start;
+  EXPECT_GE(waited, 600ms);
+  EXPECT_LT(waited, 1000ms);
+  EXPECT_EQ(dest, 42);
+}
+
+TEST(LoggerOnCom1, EachOfTheFourPortTextsNamesTheSystemsComDeviceAndNothingElseDoes) {
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_EQ(DevicePathForPort("COM " + std::to_string(n)), "\\\\.\\COM" + std::to_string(n));
+  }
+  for (const char* text : {"COM1", "com 1", "COM 5", "COM 0", "", " COM 1", "COM 1 "}) {
+    EXPECT_FALSE(DevicePathForPort(text).has_value()) << '"' << text << '"';
+    LoggerLink link;
+    EXPECT_EQ(link.OpenLoggerPort(text), LinkFailure) << '"' << text << '"';
+    EXPECT_FALSE(link.PortOpen()) << '"' << text << '"';
+  }
+}
+
+TEST(LoggerOnCom1, APortTheSystemDoesNotHaveFailsToOpenWithNothingOpen) {
+  // The test prefix switches COM2 off.
+  LoggerLink link;
+  EXPECT_EQ(link.OpenLoggerPort("COM 2"), LinkFailure);
+  EXPECT_FALSE(link.PortOpen());
+}
+
+TEST(LoggerOnCom1, TheOpenPortHolds1200Baud8N1AndTheLinksTimeouts) {
+  platform::SerialHandle opened = platform::InvalidSerialHandle;
+  LoggerLink link(std::make_unique<SpyingSerialApi>(opened));
+  ASSERT_EQ(link.OpenLoggerPort("COM 1"), LinkOk);
+
+  DCB dcb{};
+  dcb.DCBlength = sizeof dcb;
+  ASSERT_TRUE(GetCommState(AsHandle(opened), &dcb));
+  EXPECT_EQ(dcb.BaudRate, 1200u);
+  EXPECT_EQ(dcb.ByteSize, 8);
+  EXPECT_EQ(dcb.Parity, NOPARITY);
+  EXPECT_EQ(dcb.StopBits, ONESTOPBIT);
+
+  COMMTIMEOUTS t{};
+  ASSERT_TRUE(GetCommTimeouts(AsHandle(opened), &t));
+  EXPECT_EQ(t.ReadIntervalTimeout, MAXDWORD);
+  EXPECT_EQ(t.ReadTotalTimeoutMultiplier, MAXDWORD);
+  EXPECT_EQ(t.ReadTotalTimeoutConstant, 600u);
+  EXPECT_EQ(t.WriteTotalTimeoutMultiplier, 0u);
+  EXPECT_EQ(t.WriteTotalTimeoutConstant, 0u);
+}
+
+TEST(LoggerOnCom1, AnOpenPortKeepsEveryOtherOpenerOut) {
+  if (RunningUnderWine()) {
+    GTEST_SKIP() << "Wine lets a second opener share a serial port opened with share mode 0; "
+                    "Windows' serial driver does not";
+  }
+  LoggerLink first;
+  ASSERT_EQ(first.OpenLoggerPort("COM 1"), LinkOk);
+  LoggerLink second;
+  EXPECT_EQ(second.OpenLoggerPort("COM 1"), LinkFailure);
+  EXPECT_FALSE(second.PortOpen());
+  first.CloseLoggerPort();
+  EXPECT_EQ(second.OpenLoggerPort("COM 1"), LinkOk);
+}
+
+TEST(LoggerOnCom1, AFailedConfigurationStepLeavesThePortOpenUntilClosed) {
+  using Step = SpyingSerialApi::Step;
+  for (const Step step : {Step::QueueSizes, Step::ReadLineState, Step::ApplyLineDefinition,
+                          Step::WriteLineState, Step::Timeouts}) {
+    const int what = static_cast<int>(step);
+    platform::SerialHandle opened = platform::InvalidSerialHandle;
+    LoggerLink link(std::make_unique<SpyingSerialApi>(opened, step));
+    EXPECT_EQ(link.OpenLoggerPort("COM 1"), LinkFailure) << what;
+    EXPECT_TRUE(link.PortOpen()) << what;
+    EXPECT_TRUE(PortHandleIsOpen(opened)) << what;
+
+    link.CloseLoggerPort();
+    EXPECT_FALSE(link.PortOpen()) << what;
+    EXPECT_FALSE(PortHandleIsOpen(opened)) << what;
+  }
+}
+
+TEST(LoggerOnCom1, ReceiveOnAPortWhoseTimeoutsWereNeverSetStillEndsAfter600Ms) {
+  platform::SerialHandle opened = platform::InvalidSerialHandle;
+  LoggerLink link(std::make_unique<SpyingSerialApi>(opened, SpyingSerialApi::Step::WriteLineState));
+  ASSERT_EQ(link.OpenLoggerPort("COM 1"), LinkFailure);
+  // Time-outs that would let a read wait for its byte without end.
+  COMMTIMEOUTS endless{};
+  ASSERT_TRUE(SetCommTimeouts(AsHandle(opened), &endless));
+  ExpectReceiveTimesOutLeavingTheDestination(link);
+}
+
+TEST(LoggerOnCom1, ReceiveFailsAfter600MsOfSilenceAndLeavesTheDestination) {
+  LoggerLink link;
+  ASSERT_EQ(link.OpenLoggerPort("COM 1"), LinkOk);
+  ExpectReceiveTimesOutLeavingTheDestination(link);
+}
+
+TEST(LoggerOnCom1, SendPausesAtLeast30MsAndTheAnswerWaitsQueuedUntilDiscarded) {
+  LoggerLink link;
+  ASSERT_EQ(link.OpenLoggerPort("COM 1"), LinkOk);
+  const auto start = Clock::now();
+  ASSERT_EQ(link.SendByte(ReadoutRequest), LinkOk);
+  EXPECT_GE(Clock::now() - start, 30ms);
+
+  // The whole answer arrives while nobody reads; none of it is lost behind the small queues.
+  std::this_thread::sleep_for(300ms);
+  std::uint8_t reply = 0;
+  const auto readStart = Clock::now();
+  EXPECT_EQ(link.ReceiveByte(reply), LinkOk);
+  EXPECT_LT(Clock::now() - readStart, 300ms);
+  EXPECT_EQ(reply, ReadoutAccepted);
+  std::uint8_t mode = 0;
+  EXPECT_EQ(link.ReceiveByte(mode), LinkOk);
+  EXPECT_EQ(mode, ModeBits::Sensor1 | ModeBits::Sensor2 | ModeBits::Sensor3);
+
+  link.DiscardInput();
+  ExpectReceiveTimesOutLeavingTheDestination(link);
+}
+
+TEST(LoggerOnCom1, AReadOutOverCom1CompletesWithTheWholeBlockAndAMatchingSum) {
+  LoggerLink link;
+  ASSERT_EQ(link.OpenLoggerPort("COM 1"), LinkOk);
+  auto record = std::make_unique<ReadoutRecord>();
+  std::uint32_t announced = 0;
+  std::uint32_t sampleBytes = 0;
+  const ReadoutProgress progress{[&](std::uint32_t size) { announced = size; },
+                                 [&](int) { ++sampleBytes; }};
+  ASSERT_EQ(RunReadout(*record, link, progress), ReadoutOutcome::Completed);
+  EXPECT_EQ(record->BlockSize, 96u * 3 * 2);
+  EXPECT_EQ(announced, record->BlockSize);
+  EXPECT_EQ(sampleBytes, record->BlockSize);
+  EXPECT_EQ(record->ReceivedSum, record->RunningSum);
+  EXPECT_TRUE(record->LastReadoutCompleted);
+}
+
+TEST(LoggerOnCom1, AnUploadOverCom1IsTakenByTheLogger) {
+  LoggerLink link;
+  ASSERT_EQ(link.OpenLoggerPort("COM 1"), LinkOk);
+  const LoggerSettings settings{{true, false, true, false}, true, 15, 12203407, 12203430};
+  const auto start = Clock::now();
+  EXPECT_EQ(RunSettingsUpload(link, settings), UploadOutcome::Sent);
+  EXPECT_GE(Clock::now() - start, 12 * 30ms);
+  EXPECT_EQ(UploadReply, SetupReady);
+}
+
+TEST(HungUpLoggerOnCom1, AReadOutOnALineThatDiesEndsAsALinkFailureInsteadOfWaiting) {
+  LoggerLink link;
+  ASSERT_EQ(link.OpenLoggerPort("COM 1"), LinkOk);
+  auto record = std::make_unique<ReadoutRecord>();
+  const auto start = Clock::now();
+  EXPECT_EQ(RunReadout(*record, link, {}), ReadoutOutcome::LinkFailed);
+  EXPECT_LT(Clock::now() - start, 5s);
+  EXPECT_FALSE(record->LastReadoutCompleted);
+}
+
+}  // namespace
+}  // namespace logger
