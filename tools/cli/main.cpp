@@ -41,10 +41,10 @@ int Run(const cli::Command& command) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  cli::PrepareConsole();
-  const std::vector<std::string> texts = cli::Utf8Arguments(argc, argv);
-  const std::vector<std::string_view> args(texts.begin() + (texts.empty() ? 0 : 1), texts.end());
+// The system's entry (posix/Entry.cpp, win32/Entry.cpp) hands over the arguments as UTF-8.
+int cli::RunProgram(const std::vector<std::string>& arguments) {
+  const std::vector<std::string_view> args(arguments.begin() + (arguments.empty() ? 0 : 1),
+                                           arguments.end());
   cli::InstallStopSignals();
   try {
     return Run(cli::ParseCommandLine(args));

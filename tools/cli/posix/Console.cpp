@@ -4,11 +4,6 @@
 
 namespace cli {
 
-// Terminals here take UTF-8 as it is.
-void PrepareConsole() {}
-
-std::vector<std::string> Utf8Arguments(int argc, char** argv) { return {argv, argv + argc}; }
-
 bool ErrorsGoToTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 }  // namespace cli
