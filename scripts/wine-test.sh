@@ -25,15 +25,17 @@ skip() {
   exit 0
 }
 
-if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null; then
+if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null ||
+  ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  echo "Installing: wine wine64"
+  echo "Installing: wine wine64 g++-mingw-w64-x86-64-posix"
   { "${sudo_cmd[@]}" apt-get update -qq &&
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends wine wine64; } ||
-    skip "Wine could not be installed"
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+      wine wine64 g++-mingw-w64-x86-64-posix; } || true
 fi
 command -v wine >/dev/null || skip "Wine could not be installed"
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || skip "the MinGW-w64 compiler could not be installed"
 
 sim=$linux_build/tools/logger-sim/logger-sim
 linux_cli=$linux_build/tools/cli/terramigraph-cli
