@@ -1,7 +1,5 @@
 #include "logger/PortDiagnosis.h"
 
-#include <cstring>
-
 namespace logger {
 
 namespace {
@@ -27,7 +25,7 @@ std::string WhereToPoint(const DeviceOrigin& origin) {
       break;
   }
   return "připojte logger, nebo přiřaďte " + com + " jeho zařízení v souboru " + route.PortFilePath +
-         " řádkem " + Quoted(com + " = /dev/…");
+         " řádkem " + Quoted(com + " = " + platform::DeviceNameExample());
 }
 
 // Names a group only when that group may read and write the device; otherwise says who may.
@@ -57,7 +55,7 @@ std::string UnmappedText(const PortRoute& route) {
   return "K portu " + com +
          " nepatří žádné zařízení (nalezených sériových zařízení: " + std::to_string(route.DevicesFound) +
          "): připojte logger, nebo přiřaďte " + com + " jeho zařízení v souboru " + route.PortFilePath +
-         " řádkem " + Quoted(com + " = /dev/…") + ".";
+         " řádkem " + Quoted(com + " = " + platform::DeviceNameExample()) + ".";
 }
 
 }  // namespace
@@ -98,7 +96,7 @@ std::string ReasonText(const platform::OpenCheck& check, const std::string& devi
     case platform::OpenProblem::Other:
       break;
   }
-  return "Zařízení " + device + " nelze otevřít: " + std::strerror(check.Error) + ".";
+  return "Zařízení " + device + " nelze otevřít: " + platform::OpenErrorText(check.Error) + ".";
 }
 
 std::string ExplainPortFailure(const PortRoute& route, bool deviceObtained,

@@ -21,6 +21,8 @@ fi
 
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DTERRGR_WERROR=ON \
+# -O2 as in the Linux build: GCC 12 warns falsely (-Wrestrict) on string concatenation at -O3.
+cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DTERRGR_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.toolchain.cmake "${launcher[@]}" >/dev/null
 cmake --build build-windows "$@"

@@ -83,6 +83,10 @@ for n in 2 3 4; do
   fi
 done
 
+# The port mapping's variables would lead the Windows programs past the prefix's COM ports, where
+# ./test points them at missing paths; here each COM number is the prefix's own.
+for n in 1 2 3 4; do unset "TERRGR_COM$n"; done
+
 # --- Helpers. --------------------------------------------------------------------------------------
 # Starts logger-sim with the given options on the COM1 link and waits until the link is there.
 start_sim() {
@@ -229,6 +233,10 @@ case "$frame" in
   *) echo "FAIL  the frame's clock is not the local time $before: $frame"; failures=$((failures + 1)) ;;
 esac
 stop_sim
+
+run_cli ports ports
+expect "ports lists COM 1 as the system's COM1 without opening a port" 0 ports \
+  holds "$work/ports.stdout" 'COM 1  \\.\COM1  (automaticky)'
 
 run_cli noport readout --port "COM 2" --out "x.txt"
 expect "readout on a port the system does not have says so" 3 noport holds "$work/noport.stderr" "Seriový port se nepřipojil"

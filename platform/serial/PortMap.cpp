@@ -33,8 +33,8 @@ std::optional<PortFileProblem> ParseEntry(std::string_view line, int number, Por
   }
   if (device.empty()) return PortFileProblem{number, "za „=“ chybí zařízení"};
   // A relative path would name another device in every folder the program is started from.
-  if (device.front() != '/') {
-    return PortFileProblem{number, "zařízení „" + std::string(device) + "“ není úplná cesta začínající „/“"};
+  if (const auto problem = DeviceNameProblem(device)) {
+    return PortFileProblem{number, "zařízení „" + std::string(device) + "“ " + *problem};
   }
   for (const PortFileEntry& earlier : file.Entries) {
     if (earlier.Com == *com) {
@@ -121,9 +121,8 @@ PortMapping MapPort(int com, const PortSources& sources) {
       return mapping;
     }
   }
-  const std::vector<SerialDevice> automatic = AutomaticOrder(sources.Present);
-  if (static_cast<std::size_t>(com) <= automatic.size()) {
-    mapping.Device = automatic[static_cast<std::size_t>(com - 1)].Path;
+  if (auto device = AutomaticDevice(com, sources.Present)) {
+    mapping.Device = std::move(*device);
     mapping.Source = MappingSource::Automatic;
   }
   return mapping;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -74,8 +75,20 @@ struct DeviceFacts {
 // The same device reached by two names (a by-id link and the device itself).
 [[nodiscard]] bool SameDevice(const std::string& a, const std::string& b);
 
-// Where the user's port file lies: $XDG_CONFIG_HOME/terramigraph/ports.conf, by default under ~/.config.
+// Where the user's port file lies: $XDG_CONFIG_HOME/terramigraph/ports.conf, by default under
+// ~/.config; %APPDATA%\terramigraph\ports.conf on Windows.
 [[nodiscard]] std::string UserPortFilePath();
+
+// The device the automatic rule gives a COM number: the com-th of the usable devices present here,
+// the system's own COMn on Windows; nothing when there is none.
+[[nodiscard]] std::optional<std::string> AutomaticDevice(int com, const std::vector<SerialDevice>& present);
+// A device name as the port file and the advice show it: "/dev/…", or "\\.\COM…" on Windows.
+[[nodiscard]] std::string DeviceNameExample();
+// What is wrong with a device name from the port file that would name another device in another
+// folder (a relative path): "není úplná cesta začínající „/“"; nothing for a full name.
+[[nodiscard]] std::optional<std::string> DeviceNameProblem(std::string_view device);
+// The system's words for an error number that a renewed open gave.
+[[nodiscard]] std::string OpenErrorText(int error);
 
 // What a failed open found when the device was tried again: the link's own handle is closed by then.
 enum class OpenProblem { Missing, Console, NoPermission, Held, NotSerial, NotConfigurable, Other };

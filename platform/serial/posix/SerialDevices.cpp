@@ -15,9 +15,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <system_error>
+
+#include "platform/serial/PortMap.h"
 
 namespace platform {
 
@@ -305,5 +308,20 @@ OpenCheck CheckOpen(const std::string& devicePath, const SystemRoots& roots) {
   close(fd);
   return check;
 }
+
+std::optional<std::string> AutomaticDevice(int com, const std::vector<SerialDevice>& present) {
+  const std::vector<SerialDevice> usable = AutomaticOrder(present);
+  if (com < 1 || static_cast<std::size_t>(com) > usable.size()) return std::nullopt;
+  return usable[static_cast<std::size_t>(com - 1)].Path;
+}
+
+std::string DeviceNameExample() { return "/dev/…"; }
+
+std::optional<std::string> DeviceNameProblem(std::string_view device) {
+  if (device.starts_with('/')) return std::nullopt;
+  return "není úplná cesta začínající „/“";
+}
+
+std::string OpenErrorText(int error) { return std::strerror(error); }
 
 }  // namespace platform
