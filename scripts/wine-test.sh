@@ -234,6 +234,28 @@ case "$frame" in
 esac
 stop_sim
 
+# Ctrl-C (SIGINT to the Wine process) stops a read-out before its next byte: status 130, no file, the
+# port free for the next read-out.
+start_sim --pace 29.3
+(
+  cd "$out"
+  wine "$cli" readout --port "COM 1" --out "stopped.txt" >"$work/stopped.stdout" 2>"$work/stopped.stderr" &
+  pid=$!
+  for _ in $(seq 100); do
+    grep -q '/' "$work/stopped.stderr" 2>/dev/null && break
+    sleep 0.1
+  done
+  kill -INT "$pid"
+  status=0
+  wait "$pid" || status=$?
+  exit "$status"
+) && status=0 || status=$?
+stopped_cleanly() { [ ! -e "$out/stopped.txt" ] && holds "$work/stopped.stderr" "Čtení dat přerušeno"; }
+expect "Ctrl-C stops a read-out with status 130 and writes no file" 130 stopped stopped_cleanly
+run_cli afterstop readout --port "COM 1" --out "afterstop.txt"
+expect "the port is free again after Ctrl-C" 0 afterstop test -s "$out/afterstop.txt"
+stop_sim
+
 run_cli ports ports
 expect "ports lists COM 1 as the system's COM1 without opening a port" 0 ports \
   holds "$work/ports.stdout" 'COM 1  \\.\COM1  (automaticky)'

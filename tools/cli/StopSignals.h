@@ -2,6 +2,7 @@
 // Ctrl-C, SIGTERM and SIGHUP stop the running exchange before its next byte, so that the command
 // closes its port (no exclusive flag left behind) and ends with 128 + the signal. SIGPIPE is ignored:
 // a standard output that went away shows as a failed write, not as a death before the file is saved.
+// On Windows, Ctrl-C, Ctrl-Break and closing the console do the same (posix/, win32/).
 
 #include "logger/QuietLine.h"
 
