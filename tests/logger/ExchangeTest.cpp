@@ -16,6 +16,7 @@
 #include "logger/Unit5.h"
 #include "platform/serial/SerialApi.h"
 #include "tests/logger/PtyPair.h"
+#include "tests/logger/SystemSerialCalls.h"
 #include "tools/logger-sim/Simulator.h"
 
 namespace logger {
@@ -509,38 +510,14 @@ TEST(Upload, ARequestThatCannotBeSentReceivesNothing) {
 }
 
 // The real calls, except that every write from the given one on fails.
-class WritesFailFrom final : public platform::SerialApi {
+class WritesFailFrom final : public testing_support::SystemSerialCalls {
 public:
-  explicit WritesFailFrom(int failingWrite)
-      : real_(platform::MakeSystemSerialApi()), failingWrite_(failingWrite) {}
-  platform::SerialHandle OpenDevice(const std::string& p) override { return real_->OpenDevice(p); }
-  bool SetQueueSizes(platform::SerialHandle h, std::size_t i, std::size_t o) override {
-    return real_->SetQueueSizes(h, i, o);
-  }
-  bool ReadLineState(platform::SerialHandle h, platform::LineState& s) override {
-    return real_->ReadLineState(h, s);
-  }
-  bool ApplyLineDefinition(std::string_view d, platform::LineState& s) override {
-    return real_->ApplyLineDefinition(d, s);
-  }
-  bool WriteLineState(platform::SerialHandle h, const platform::LineState& s) override {
-    return real_->WriteLineState(h, s);
-  }
-  bool SetTimeouts(platform::SerialHandle h, const platform::SerialTimeouts& t) override {
-    return real_->SetTimeouts(h, t);
-  }
+  explicit WritesFailFrom(int failingWrite) : failingWrite_(failingWrite) {}
   bool WriteByte(platform::SerialHandle h, std::uint8_t b) override {
-    return ++writes_ < failingWrite_ && real_->WriteByte(h, b);
+    return ++writes_ < failingWrite_ && SystemSerialCalls::WriteByte(h, b);
   }
-  platform::ReadResult ReadByte(platform::SerialHandle h, std::uint8_t& d,
-                                std::chrono::milliseconds t) override {
-    return real_->ReadByte(h, d, t);
-  }
-  void DiscardInput(platform::SerialHandle h) override { real_->DiscardInput(h); }
-  void Close(platform::SerialHandle h) override { real_->Close(h); }
 
 private:
-  std::unique_ptr<platform::SerialApi> real_;
   int failingWrite_;
   int writes_ = 0;
 };

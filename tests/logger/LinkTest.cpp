@@ -21,6 +21,7 @@
 #include "platform/serial/SerialApi.h"
 #include "platform/serial/posix/LineDefinition.h"
 #include "tests/logger/PtyPair.h"
+#include "tests/logger/SystemSerialCalls.h"
 
 namespace logger {
 namespace {
@@ -35,7 +36,7 @@ bool DescriptorIsOpen(platform::SerialHandle fd) {
 }
 
 // The real calls, with one open step made to fail on demand and a record of what was called.
-class RecordingSerialApi final : public platform::SerialApi {
+class RecordingSerialApi final : public testing_support::SystemSerialCalls {
 public:
   enum class Step { None, QueueSizes, ReadLineState, ApplyLineDefinition, WriteLineState, Timeouts };
 
@@ -47,42 +48,36 @@ public:
   };
 
   RecordingSerialApi(Step failing, std::shared_ptr<Log> log, bool failWrites = false)
-      : real_(platform::MakeSystemSerialApi()), failing_(failing), log_(std::move(log)),
-        failWrites_(failWrites) {}
+      : failing_(failing), log_(std::move(log)), failWrites_(failWrites) {}
 
   platform::SerialHandle OpenDevice(const std::string& path) override {
     log_->Calls.push_back("open");
-    log_->Opened = real_->OpenDevice(path);
+    log_->Opened = SystemSerialCalls::OpenDevice(path);
     return log_->Opened;
   }
   bool SetQueueSizes(platform::SerialHandle h, std::size_t in, std::size_t out) override {
-    return !Fails(Step::QueueSizes, "queues") && real_->SetQueueSizes(h, in, out);
+    return !Fails(Step::QueueSizes, "queues") && SystemSerialCalls::SetQueueSizes(h, in, out);
   }
   bool ReadLineState(platform::SerialHandle h, platform::LineState& s) override {
-    return !Fails(Step::ReadLineState, "read state") && real_->ReadLineState(h, s);
+    return !Fails(Step::ReadLineState, "read state") && SystemSerialCalls::ReadLineState(h, s);
   }
   bool ApplyLineDefinition(std::string_view d, platform::LineState& s) override {
-    return !Fails(Step::ApplyLineDefinition, "apply definition") && real_->ApplyLineDefinition(d, s);
+    return !Fails(Step::ApplyLineDefinition, "apply definition") && SystemSerialCalls::ApplyLineDefinition(d, s);
   }
   bool WriteLineState(platform::SerialHandle h, const platform::LineState& s) override {
-    return !Fails(Step::WriteLineState, "write state") && real_->WriteLineState(h, s);
+    return !Fails(Step::WriteLineState, "write state") && SystemSerialCalls::WriteLineState(h, s);
   }
   bool SetTimeouts(platform::SerialHandle h, const platform::SerialTimeouts& t) override {
-    return !Fails(Step::Timeouts, "timeouts") && real_->SetTimeouts(h, t);
+    return !Fails(Step::Timeouts, "timeouts") && SystemSerialCalls::SetTimeouts(h, t);
   }
   bool WriteByte(platform::SerialHandle h, std::uint8_t b) override {
-    const bool written = !failWrites_ && real_->WriteByte(h, b);
+    const bool written = !failWrites_ && SystemSerialCalls::WriteByte(h, b);
     log_->LastWriteEnd = Clock::now();
     return written;
   }
-  platform::ReadResult ReadByte(platform::SerialHandle h, std::uint8_t& d,
-                                std::chrono::milliseconds t) override {
-    return real_->ReadByte(h, d, t);
-  }
-  void DiscardInput(platform::SerialHandle h) override { real_->DiscardInput(h); }
   void Close(platform::SerialHandle h) override {
     log_->Closed.push_back(h);
-    real_->Close(h);
+    SystemSerialCalls::Close(h);
   }
 
 private:
@@ -92,7 +87,6 @@ private:
     return step == failing_;
   }
 
-  std::unique_ptr<platform::SerialApi> real_;
   Step failing_;
   std::shared_ptr<Log> log_;
   bool failWrites_;

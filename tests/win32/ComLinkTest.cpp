@@ -17,6 +17,7 @@
 #include "logger/SettingsUpload.h"
 #include "logger/Unit5.h"
 #include "platform/serial/SerialApi.h"
+#include "tests/logger/SystemSerialCalls.h"
 
 namespace logger {
 namespace {
@@ -25,41 +26,33 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // The system's calls, with one open step made to fail on demand and a record of the open handle.
-class SpyingSerialApi final : public platform::SerialApi {
+class SpyingSerialApi final : public testing_support::SystemSerialCalls {
 public:
   enum class Step { None, QueueSizes, ReadLineState, ApplyLineDefinition, WriteLineState, Timeouts };
 
   explicit SpyingSerialApi(platform::SerialHandle& opened, Step failing = Step::None)
-      : real_(platform::MakeSystemSerialApi()), opened_(opened), failing_(failing) {}
+      : opened_(opened), failing_(failing) {}
 
   platform::SerialHandle OpenDevice(const std::string& path) override {
-    return opened_ = real_->OpenDevice(path);
+    return opened_ = SystemSerialCalls::OpenDevice(path);
   }
   bool SetQueueSizes(platform::SerialHandle h, std::size_t in, std::size_t out) override {
-    return failing_ != Step::QueueSizes && real_->SetQueueSizes(h, in, out);
+    return failing_ != Step::QueueSizes && SystemSerialCalls::SetQueueSizes(h, in, out);
   }
   bool ReadLineState(platform::SerialHandle h, platform::LineState& s) override {
-    return failing_ != Step::ReadLineState && real_->ReadLineState(h, s);
+    return failing_ != Step::ReadLineState && SystemSerialCalls::ReadLineState(h, s);
   }
   bool ApplyLineDefinition(std::string_view d, platform::LineState& s) override {
-    return failing_ != Step::ApplyLineDefinition && real_->ApplyLineDefinition(d, s);
+    return failing_ != Step::ApplyLineDefinition && SystemSerialCalls::ApplyLineDefinition(d, s);
   }
   bool WriteLineState(platform::SerialHandle h, const platform::LineState& s) override {
-    return failing_ != Step::WriteLineState && real_->WriteLineState(h, s);
+    return failing_ != Step::WriteLineState && SystemSerialCalls::WriteLineState(h, s);
   }
   bool SetTimeouts(platform::SerialHandle h, const platform::SerialTimeouts& t) override {
-    return failing_ != Step::Timeouts && real_->SetTimeouts(h, t);
+    return failing_ != Step::Timeouts && SystemSerialCalls::SetTimeouts(h, t);
   }
-  bool WriteByte(platform::SerialHandle h, std::uint8_t b) override { return real_->WriteByte(h, b); }
-  platform::ReadResult ReadByte(platform::SerialHandle h, std::uint8_t& d,
-                                std::chrono::milliseconds t) override {
-    return real_->ReadByte(h, d, t);
-  }
-  void DiscardInput(platform::SerialHandle h) override { real_->DiscardInput(h); }
-  void Close(platform::SerialHandle h) override { real_->Close(h); }
 
 private:
-  std::unique_ptr<platform::SerialApi> real_;
   platform::SerialHandle& opened_;
   Step failing_;
 };
