@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "DataFixtures.h"
+#include "SafeWriteFixtures.h"
 #include "platform/files/SafeWrite.h"
 #include "platform/files/TextFile.h"
 
@@ -24,19 +25,12 @@ namespace platform {
 namespace {
 
 using data::test::FileBytes;
+using data::test::IoCodeOf;
+using data::test::NamesIn;
+using data::test::NewContent;
+using data::test::OldContent;
 using data::test::PutFileBytes;
 using data::test::ScratchFolder;
-
-const std::string OldContent = "the user's older file\r";
-const std::string NewContent = "De-Me-Ro\tHo:Mi\tsnim1\tsnim2\tsnim3\tsnim4\r";
-
-// The names in a folder, so that a temporary file left behind shows.
-std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 mode_t ModeOf(const std::string& path) {
   struct stat info {};
@@ -54,45 +48,10 @@ int InChild(const std::function<int()>& action) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// The I/O code the action throws, or 0.
-int IoCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const IoError& error) {
-    return error.Code();
-  }
-  return 0;
-}
-
 void WriteSafely(const std::string& path, const std::string& text) {
   TextFileWriter writer = TextFileWriter::Replacing(path);
   writer.Write(text);
   writer.Close();
-}
-
-TEST(SafeWrite, TheTargetKeepsItsOldContentUntilTheNewOneIsCompleteAndNoOtherFileRemains) {
-  ScratchFolder folder;
-  const std::string target = folder.File("mereni.txt");
-  PutFileBytes(target, OldContent);
-  TextFileWriter writer = TextFileWriter::Replacing(target);
-  writer.Write(NewContent);
-  writer.Write(std::string(2 * FileBufferSize, 'x'));  // beyond one buffer: some of it is on disk already
-  EXPECT_EQ(FileBytes(target), OldContent);
-  writer.Close();
-  EXPECT_EQ(FileBytes(target), NewContent + std::string(2 * FileBufferSize, 'x'));
-  EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"mereni.txt"});
-}
-
-TEST(SafeWrite, AWriterThatIsNeverClosedLeavesTheOldFileAndNoTemporaryFile) {
-  ScratchFolder folder;
-  const std::string target = folder.File("mereni.txt");
-  PutFileBytes(target, OldContent);
-  {
-    TextFileWriter writer = TextFileWriter::Replacing(target);
-    writer.Write(std::string(3 * FileBufferSize, 'x'));
-  }
-  EXPECT_EQ(FileBytes(target), OldContent);
-  EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"mereni.txt"});
 }
 
 TEST(SafeWrite, ASignalWhileTheTemporaryFileExistsActsOnlyOnceItIsRenamedOrRemoved) {
