@@ -1,13 +1,15 @@
 #pragma once
 // The program's own pictures: the main window's emblem and the window icon.
 
-#include <QIcon>
-#include <QPixmap>
+#include <vector>
+
+#include "platform/window/Picture.h"
 
 namespace ui {
 
 // 114 x 94 pixels: a measurement curve over layers of soil.
-[[nodiscard]] QPixmap DrawEmblem();
-[[nodiscard]] QIcon DrawWindowIcon();
+[[nodiscard]] platform::Picture DrawEmblem();
+// The same picture at 16, 32 and 48 pixels square.
+[[nodiscard]] std::vector<platform::Picture> DrawWindowIcon();
 
 }  // namespace ui

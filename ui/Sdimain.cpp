@@ -5,7 +5,7 @@
 #include "logger/Notices.h"
 #include "logger/PortDiagnosis.h"
 #include "platform/files/TextFile.h"
-#include "platform/qt/Dialogs.h"
+#include "platform/window/Dialogs.h"
 #include "ui/Emblem.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -21,7 +21,6 @@ namespace {
 
 using platform::FontFace;
 using platform::FontStyle;
-using platform::PixelFont;
 
 std::string PortFilePath() {
   return (std::filesystem::path(PortFileDirectory) / PortFileName).string();
@@ -49,27 +48,23 @@ TSDIAppForm::TSDIAppForm()
       Label3(this, 104, 152, "Logger na portu"),
       Button1(this, 48, 248, 115, 33, "NASTAVIT"),
       Button2(this, 256, 248, 113, 33, "ČÍST DATA") {
-  setWindowIcon(DrawWindowIcon());
-
-  Label1.SetFont(PixelFont(FontFace::ArialBlack, 21));
-  platform::SetTextColour(Label1, platform::colors::clRed);
-  Label2.SetFont(PixelFont(FontFace::ArialBlack, 19));
-  platform::SetTextColour(Label2, platform::colors::clBlue);
+  Label1.SetFont(platform::Font{FontFace::ArialBlack, 21, FontStyle::Regular});
+  Label1.SetTextColour(platform::colors::clRed);
+  Label2.SetFont(platform::Font{FontFace::ArialBlack, 19, FontStyle::Regular});
+  Label2.SetTextColour(platform::colors::clBlue);
 
   for (const char* port : {"COM 1", "COM 2", "COM 3", "COM 4"}) ComboBox1.AddItem(port);
   ComboBox1.SetText("COM 1");
-  ComboBox1.setFont(PixelFont(FontFace::Arial, 13, FontStyle::Bold));
-  platform::SetTextColour(ComboBox1, platform::colors::clTeal);
+  ComboBox1.SetFont(platform::Font{FontFace::Arial, 13, FontStyle::Bold});
+  ComboBox1.SetTextColour(platform::colors::clTeal);
 
-  Label3.SetFont(PixelFont(FontFace::Arial, 15, FontStyle::Bold));
-  platform::SetColours(Label3, platform::colors::clGreen, platform::colors::clActiveBorder);
+  Label3.SetFont(platform::Font{FontFace::Arial, 15, FontStyle::Bold});
+  Label3.SetColours(platform::colors::clGreen, platform::colors::clActiveBorder);
 
-  Button1.setFont(PixelFont(FontFace::Arial, 15, FontStyle::Bold));
-  Button2.setFont(PixelFont(FontFace::Arial, 15, FontStyle::Bold));
+  Button1.SetFont(platform::Font{FontFace::Arial, 15, FontStyle::Bold});
+  Button2.SetFont(platform::Font{FontFace::Arial, 15, FontStyle::Bold});
 
-  setTabOrder(&ComboBox1, &Button1);
-  setTabOrder(&Button1, &Button2);
-  ComboBox1.setFocus();
+  SetTabOrder({&ComboBox1, &Button1, &Button2});
 
   OnActivate = [this] { FormActivate(); };
   OnClose = [this] { FormClose(); };

@@ -7,8 +7,8 @@
 
 #include "logger/QuietLine.h"
 #include "logger/Unit5.h"
-#include "platform/qt/Controls.h"
-#include "platform/qt/Forms.h"
+#include "platform/window/Controls.h"
+#include "platform/window/Forms.h"
 
 namespace ui {
 

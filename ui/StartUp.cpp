@@ -1,7 +1,5 @@
 #include "ui/StartUp.h"
 
-#include <QApplication>
-
 #include "ui/Emblem.h"
 #include "ui/Sdimain.h"
 #include "ui/Unit1.h"
@@ -13,7 +11,7 @@ namespace ui {
 void StartUp(platform::Application& application) {
   Link.emplace();
   application.SetTitle("TERRGR95");
-  QApplication::setWindowIcon(DrawWindowIcon());
+  application.SetIcon(DrawWindowIcon());
   application.CreateForm(SDIAppForm);
   application.CreateForm(Form1);
   application.CreateForm(Form2);

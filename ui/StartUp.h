@@ -1,7 +1,7 @@
 #pragma once
 // How a run begins and ends; the program's entry and the window tests share it.
 
-#include "platform/qt/Forms.h"
+#include "platform/window/Forms.h"
 
 namespace ui {
 

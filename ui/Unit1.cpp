@@ -3,7 +3,7 @@
 #include "logger/Notices.h"
 #include "logger/SettingsEntries.h"
 #include "logger/SettingsUpload.h"
-#include "platform/qt/Dialogs.h"
+#include "platform/window/Dialogs.h"
 #include "ui/Sdimain.h"
 
 namespace ui {
@@ -14,9 +14,8 @@ namespace {
 
 using platform::FontFace;
 using platform::FontStyle;
-using platform::PixelFont;
 
-QFont EntryFont() { return PixelFont(FontFace::Arial, 13, FontStyle::Bold); }
+platform::Font EntryFont() { return platform::Font{FontFace::Arial, 13, FontStyle::Bold}; }
 
 // Every report of an upload comes after a beep; a Sent upload has none.
 void ShowUploadReport(logger::UploadOutcome outcome) {
@@ -55,34 +54,27 @@ TForm1::TForm1()
       DateTimePicker1(this, 136, 248, 89, 24),
       MonthCalendar1(this, 280, 176, 183, 153, platform::FirstCalendarDay, platform::LastCalendarDay),
       Button1(this, 16, 304, 209, 33, "ZAPSAT DO LOGGERU") {
-  Label1.SetFont(PixelFont(FontFace::Arial, 16, FontStyle::Bold));
-  platform::SetTextColour(Label1, platform::colors::clBlue);
+  Label1.SetFont(platform::Font{FontFace::Arial, 16, FontStyle::Bold});
+  Label1.SetTextColour(platform::colors::clBlue);
   for (platform::TCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4}) {
-    box->setFont(EntryFont());
+    box->SetFont(EntryFont());
     box->SetChecked(true);
   }
   Label2.SetFont(EntryFont());
   ComboBox1.AddItem("0,1%");
   ComboBox1.AddItem("0,2%");
   ComboBox1.SetText("0,1%");
-  ComboBox1.setFont(EntryFont());
+  ComboBox1.SetFont(EntryFont());
   Label4.SetFont(EntryFont());
-  Edit1.setFont(EntryFont());
+  Edit1.SetFont(EntryFont());
   Label3.SetFont(EntryFont());
-  DateTimePicker1.setFont(EntryFont());
+  DateTimePicker1.SetFont(EntryFont());
   // The calendar keeps the window's own font.
-  Button1.setFont(PixelFont(FontFace::Arial, 15, FontStyle::Bold));
-  platform::SetTextColour(Button1, platform::colors::clYellow);
+  Button1.SetFont(platform::Font{FontFace::Arial, 15, FontStyle::Bold});
+  Button1.SetTextColour(platform::colors::clYellow);
 
-  setTabOrder(&CheckBox1, &CheckBox2);
-  setTabOrder(&CheckBox2, &CheckBox3);
-  setTabOrder(&CheckBox3, &CheckBox4);
-  setTabOrder(&CheckBox4, &ComboBox1);
-  setTabOrder(&ComboBox1, &Button1);
-  setTabOrder(&Button1, &DateTimePicker1);
-  setTabOrder(&DateTimePicker1, &MonthCalendar1);
-  setTabOrder(&MonthCalendar1, &Edit1);
-  CheckBox1.setFocus();
+  SetTabOrder({&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &ComboBox1, &Button1, &DateTimePicker1,
+               &MonthCalendar1, &Edit1});
 
   OnActivate = [this] { FormActivate(); };
   Button1.OnClick = [this] { Button1Click(); };

@@ -3,9 +3,9 @@
 // its button, which closes the window after every upload.
 
 #include "platform/clock/DateTime.h"
-#include "platform/qt/Controls.h"
-#include "platform/qt/Forms.h"
-#include "platform/qt/ValueControls.h"
+#include "platform/window/Controls.h"
+#include "platform/window/Forms.h"
+#include "platform/window/ValueControls.h"
 
 namespace ui {
 

@@ -4,7 +4,7 @@
 
 #include "logger/Encodings.h"
 #include "logger/Notices.h"
-#include "platform/qt/Dialogs.h"
+#include "platform/window/Dialogs.h"
 #include "ui/Sdimain.h"
 #include "ui/Unit4.h"
 
@@ -17,7 +17,6 @@ namespace {
 
 using platform::FontFace;
 using platform::FontStyle;
-using platform::PixelFont;
 namespace notices = logger::notices;
 
 }  // namespace
@@ -30,18 +29,18 @@ TForm2::TForm2()
       ProgressBar2(this, 152, 184, 150, 16),
       Label3(this, 120, 232, "Energie napájecího článku   "),
       Button1(this, 152, 288, 155, 41, "ULOŽIT  DATA") {
-  Label1.SetFont(PixelFont(FontFace::Arial, 16, FontStyle::Bold));
-  platform::SetTextColour(Label1, platform::colors::clBlue);
+  Label1.SetFont(platform::Font{FontFace::Arial, 16, FontStyle::Bold});
+  Label1.SetTextColour(platform::colors::clBlue);
   ProgressBar1.SetStep(1);
-  Label2.SetFont(PixelFont(FontFace::Arial, 13, FontStyle::Bold));
-  platform::SetTextColour(Label2, platform::colors::clRed);
-  ProgressBar2.hide();
-  Label3.SetFont(PixelFont(FontFace::Arial, 13, FontStyle::Bold));
-  platform::SetTextColour(Label3, platform::colors::clRed);
-  Label3.hide();
-  Button1.setFont(PixelFont(FontFace::Arial, 15, FontStyle::Bold));
-  platform::SetTextColour(Button1, platform::colors::clYellow);
-  Button1.hide();
+  Label2.SetFont(platform::Font{FontFace::Arial, 13, FontStyle::Bold});
+  Label2.SetTextColour(platform::colors::clRed);
+  ProgressBar2.Hide();
+  Label3.SetFont(platform::Font{FontFace::Arial, 13, FontStyle::Bold});
+  Label3.SetTextColour(platform::colors::clRed);
+  Label3.Hide();
+  Button1.SetFont(platform::Font{FontFace::Arial, 15, FontStyle::Bold});
+  Button1.SetTextColour(platform::colors::clYellow);
+  Button1.Hide();
 
   OnActivate = [this] { FormActivate(); };
   Button1.OnClick = [this] { Button1Click(); };
@@ -49,11 +48,11 @@ TForm2::TForm2()
 
 void TForm2::FormActivate() {
   ProgressBar1.SetPosition(0);
-  ProgressBar2.hide();
+  ProgressBar2.Hide();
   Label2.SetCaption("");
-  Label3.hide();
+  Label3.Hide();
   Label3.SetCaption(notices::BatteryPrefix);
-  Button1.hide();
+  Button1.Hide();
   // The reset is on the screen before the first byte comes.
   Repaint();
 
@@ -61,22 +60,22 @@ void TForm2::FormActivate() {
   // its progress through calls posted to the window thread, in order.
   const logger::ReadoutProgress progress{
       [this](std::uint32_t blockSize) {
-        platform::PostToWindowThread(this, [this, blockSize] {
+        platform::PostToWindowThread(*this, [this, blockSize] {
           ProgressBar1.SetRange(0, static_cast<int>(blockSize));
           ProgressBar1.SetStep(1);
         });
       },
       [this](int remainingSeconds) {
-        platform::PostToWindowThread(this, [this, remainingSeconds] {
+        platform::PostToWindowThread(*this, [this, remainingSeconds] {
           Label2.SetCaption(std::string(notices::CountdownPrefix) + std::to_string(remainingSeconds));
           // The window thread is free, so the rest of the window paints itself when it needs to; the
           // countdown is painted at once, before the bar moves, as before.
-          Label2.repaint();
+          Label2.Repaint();
           ProgressBar1.StepIt();
         });
       }};
   const logger::ExchangeWatch watch{&ExchangeStop, [this](int secondsLeft) {
-                                      platform::PostToWindowThread(this, [this, secondsLeft] {
+                                      platform::PostToWindowThread(*this, [this, secondsLeft] {
                                         Label2.SetCaption(std::string(notices::LoggerStillSending) +
                                                           std::to_string(secondsLeft));
                                       });
@@ -116,8 +115,8 @@ void TForm2::ShowOutcome(logger::ReadoutOutcome outcome) {
   using logger::ReadoutOutcome;
   switch (outcome) {
     case ReadoutOutcome::Completed: {
-      Label3.show();
-      ProgressBar2.show();
+      Label3.Show();
+      ProgressBar2.Show();
       const int charge = logger::WholeBatteryPercent(Readout.BatteryPercent);
       Label3.SetCaption(Label3.Caption() + std::to_string(charge) + "%");
       ProgressBar2.SetPosition(charge);
@@ -126,7 +125,7 @@ void TForm2::ShowOutcome(logger::ReadoutOutcome outcome) {
         platform::MessageDlg(notices::LoggerFaultNotice, platform::MsgDlgType::mtInformation,
                              platform::mbOK, 0);
       }
-      Button1.show();
+      Button1.Show();
       break;
     }
     case ReadoutOutcome::WrongReply:

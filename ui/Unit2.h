@@ -3,8 +3,8 @@
 // then shows the battery charge and offers the save window, or shows why the read-out failed.
 
 #include "logger/Readout.h"
-#include "platform/qt/Controls.h"
-#include "platform/qt/Forms.h"
+#include "platform/window/Controls.h"
+#include "platform/window/Forms.h"
 
 namespace ui {
 

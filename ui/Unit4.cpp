@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include <QAction>
-
 #include "data/ExportFile.h"
 #include "data/SampleTable.h"
 #include "data/SaveRules.h"
@@ -19,7 +17,6 @@ namespace {
 
 using platform::FontFace;
 using platform::FontStyle;
-using platform::PixelFont;
 
 constexpr std::string_view GridHeader[SaveGridColumns] = {"Datum", "Cas", "Snimac1", "Snimac2", "Snimac3",
                                                           "Snimac4"};
@@ -34,26 +31,23 @@ void BeepAndShow(std::string_view text) {
 TForm4::TForm4()
     : platform::TForm("ULOŽENÍ", 192, 117, 544, 375),
       Label1(this, 192, 8, "ULOŽENÁ   DATA"),
-      StringGrid1(this, 56, 32, 449, 305) {
-  Label1.SetFont(PixelFont(FontFace::Arial, 15, FontStyle::Bold));
-  platform::SetTextColour(Label1, platform::colors::clBlue);
-  StringGrid1.setFont(PixelFont(FontFace::Arial, 13));
-  platform::SetTextColour(StringGrid1, platform::colors::clWindowText);
+      StringGrid1(this, 56, 32, 449, 305),
+      OpenInChartItem(StringGrid1, OpenInChartText) {
+  Label1.SetFont(platform::Font{FontFace::Arial, 15, FontStyle::Bold});
+  Label1.SetTextColour(platform::colors::clBlue);
+  StringGrid1.SetFont(platform::Font{FontFace::Arial, 13, FontStyle::Regular});
+  StringGrid1.SetTextColour(platform::colors::clWindowText);
   StringGrid1.SetColCount(SaveGridColumns);
   StringGrid1.SetDefaultColWidth(70);
 
   OnActivate = [this] { FormActivate(); };
 
-  // Offered once a file has been saved and shown.
-  openInChart_ = new QAction(QString::fromUtf8(OpenInChartText.data(), OpenInChartText.size()), &StringGrid1);
-  openInChart_->setEnabled(false);
-  StringGrid1.setContextMenuPolicy(Qt::ActionsContextMenu);
-  StringGrid1.addAction(openInChart_);
-  QObject::connect(openInChart_, &QAction::triggered, &StringGrid1, [this] { OpenInChart(); });
+  OpenInChartItem.SetEnabled(false);
+  OpenInChartItem.OnClick = [this] { OpenInChart(); };
 }
 
 void TForm4::OpenInChart() {
-  if (!OpenInViewer(openInChart_->data().toString().toStdString())) BeepAndShow(ViewerNotStarted);
+  if (!OpenInViewer(shownFile_)) BeepAndShow(ViewerNotStarted);
 }
 
 void TForm4::FormActivate() {
@@ -118,8 +112,8 @@ void TForm4::ShowFile() {
     StringGrid1.SetRowCount(StringGrid1.RowCount() + 1);
   }
   reader.Close();
-  openInChart_->setData(QString::fromStdString(OpenDialog1.FileName));
-  openInChart_->setEnabled(true);
+  shownFile_ = OpenDialog1.FileName;
+  OpenInChartItem.SetEnabled(true);
 }
 
 }  // namespace ui

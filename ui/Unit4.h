@@ -5,12 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/qt/Controls.h"
-#include "platform/qt/Dialogs.h"
-#include "platform/qt/Forms.h"
-#include "platform/qt/ValueControls.h"
-
-class QAction;
+#include "platform/window/Controls.h"
+#include "platform/window/Dialogs.h"
+#include "platform/window/Forms.h"
+#include "platform/window/ValueControls.h"
 
 namespace data {
 struct SampleTable;
@@ -34,6 +32,8 @@ public:
   platform::TLabel Label1;
   platform::TStringGrid StringGrid1;
   platform::TOpenDialog OpenDialog1;
+  // The grid's context menu entry, offered once a file has been saved and shown.
+  platform::TMenuItem OpenInChartItem;
 
   void FormActivate();
 
@@ -42,10 +42,10 @@ private:
   void ChooseFile();
   void WriteFile(const data::SampleTable& table);
   void ShowFile();
-  // The grid's context menu entry: the file just saved in the viewer.
+  // Opens the file just saved in the viewer.
   void OpenInChart();
 
-  QAction* openInChart_ = nullptr;
+  std::string shownFile_;
 };
 
 extern TForm4* Form4;

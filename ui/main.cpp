@@ -1,14 +1,12 @@
 // terramigraph: the PC side of the four-input measurement logger.
 
-#include <QApplication>
-
-#include "platform/qt/EndSignals.h"
-#include "platform/qt/Forms.h"
+#include "platform/window/EndSignals.h"
+#include "platform/window/Forms.h"
 #include "ui/Sdimain.h"
 #include "ui/StartUp.h"
 
 int main(int argc, char** argv) {
-  QApplication toolkit(argc, argv);
+  platform::Toolkit toolkit(argc, argv);
   platform::Application application;
   ui::StartUp(application);
   // Asked to end from outside: a running exchange stops before its next byte and the link is closed

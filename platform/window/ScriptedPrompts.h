@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/Dialogs.h"
+#include "platform/window/Dialogs.h"
 
 namespace platform {
 

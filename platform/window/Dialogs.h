@@ -2,7 +2,7 @@
 // Message boxes, the open-file dialog, the beep and the application's default handler.
 //
 // Every box, file choice and beep of the program goes through one UserPrompts object. The program
-// uses the real one (Qt dialogs, the system bell); a test installs its own (ScriptedPrompts.h) that
+// uses the window system's (SystemPrompts); a test installs its own (ScriptedPrompts.h) that
 // records what would have been shown and answers from a script.
 
 #include <cstdint>
@@ -77,7 +77,9 @@ public:
   virtual void Beep() = 0;
 };
 
-// The prompts in force: the real ones unless a test installed its own.
+// The window system's own boxes, file dialog and beep; each backend defines them.
+[[nodiscard]] UserPrompts& SystemPrompts();
+// The prompts in force: the system's unless a test installed its own.
 [[nodiscard]] UserPrompts& Prompts();
 // Installs prompts for the lifetime of this object and restores the previous ones after it.
 class ScopedPrompts {

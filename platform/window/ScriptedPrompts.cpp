@@ -1,4 +1,4 @@
-#include "platform/qt/ScriptedPrompts.h"
+#include "platform/window/ScriptedPrompts.h"
 
 #include <algorithm>
 #include <stdexcept>

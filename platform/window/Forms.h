@@ -1,0 +1,155 @@
+#pragma once
+// The application object and the base form, in the program's terms; a backend per window system
+// (qt/, win32/) implements them and the build picks one.
+//
+// When a form's OnActivate runs. The program remembers the form whose activation ran last.
+// - Show() (also on a visible form, which it brings to front) runs the form's OnActivate itself when
+//   the form is not the remembered one. The window system's own activation that follows a Show() only
+//   confirms it: it makes the form the remembered one and runs nothing.
+// - An activation by the window system runs OnActivate only when the form differs from the remembered
+//   one and the program was not left for another application since the last activation. Coming back
+//   from another application makes the form the remembered one without running OnActivate.
+// - Message boxes and the file dialog are not forms: opening and closing them changes nothing.
+// - Closing the remembered form brings the main form to front (which then runs its OnActivate).
+// - Closing the main form ends the message loop.
+// Every OnActivate / OnClose runs through RunHandler, so failures end in the default handler.
+//
+// Work aside. A long exchange with the logger runs on a thread of its own (RunAside) while the window
+// thread keeps serving the window system: windows repaint when exposed, moved or resized, and the
+// window manager's pings are answered. Meanwhile (HeldUserInput) keyboard and mouse input to the forms,
+// the window system's activations of them and their close boxes are held and carried out after the
+// handler that held them has ended, as if the thread had been busy all along; only a close box can be
+// dealt with at once, by the hold's close handler.
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/window/Picture.h"
+
+namespace platform {
+
+class TControl;
+// The window system's side of a form; each backend defines it.
+class NativeForm;
+
+class TForm {
+public:
+  // Outer size and screen position in pixels, as the window was designed; created hidden. Controls
+  // are placed on the client area inside the window system's frame and caption.
+  TForm(std::string_view caption, int left, int top, int width, int height);
+  virtual ~TForm();
+  TForm(const TForm&) = delete;
+  TForm& operator=(const TForm&) = delete;
+
+  // Makes the form visible and brings it to front; runs OnActivate as described above.
+  void Show();
+  // Hides the form (the main form: ends the message loop).
+  void Close();
+  // Paints the form and its controls now, without returning to the message loop (a form shown a
+  // moment ago is first given the time to appear on the screen).
+  void Repaint();
+
+  [[nodiscard]] std::string Caption() const;
+  [[nodiscard]] bool Visible() const;
+  // The order Tab walks the controls in; the first one gets the focus when the form is first shown.
+  void SetTabOrder(std::initializer_list<TControl*> controls);
+
+  std::function<void()> OnActivate;
+  std::function<void()> OnClose;
+
+  // For the backend and its tests.
+  [[nodiscard]] NativeForm& Native() const { return *native_; }
+
+private:
+  std::unique_ptr<NativeForm> native_;
+};
+
+// Holds the user's input to the forms from its creation to its end (see Work aside above). While one
+// exists, a close box of a form calls onCloseBox on the window thread; it gives true when it dealt
+// with the close, false to have it held like the rest. One exists at a time.
+class HeldUserInput {
+public:
+  explicit HeldUserInput(std::function<bool(TForm&)> onCloseBox = {});
+  ~HeldUserInput();
+  HeldUserInput(const HeldUserInput&) = delete;
+  HeldUserInput& operator=(const HeldUserInput&) = delete;
+
+  [[nodiscard]] static bool Holding();
+
+  // The backend's part of a hold (what it holds and how it replays it).
+  class Hold;
+
+private:
+  std::unique_ptr<Hold> hold_;
+};
+
+// Runs work on a thread of its own and serves the window system until it has returned; what it
+// throws is thrown here. Call with a HeldUserInput in force, so that the user's input waits.
+void RunAside(const std::function<void()>& work);
+
+// Runs action on the window thread after everything posted there before it; callable from any thread.
+// Dropped when the form has gone by then.
+void PostToWindowThread(TForm& context, std::function<void()> action);
+
+// The window system's connection for the process: one, made in the program's entry before any
+// Application, with the command line (some window systems take options from it).
+class Toolkit {
+public:
+  Toolkit(int& argc, char** argv);
+  ~Toolkit();
+  Toolkit(const Toolkit&) = delete;
+  Toolkit& operator=(const Toolkit&) = delete;
+
+  class State;
+
+private:
+  std::unique_ptr<State> state_;
+};
+
+// The application object: title, icon, forms, message loop. One exists at a time; it owns the forms
+// it creates and deletes them when it ends.
+class Application {
+public:
+  Application();
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // The text of the taskbar button and the caption of the plain and the failure box.
+  void SetTitle(std::string_view title);
+  [[nodiscard]] static std::string Title();
+  // The icon of every form and box, in the sizes given (the window system picks the nearest).
+  void SetIcon(const std::vector<Picture>& sizes);
+
+  // Creates a form of type F hidden and stores it in instance; the first becomes the main form.
+  template <class F>
+  void CreateForm(F*& instance) {
+    auto form = std::make_unique<F>();
+    instance = form.get();
+    Adopt(std::move(form));
+  }
+
+  // Shows the main form and runs the message loop until the main form is closed.
+  int Run();
+
+  [[nodiscard]] static TForm* MainForm();
+  // The form whose OnActivate ran last (nullptr before the first).
+  [[nodiscard]] static TForm* RememberedForm();
+  // Ends the message loop (and any box that is up) without asking any form; the run then ends as it
+  // does after the main form was closed.
+  static void EndRun();
+
+  class State;
+
+private:
+  void Adopt(std::unique_ptr<TForm> form);
+  std::vector<std::unique_ptr<TForm>> forms_;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#pragma once
+// The controls that hold a value the user enters or reads: check box, one-line edit, time picker,
+// month calendar and string grid, placed in pixels on their form's client area like those of
+// Controls.h. Texts are UTF-8.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/window/Controls.h"
+
+namespace platform {
+
+class TCheckBox : public TControl {
+public:
+  TCheckBox(TForm* form, int left, int top, int width, int height, std::string_view caption);
+  [[nodiscard]] bool Checked() const;
+  void SetChecked(bool checked);
+};
+
+// A one-line edit with no length limit.
+class TEdit : public TControl {
+public:
+  TEdit(TForm* form, int left, int top, int width, int height, std::string_view text);
+  [[nodiscard]] std::string Text() const;
+  void SetText(std::string_view text);
+};
+
+// A time of day, edited field by field (typed digits or up and down arrows), shown as h:mm:ss. One
+// Tab stop: Tab and Shift+Tab leave the picker; the arrow keys move between its fields.
+class TDateTimePicker : public TControl {
+public:
+  TDateTimePicker(TForm* form, int left, int top, int width, int height);
+  // The time of day as a fraction of a day.
+  [[nodiscard]] double Time() const;
+  // Keeps only the time of day of the value, to the millisecond.
+  void SetTime(double value);
+};
+
+// What a month calendar raises for a date outside its earliest and latest date.
+class CalendarRangeError : public std::out_of_range {
+public:
+  using std::out_of_range::out_of_range;
+};
+
+// A month calendar with one selected date, between an earliest and a latest date (day numbers).
+class TMonthCalendar : public TControl {
+public:
+  TMonthCalendar(TForm* form, int left, int top, int width, int height, int minDay, int maxDay);
+  // The selected date as a day number.
+  [[nodiscard]] int Date() const;
+  // Selects a date; one outside the range raises CalendarRangeError and changes nothing.
+  void SetDate(int day);
+};
+
+// A grid of text cells with one fixed row (row 0, the header) and no fixed column, read-only, all in
+// the grid's font. Row counts include the fixed row; a new grid has 5 columns and 5 rows. Rows cut off
+// by a smaller RowCount lose their texts.
+class TStringGrid : public TControl {
+public:
+  TStringGrid(TForm* form, int left, int top, int width, int height);
+  [[nodiscard]] int ColCount() const;
+  void SetColCount(int count);
+  [[nodiscard]] int RowCount() const;
+  void SetRowCount(int count);
+  void SetDefaultColWidth(int width);
+  [[nodiscard]] std::string Cells(int col, int row) const;
+  void SetCells(int col, int row, std::string_view text);
+
+  // Holds the view back while many rows change, and lets it show them all at once at the end, also
+  // when the changes end with an exception.
+  class Update {
+  public:
+    explicit Update(TStringGrid& grid) : grid_(grid) { grid_.BeginUpdate(); }
+    ~Update() { grid_.EndUpdate(); }
+    Update(const Update&) = delete;
+    Update& operator=(const Update&) = delete;
+
+  private:
+    TStringGrid& grid_;
+  };
+
+private:
+  void BeginUpdate();
+  void EndUpdate();
+};
+
+}  // namespace platform
