@@ -1,31 +1,26 @@
 #include "ui/ViewerLaunch.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
+#include <filesystem>
+
+#include "platform/process/Programs.h"
 
 namespace ui {
 
 namespace {
 
-const QString ViewerName = QStringLiteral("terramigraph-view");
+constexpr const char* ViewerName = "terramigraph-view";
 
 }  // namespace
 
-std::string ViewerProgram() {
-  const QFileInfo beside(QDir(QCoreApplication::applicationDirPath()).filePath(ViewerName));
-  if (beside.isFile() && beside.isExecutable()) return beside.absoluteFilePath().toStdString();
-  return QStandardPaths::findExecutable(ViewerName).toStdString();
-}
+std::string ViewerProgram() { return platform::FindProgram(platform::OwnFolder(), ViewerName); }
 
 bool OpenInViewer(const std::string& file) {
   const std::string program = ViewerProgram();
   if (program.empty()) return false;
   // "--" first, so that a file whose name begins with a dash is read as a file, not as an option.
-  const QString path = QFileInfo(QString::fromStdString(file)).absoluteFilePath();
-  return QProcess::startDetached(QString::fromStdString(program), {QStringLiteral("--"), path});
+  std::error_code ignored;
+  const std::filesystem::path path = std::filesystem::absolute(file, ignored);
+  return platform::StartDetached(program, {"--", path.string()});
 }
 
 }  // namespace ui
