@@ -29,19 +29,24 @@ constexpr Rgb FrameColour{0, 0, 160};
 constexpr int SamplesPerSide = 4;
 constexpr int SegmentsPerCurve = 48;
 
-double DistanceToSegment(Point p, Point a, Point b) {
+// Squared distances throughout: the picture only compares them with a pen's half width.
+double SquaredDistanceToSegment(Point p, Point a, Point b) {
   const double dx = b.X - a.X;
   const double dy = b.Y - a.Y;
   const double lengthSquared = dx * dx + dy * dy;
   double t = lengthSquared > 0 ? ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / lengthSquared : 0;
   t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(p.X - (a.X + t * dx), p.Y - (a.Y + t * dy));
+  const double ex = p.X - (a.X + t * dx);
+  const double ey = p.Y - (a.Y + t * dy);
+  return ex * ex + ey * ey;
 }
 
-double DistanceToPath(Point p, const std::vector<Point>& path) {
-  double nearest = INFINITY;
-  for (std::size_t i = 1; i < path.size(); ++i) nearest = std::min(nearest, DistanceToSegment(p, path[i - 1], path[i]));
-  return nearest;
+bool Within(Point p, const std::vector<Point>& path, double distance) {
+  const double limit = distance * distance;
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    if (SquaredDistanceToSegment(p, path[i - 1], path[i]) <= limit) return true;
+  }
+  return false;
 }
 
 void AppendCubic(std::vector<Point>& path, Point c1, Point c2, Point end) {
@@ -67,10 +72,9 @@ std::vector<Point> CurvePath(double width, double height) {
 
 // The colour of one point of the picture: soil layers in the lower half, the curve over them and a
 // thin frame on top of everything. nearCurve is false where the whole pixel is clear of the curve.
-Rgb ColourAt(Point p, double width, double height, const std::vector<Point>& curve, bool nearCurve) {
-  const std::vector<Point> frame{{0.5, 0.5}, {width - 0.5, 0.5}, {width - 0.5, height - 0.5}, {0.5, height - 0.5}, {0.5, 0.5}};
-  if (DistanceToPath(p, frame) <= height / 120.0) return FrameColour;
-  if (nearCurve && DistanceToPath(p, curve) <= height / 60.0) return CurveColour;
+Rgb ColourAt(Point p, double height, const std::vector<Point>& frame, const std::vector<Point>& curve, bool nearCurve) {
+  if (Within(p, frame, height / 120.0)) return FrameColour;
+  if (nearCurve && Within(p, curve, height / 60.0)) return CurveColour;
   Rgb colour = Paper;
   for (std::size_t layer = 0; layer < SoilLayers.size(); ++layer) {
     if (p.Y >= height * (0.55 + 0.15 * static_cast<double>(layer))) colour = SoilLayers[layer];
@@ -86,15 +90,16 @@ std::uint32_t Opaque(const Rgb& colour) {
 platform::Picture Paint(int width, int height) {
   platform::Picture picture{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height))};
   const std::vector<Point> curve = CurvePath(width, height);
+  const std::vector<Point> frame{{0.5, 0.5}, {width - 0.5, 0.5}, {width - 0.5, height - 0.5}, {0.5, height - 0.5}, {0.5, 0.5}};
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       // A sample lies within 0.71 pixels of its pixel's centre.
-      const bool nearCurve = DistanceToPath({x + 0.5, y + 0.5}, curve) <= height / 60.0 + 0.75;
+      const bool nearCurve = Within({x + 0.5, y + 0.5}, curve, height / 60.0 + 0.75);
       Rgb sum;
       for (int sy = 0; sy < SamplesPerSide; ++sy) {
         for (int sx = 0; sx < SamplesPerSide; ++sx) {
           const Point sample{x + (sx + 0.5) / SamplesPerSide, y + (sy + 0.5) / SamplesPerSide};
-          const Rgb colour = ColourAt(sample, width, height, curve, nearCurve);
+          const Rgb colour = ColourAt(sample, height, frame, curve, nearCurve);
           sum.Red += colour.Red;
           sum.Green += colour.Green;
           sum.Blue += colour.Blue;
