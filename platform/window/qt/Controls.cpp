@@ -1,12 +1,17 @@
-#include "platform/qt/Controls.h"
+#include "platform/window/Controls.h"
 
 #include <algorithm>
 
+#include <QEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
 
-#include "platform/qt/Dialogs.h"
+#include "platform/window/Dialogs.h"
+#include "platform/window/qt/Native.h"
 
 namespace platform {
 
@@ -14,77 +19,101 @@ QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QFont PixelFont(FontFace face, int pixelHeight, FontStyle style) {
-  QFont font(QStringLiteral("Liberation Sans"));
-  font.setPixelSize(pixelHeight);
-  if (face == FontFace::ArialBlack) {
-    font.setWeight(QFont::Black);
-  } else if (style == FontStyle::Bold) {
-    font.setWeight(QFont::Bold);
+QColor ToQColor(Colour colour) { return {colour.Red, colour.Green, colour.Blue}; }
+
+QFont PixelFont(const Font& font) {
+  QFont shown(QStringLiteral("Liberation Sans"));
+  shown.setPixelSize(font.PixelHeight);
+  if (font.Face == FontFace::ArialBlack) {
+    shown.setWeight(QFont::Black);
+  } else if (font.Style == FontStyle::Bold) {
+    shown.setWeight(QFont::Bold);
   }
-  return font;
+  return shown;
 }
 
-void SetTextColour(QWidget& control, const QColor& text) {
-  QPalette look = control.palette();
-  look.setColor(QPalette::WindowText, text);
-  look.setColor(QPalette::ButtonText, text);
-  look.setColor(QPalette::Text, text);
-  control.setPalette(look);
+QPixmap ToPixmap(const Picture& picture) {
+  // The picture's pixels are 0xAARRGGBB words, not premultiplied: Qt's ARGB32 exactly.
+  const QImage image(reinterpret_cast<const uchar*>(picture.Pixels.data()), picture.Width, picture.Height,
+                     static_cast<qsizetype>(picture.Width) * 4, QImage::Format_ARGB32);
+  return QPixmap::fromImage(image);
 }
 
-void SetColours(QWidget& control, const QColor& text, const QColor& background) {
-  SetTextColour(control, text);
-  QPalette look = control.palette();
-  look.setColor(QPalette::Window, background);
-  control.setPalette(look);
-  control.setAutoFillBackground(true);
+QWidget* WindowOf(TForm* form) { return form != nullptr ? &form->Native() : nullptr; }
+
+TControl::TControl(std::unique_ptr<NativeControl> native) : native_(std::move(native)) {}
+
+TControl::~TControl() = default;
+
+void TControl::SetVisible(bool visible) { native_->Widget().setVisible(visible); }
+
+bool TControl::Visible() const { return !native_->Widget().isHidden(); }
+
+void TControl::SetFont(const Font& font) { native_->Widget().setFont(PixelFont(font)); }
+
+void TControl::SetTextColour(Colour text) {
+  QWidget& widget = native_->Widget();
+  QPalette look = widget.palette();
+  look.setColor(QPalette::WindowText, ToQColor(text));
+  look.setColor(QPalette::ButtonText, ToQColor(text));
+  look.setColor(QPalette::Text, ToQColor(text));
+  widget.setPalette(look);
 }
 
-TLabel::TLabel(QWidget* form, int left, int top, std::string_view caption) : QLabel(form) {
-  setTextFormat(Qt::PlainText);
-  move(left, top);
+void TControl::SetColours(Colour text, Colour background) {
+  SetTextColour(text);
+  QWidget& widget = native_->Widget();
+  QPalette look = widget.palette();
+  look.setColor(QPalette::Window, ToQColor(background));
+  widget.setPalette(look);
+  widget.setAutoFillBackground(true);
+}
+
+void TControl::SetFocus() { native_->Widget().setFocus(); }
+
+void TControl::Repaint() { native_->Widget().repaint(); }
+
+LabelWidget::LabelWidget(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+
+void LabelWidget::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange) adjustSize();
+}
+
+TLabel::TLabel(TForm* form, int left, int top, std::string_view caption)
+    : TControl(std::make_unique<NativeControl>(new LabelWidget(WindowOf(form)))) {
+  Native().Widget().move(left, top);
   SetCaption(caption);
 }
 
 void TLabel::SetCaption(std::string_view caption) {
-  setText(FromUtf8(caption));
-  adjustSize();
+  auto& label = WidgetOf<LabelWidget>(*this);
+  label.setText(FromUtf8(caption));
+  label.adjustSize();
 }
 
-std::string TLabel::Caption() const { return text().toStdString(); }
+std::string TLabel::Caption() const { return WidgetOf<LabelWidget>(*this).text().toStdString(); }
 
-void TLabel::SetFont(const QFont& labelFont) {
-  setFont(labelFont);
-  adjustSize();
-}
-
-TButton::TButton(QWidget* form, int left, int top, int width, int height, std::string_view caption)
-    : QPushButton(FromUtf8(caption), form) {
-  setGeometry(left, top, width, height);
-  setAutoDefault(false);
-  connect(this, &QPushButton::clicked, this, [this] {
+TButton::TButton(TForm* form, int left, int top, int width, int height, std::string_view caption)
+    : TControl(std::make_unique<NativeControl>(new QPushButton(FromUtf8(caption), WindowOf(form)))) {
+  auto& button = WidgetOf<QPushButton>(*this);
+  button.setGeometry(left, top, width, height);
+  button.setAutoDefault(false);
+  QObject::connect(&button, &QPushButton::clicked, &button, [this] {
     if (OnClick) RunHandler(OnClick);
   });
 }
 
-std::string TButton::Caption() const { return text().toStdString(); }
+std::string TButton::Caption() const { return WidgetOf<QPushButton>(*this).text().toStdString(); }
 
-TComboBox::TComboBox(QWidget* form, int left, int top, int width, int height) : QComboBox(form) {
+ComboBoxWidget::ComboBoxWidget(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);  // Return must not add the typed text to the list
   // Qt would complete typed text from the list without a change event; the box holds what was typed.
   setCompleter(nullptr);
-  setGeometry(left, top, width, height);
-  const auto change = [this] {
-    if (OnChange) RunHandler(OnChange);
-  };
-  // Edits by the user and choices from the list; setEditText from the program raises neither.
-  connect(lineEdit(), &QLineEdit::textEdited, this, change);
-  connect(this, &QComboBox::textActivated, this, change);
 }
 
-void TComboBox::keyPressEvent(QKeyEvent* event) {
+void ComboBoxWidget::keyPressEvent(QKeyEvent* event) {
   // Qt would take Return as a choice of the item that matches the typed text, a change that is none.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     event->ignore();
@@ -93,47 +122,89 @@ void TComboBox::keyPressEvent(QKeyEvent* event) {
   QComboBox::keyPressEvent(event);
 }
 
-bool TComboBox::event(QEvent* event) {
-  if (event->type() == QEvent::ToolTip && OnHint) setToolTip(FromUtf8(OnHint()));
+bool ComboBoxWidget::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && Hint) setToolTip(Hint());
   return QComboBox::event(event);
 }
 
-void TComboBox::AddItem(std::string_view item) { addItem(FromUtf8(item)); }
+TComboBox::TComboBox(TForm* form, int left, int top, int width, int height)
+    : TControl(std::make_unique<NativeControl>(new ComboBoxWidget(WindowOf(form)))) {
+  auto& box = WidgetOf<ComboBoxWidget>(*this);
+  box.setGeometry(left, top, width, height);
+  const auto change = [this] {
+    if (OnChange) RunHandler(OnChange);
+  };
+  // Edits by the user and choices from the list; setEditText from the program raises neither.
+  QObject::connect(box.lineEdit(), &QLineEdit::textEdited, &box, change);
+  QObject::connect(&box, &QComboBox::textActivated, &box, change);
+  box.Hint = [this]() -> QString { return OnHint ? FromUtf8(OnHint()) : QString(); };
+}
 
-std::string TComboBox::Text() const { return currentText().toStdString(); }
+void TComboBox::AddItem(std::string_view item) { WidgetOf<ComboBoxWidget>(*this).addItem(FromUtf8(item)); }
 
-void TComboBox::SetText(std::string_view text) { setEditText(FromUtf8(text)); }
+std::string TComboBox::Text() const { return WidgetOf<ComboBoxWidget>(*this).currentText().toStdString(); }
 
-TProgressBar::TProgressBar(QWidget* form, int left, int top, int width, int height)
-    : QProgressBar(form) {
-  setGeometry(left, top, width, height);
-  setTextVisible(false);
-  setRange(0, 100);
-  setValue(0);
+void TComboBox::SetText(std::string_view text) { WidgetOf<ComboBoxWidget>(*this).setEditText(FromUtf8(text)); }
+
+TProgressBar::TProgressBar(TForm* form, int left, int top, int width, int height)
+    : TControl(std::make_unique<NativeControl>(new ProgressBarWidget(WindowOf(form)))) {
+  auto& bar = WidgetOf<ProgressBarWidget>(*this);
+  bar.setGeometry(left, top, width, height);
+  bar.setTextVisible(false);
+  bar.setRange(0, 100);
+  bar.setValue(0);
 }
 
 void TProgressBar::SetRange(int min, int max) {
-  const int position = value();
-  setRange(min, max);
+  const int position = Position();
+  WidgetOf<ProgressBarWidget>(*this).setRange(min, max);
   SetPosition(position);
 }
 
-void TProgressBar::SetStep(int step) { step_ = step; }
+void TProgressBar::SetStep(int step) { WidgetOf<ProgressBarWidget>(*this).Step = step; }
 
 void TProgressBar::SetPosition(int position) {
-  setValue(std::clamp(position, minimum(), maximum()));
+  auto& bar = WidgetOf<ProgressBarWidget>(*this);
+  bar.setValue(std::clamp(position, bar.minimum(), bar.maximum()));
 }
 
 void TProgressBar::StepIt() {
-  int next = value() + step_;
-  if (next > maximum()) next = minimum() + (next - maximum());
+  int next = Position() + Step();
+  if (next > Max()) next = Min() + (next - Max());
   SetPosition(next);
 }
 
-TImage::TImage(QWidget* form, int left, int top, const QPixmap& picture) : QLabel(form) {
-  setPixmap(picture);
-  setAlignment(Qt::AlignCenter);
-  setGeometry(left, top, picture.width(), picture.height());
+int TProgressBar::Min() const { return WidgetOf<ProgressBarWidget>(*this).minimum(); }
+
+int TProgressBar::Max() const { return WidgetOf<ProgressBarWidget>(*this).maximum(); }
+
+int TProgressBar::Position() const { return WidgetOf<ProgressBarWidget>(*this).value(); }
+
+int TProgressBar::Step() const { return WidgetOf<ProgressBarWidget>(*this).Step; }
+
+TImage::TImage(TForm* form, int left, int top, const Picture& picture)
+    : TControl(std::make_unique<NativeControl>(new QLabel(WindowOf(form)))) {
+  auto& label = WidgetOf<QLabel>(*this);
+  label.setPixmap(ToPixmap(picture));
+  label.setAlignment(Qt::AlignCenter);
+  label.setGeometry(left, top, picture.Width, picture.Height);
 }
+
+TMenuItem::TMenuItem(TControl& owner, std::string_view caption) {
+  QWidget& widget = owner.Native().Widget();
+  auto* action = new QAction(FromUtf8(caption), &widget);
+  widget.setContextMenuPolicy(Qt::ActionsContextMenu);
+  widget.addAction(action);
+  QObject::connect(action, &QAction::triggered, action, [this] {
+    if (OnClick) RunHandler(OnClick);
+  });
+  entry_ = std::make_unique<Entry>(action);
+}
+
+TMenuItem::~TMenuItem() = default;
+
+void TMenuItem::SetEnabled(bool enabled) { entry_->Action().setEnabled(enabled); }
+
+bool TMenuItem::Enabled() const { return entry_->Action().isEnabled(); }
 
 }  // namespace platform

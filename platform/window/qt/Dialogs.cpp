@@ -1,8 +1,6 @@
-#include "platform/qt/Dialogs.h"
+#include "platform/window/Dialogs.h"
 
 #include <algorithm>
-#include <array>
-#include <filesystem>
 
 #include <QApplication>
 #include <QDialog>
@@ -16,20 +14,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "platform/qt/Controls.h"
-#include "platform/qt/Forms.h"
+#include "platform/window/Forms.h"
+#include "platform/window/qt/Native.h"
 
 namespace platform {
 
 namespace {
-
-constexpr std::array<BoxButton, 5> AllButtons{{
-    {mbYes, "&Yes", mrYes},
-    {mbNo, "&No", mrNo},
-    {mbOK, "OK", mrOk},
-    {mbCancel, "Cancel", mrCancel},
-    {mbAbort, "&Abort", mrAbort},
-}};
 
 QStyle::StandardPixmap PixmapOf(BoxIcon icon) {
   switch (icon) {

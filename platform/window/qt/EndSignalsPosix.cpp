@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include "platform/qt/EndSignals.h"
+#include "platform/window/EndSignals.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/Forms.h"
+#include "platform/window/Forms.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,20 +13,23 @@
 #include <QWindow>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QTranslator>
 #include <QEventLoop>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
 #include <QPointer>
 
-#include "platform/qt/Controls.h"
-#include "platform/qt/Dialogs.h"
+#include "platform/window/Controls.h"
+#include "platform/window/Dialogs.h"
+#include "platform/window/qt/Native.h"
 
 namespace platform {
 
 namespace {
 
-// The application object's state; touched only by the user-interface thread.
+// The application object's rules' state; touched only by the user-interface thread.
 struct ApplicationState {
   Application* current = nullptr;
   std::string title;
@@ -38,7 +41,7 @@ struct ApplicationState {
   std::vector<TForm*> requested;
 };
 
-ApplicationState& State() {
+ApplicationState& Session() {
   static ApplicationState state;
   return state;
 }
@@ -64,7 +67,7 @@ void WaitUntilExposed(QWidget& form) {
 // Whether the window system's activation of this form echoes an earlier Show(); consumes the request
 // and those before it, whose echoes the window system may have merged into this one.
 bool TakeRequestedActivation(TForm* form) {
-  std::vector<TForm*>& requested = State().requested;
+  std::vector<TForm*>& requested = Session().requested;
   const auto found = std::find(requested.begin(), requested.end(), form);
   if (found == requested.end()) return false;
   requested.erase(requested.begin(), found + 1);
@@ -72,8 +75,8 @@ bool TakeRequestedActivation(TForm* form) {
 }
 
 void RunActivation(TForm& form) {
-  State().remembered = &form;
-  State().leftApplication = false;
+  Session().remembered = &form;
+  Session().leftApplication = false;
   if (form.OnActivate) RunHandler(form.OnActivate);
 }
 
@@ -94,72 +97,43 @@ std::unique_ptr<QTranslator> LoadCzechToolkitTexts() {
 }
 }  // namespace
 
-TForm::TForm(std::string_view caption, int left, int top, int width, int height)
-    : QWidget(nullptr, Qt::Window) {
+
+NativeForm::NativeForm(TForm& owner, std::string_view caption, int left, int top, int width, int height)
+    : QWidget(nullptr, Qt::Window), owner_(owner) {
   setWindowTitle(FromUtf8(caption));
   move(left, top);
   resize(width - 2 * FrameWidth, height - 2 * FrameWidth - CaptionHeight);
-  setFont(PixelFont(FontFace::MsSansSerif, 11));
+  setFont(PixelFont(FormFont));
   QPalette look = palette();
-  look.setColor(QPalette::Window, colors::clBtnFace);
+  look.setColor(QPalette::Window, ToQColor(colors::clBtnFace));
   setPalette(look);
   setAutoFillBackground(true);
 }
 
-TForm::~TForm() {
-  std::erase(State().requested, this);
-  if (State().remembered == this) State().remembered = nullptr;
-  if (State().mainForm == this) State().mainForm = nullptr;
-}
-
-void TForm::Show() {
-  // The window system answers a request for the form that is active already with silence, unless
-  // requests for other forms are still on their way.
-  if (!isActiveWindow() || !State().requested.empty()) State().requested.push_back(this);
-  if (isMinimized()) {
-    showNormal();
-  } else {
-    show();
-  }
-  raise();
-  activateWindow();
-  if (State().remembered != this) RunActivation(*this);
-}
-
-void TForm::Close() {
-  if (OnClose) RunHandler(OnClose);
-  const bool wasRemembered = State().remembered == this;
-  hide();
-  if (this == State().mainForm) {
-    QCoreApplication::quit();
-    return;
-  }
-  // The old library handed the focus to the main form when the active form went away.
-  if (wasRemembered && State().mainForm != nullptr) State().mainForm->Show();
-}
-
-void TForm::Repaint() {
-  // A form shown a moment ago may not be on the screen yet; painting it then would be lost.
-  WaitUntilExposed(*this);
-  repaint();
-}
-
-std::string TForm::Caption() const { return windowTitle().toStdString(); }
-
-bool TForm::event(QEvent* event) {
+bool NativeForm::event(QEvent* event) {
   const bool handled = QWidget::event(event);
   if (event->type() == QEvent::WindowActivate) OnWindowSystemActivation();
   return handled;
 }
 
-void TForm::OnWindowSystemActivation() {
+namespace {
+
+// The hold in force, if any.
+HeldUserInput::Hold* currentHold = nullptr;
+
+void HoldCloseBox(TForm& form);
+void HoldActivation();
+
+}  // namespace
+
+void NativeForm::OnWindowSystemActivation() {
   if (HeldUserInput::Holding()) {
-    HeldUserInput::WindowSystemActivated(*this);
+    HoldActivation();
     return;
   }
-  ApplicationState& state = State();
-  if (TakeRequestedActivation(this)) {
-    state.remembered = this;
+  ApplicationState& state = Session();
+  if (TakeRequestedActivation(&owner_)) {
+    state.remembered = &owner_;
     return;
   }
   // A move the program did not ask for: any echo still expected has been overtaken by it.
@@ -167,20 +141,76 @@ void TForm::OnWindowSystemActivation() {
   if (state.leftApplication) {
     // Back from another application, to the same or another form: never a new activation.
     state.leftApplication = false;
-    state.remembered = this;
+    state.remembered = &owner_;
     return;
   }
-  if (state.remembered != this) RunActivation(*this);
+  if (state.remembered != &owner_) RunActivation(owner_);
 }
 
-void TForm::closeEvent(QCloseEvent* event) {
+void NativeForm::closeEvent(QCloseEvent* event) {
   // The close box takes the same road as Close(), which hides the form itself.
   event->ignore();
   if (HeldUserInput::Holding()) {
-    HeldUserInput::CloseBoxClicked(*this);
+    HoldCloseBox(owner_);
     return;
   }
-  Close();
+  owner_.Close();
+}
+
+TForm::TForm(std::string_view caption, int left, int top, int width, int height)
+    : native_(std::make_unique<NativeForm>(*this, caption, left, top, width, height)) {}
+
+TForm::~TForm() {
+  std::erase(Session().requested, this);
+  if (Session().remembered == this) Session().remembered = nullptr;
+  if (Session().mainForm == this) Session().mainForm = nullptr;
+}
+
+void TForm::Show() {
+  NativeForm& window = *native_;
+  // The window system answers a request for the form that is active already with silence, unless
+  // requests for other forms are still on their way.
+  if (!window.isActiveWindow() || !Session().requested.empty()) Session().requested.push_back(this);
+  if (window.isMinimized()) {
+    window.showNormal();
+  } else {
+    window.show();
+  }
+  window.raise();
+  window.activateWindow();
+  if (Session().remembered != this) RunActivation(*this);
+}
+
+void TForm::Close() {
+  if (OnClose) RunHandler(OnClose);
+  const bool wasRemembered = Session().remembered == this;
+  native_->hide();
+  if (this == Session().mainForm) {
+    QCoreApplication::quit();
+    return;
+  }
+  // The old library handed the focus to the main form when the active form went away.
+  if (wasRemembered && Session().mainForm != nullptr) Session().mainForm->Show();
+}
+
+void TForm::Repaint() {
+  // A form shown a moment ago may not be on the screen yet; painting it then would be lost.
+  WaitUntilExposed(*native_);
+  native_->repaint();
+}
+
+std::string TForm::Caption() const { return native_->windowTitle().toStdString(); }
+
+bool TForm::Visible() const { return native_->isVisible(); }
+
+void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
+  QWidget* previous = nullptr;
+  for (TControl* control : controls) {
+    QWidget* widget = &control->Native().Widget();
+    if (previous != nullptr) QWidget::setTabOrder(previous, widget);
+    previous = widget;
+  }
+  if (controls.size() != 0) (*controls.begin())->SetFocus();
 }
 
 namespace {
@@ -219,7 +249,9 @@ bool ForOpenBox(QObject* receiver) {
 
 bool ForForms(QObject* receiver) {
   if (qobject_cast<QWindow*>(receiver) != nullptr) return true;
-  if (const auto* widget = qobject_cast<QWidget*>(receiver)) return dynamic_cast<TForm*>(widget->window()) != nullptr;
+  if (const auto* widget = qobject_cast<QWidget*>(receiver)) {
+    return dynamic_cast<NativeForm*>(widget->window()) != nullptr;
+  }
   return false;
 }
 
@@ -230,13 +262,17 @@ bool BlockedOrHidden(QObject* receiver) {
   return true;
 }
 
+void Post(std::function<void()> action) {
+  QMetaObject::invokeMethod(qApp, std::move(action), Qt::QueuedConnection);
+}
+
 }  // namespace
 
-// The hold: held input as copies in arrival order, the forms the window system activated, the close
-// boxes not dealt with at once.
-class HeldUserInput::Filter : public QObject {
+// The hold: held input as copies in arrival order, whether the window system activated a form, the
+// close boxes not dealt with at once.
+class HeldUserInput::Hold : public QObject {
 public:
-  explicit Filter(std::function<bool(TForm&)> onCloseBox) : OnCloseBox(std::move(onCloseBox)) {}
+  explicit Hold(std::function<bool(TForm&)> onCloseBox) : OnCloseBox(std::move(onCloseBox)) {}
 
   bool eventFilter(QObject* receiver, QEvent* event) override {
     if (!IsUserInput(event->type()) || ForOpenBox(receiver) || !ForForms(receiver)) return false;
@@ -247,50 +283,52 @@ public:
   std::function<bool(TForm&)> OnCloseBox;
   std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> Input;
   bool Activated = false;
-  std::vector<QPointer<TForm>> Closes;
+  std::vector<QPointer<NativeForm>> Closes;
 };
 
-HeldUserInput::Filter* HeldUserInput::current_ = nullptr;
+namespace {
+
+void HoldCloseBox(TForm& form) {
+  HeldUserInput::Hold* hold = currentHold;
+  if (hold->OnCloseBox && hold->OnCloseBox(form)) return;
+  hold->Closes.emplace_back(&form.Native());
+}
+
+void HoldActivation() { currentHold->Activated = true; }
+
+}  // namespace
 
 HeldUserInput::HeldUserInput(std::function<bool(TForm&)> onCloseBox)
-    : filter_(std::make_unique<Filter>(std::move(onCloseBox))) {
-  current_ = filter_.get();
-  qApp->installEventFilter(filter_.get());
+    : hold_(std::make_unique<Hold>(std::move(onCloseBox))) {
+  currentHold = hold_.get();
+  qApp->installEventFilter(hold_.get());
 }
 
 HeldUserInput::~HeldUserInput() {
-  qApp->removeEventFilter(filter_.get());
-  current_ = nullptr;
+  qApp->removeEventFilter(hold_.get());
+  currentHold = nullptr;
   // Carried out from the message loop, after the handler that held them: first the window system's
   // last word on which form is active, then the input and the close boxes in their order.
-  if (filter_->Activated) {
-    PostToWindowThread(qApp, [] {
-      if (auto* form = dynamic_cast<TForm*>(QApplication::activeWindow())) form->OnWindowSystemActivation();
+  if (hold_->Activated) {
+    Post([] {
+      if (auto* form = dynamic_cast<NativeForm*>(QApplication::activeWindow())) form->OnWindowSystemActivation();
     });
   }
   // One at a time, each looked at when its turn comes: input that a box opened meanwhile blocks, or
   // that is for a form hidden meanwhile, goes nowhere, as the window system's own input would.
-  for (auto& [receiver, event] : filter_->Input) {
-    PostToWindowThread(qApp, [receiver, held = std::shared_ptr<QEvent>(std::move(event))] {
+  for (auto& [receiver, event] : hold_->Input) {
+    Post([receiver, held = std::shared_ptr<QEvent>(std::move(event))] {
       if (receiver && !BlockedOrHidden(receiver)) QCoreApplication::sendEvent(receiver, held.get());
     });
   }
-  for (const QPointer<TForm>& form : filter_->Closes) {
-    PostToWindowThread(qApp, [form] {
-      if (form && form->isVisible()) form->Close();
+  for (const QPointer<NativeForm>& form : hold_->Closes) {
+    Post([form] {
+      if (form && form->isVisible()) form->Owner().Close();
     });
   }
 }
 
-bool HeldUserInput::Holding() { return current_ != nullptr; }
-
-void HeldUserInput::CloseBoxClicked(TForm& form) {
-  Filter* hold = current_;
-  if (hold->OnCloseBox && hold->OnCloseBox(form)) return;
-  hold->Closes.emplace_back(&form);
-}
-
-void HeldUserInput::WindowSystemActivated(TForm&) { current_->Activated = true; }
+bool HeldUserInput::Holding() { return currentHold != nullptr; }
 
 void RunAside(const std::function<void()>& work) {
   QEventLoop serving;
@@ -309,44 +347,74 @@ void RunAside(const std::function<void()>& work) {
   if (failure) std::rethrow_exception(failure);
 }
 
-void PostToWindowThread(QObject* context, std::function<void()> action) {
-  QMetaObject::invokeMethod(context, std::move(action), Qt::QueuedConnection);
+void PostToWindowThread(TForm& context, std::function<void()> action) {
+  // Queued on the form's window: Qt drops the call when the window has gone by then.
+  QMetaObject::invokeMethod(&context.Native(), std::move(action), Qt::QueuedConnection);
 }
 
-Application::Application() : toolkitTexts_(LoadCzechToolkitTexts()) {
-  State() = ApplicationState{};
-  State().current = this;
+// The window system's connection: the QApplication made here, or the one the caller made already.
+class Toolkit::State {
+public:
+  State(int& argc, char** argv) {
+    if (QApplication::instance() == nullptr) own_ = std::make_unique<QApplication>(argc, argv);
+  }
+
+private:
+  std::unique_ptr<QApplication> own_;
+};
+
+Toolkit::Toolkit(int& argc, char** argv) : state_(std::make_unique<State>(argc, argv)) {}
+
+Toolkit::~Toolkit() = default;
+
+class Application::State {
+public:
+  // Qt's own Czech texts for the file dialog, the calendar and the time picker.
+  std::unique_ptr<QTranslator> ToolkitTexts = LoadCzechToolkitTexts();
+  QMetaObject::Connection StateWatch;
+};
+
+Application::Application() : state_(std::make_unique<State>()) {
+  Session() = ApplicationState{};
+  Session().current = this;
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QApplication::setStyle("Fusion");
-  stateWatch_ = QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp,
-                   [](Qt::ApplicationState applicationState) {
-                     if (State().current != nullptr && applicationState != Qt::ApplicationActive) {
-                       State().leftApplication = true;
-                       State().requested.clear();
-                     }
-                   });
+  state_->StateWatch = QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp,
+                                        [](Qt::ApplicationState applicationState) {
+                                          if (Session().current != nullptr &&
+                                              applicationState != Qt::ApplicationActive) {
+                                            Session().leftApplication = true;
+                                            Session().requested.clear();
+                                          }
+                                        });
 }
 
 Application::~Application() {
-  QObject::disconnect(stateWatch_);
+  QObject::disconnect(state_->StateWatch);
   while (!forms_.empty()) forms_.pop_back();
-  State() = ApplicationState{};
+  Session() = ApplicationState{};
 }
 
 void Application::SetTitle(std::string_view title) {
-  State().title = std::string(title);
+  Session().title = std::string(title);
   QCoreApplication::setApplicationName(FromUtf8(title));
 }
 
-std::string Application::Title() { return State().title; }
+std::string Application::Title() { return Session().title; }
+
+void Application::SetIcon(const std::vector<Picture>& sizes) {
+  QIcon icon;
+  for (const Picture& picture : sizes) icon.addPixmap(ToPixmap(picture));
+  QApplication::setWindowIcon(icon);
+}
 
 int Application::Run() {
-  TForm* mainForm = State().mainForm;
+  TForm* mainForm = Session().mainForm;
   if (mainForm == nullptr) return 0;
   mainForm->Show();
   // For the start-up benchmark: report the moment the main form is on the screen and end.
   if (std::getenv("TERRGR_PROBE_SHOWN") != nullptr) {
-    WaitUntilExposed(*mainForm);
+    WaitUntilExposed(mainForm->Native());
     const auto shown = std::chrono::steady_clock::now().time_since_epoch();
     std::printf("%lld\n", static_cast<long long>(std::chrono::nanoseconds(shown).count()));
     std::fflush(stdout);
@@ -355,14 +423,14 @@ int Application::Run() {
   return QApplication::exec();
 }
 
-TForm* Application::MainForm() { return State().mainForm; }
+TForm* Application::MainForm() { return Session().mainForm; }
 
-TForm* Application::RememberedForm() { return State().remembered; }
+TForm* Application::RememberedForm() { return Session().remembered; }
 
 void Application::EndRun() { QCoreApplication::exit(0); }
 
 void Application::Adopt(std::unique_ptr<TForm> form) {
-  if (State().mainForm == nullptr) State().mainForm = form.get();
+  if (Session().mainForm == nullptr) Session().mainForm = form.get();
   forms_.push_back(std::move(form));
 }
 

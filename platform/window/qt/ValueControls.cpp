@@ -1,14 +1,17 @@
-#include "platform/qt/ValueControls.h"
+#include "platform/window/ValueControls.h"
 
 #include <limits>
 
+#include <QCalendarWidget>
+#include <QCheckBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
 #include "platform/clock/DateTime.h"
-#include "platform/qt/Controls.h"
+#include "platform/window/qt/Native.h"
 
 namespace platform {
 
@@ -48,60 +51,67 @@ public:
 
 }  // namespace
 
-TCheckBox::TCheckBox(QWidget* form, int left, int top, int width, int height, std::string_view caption)
-    : QCheckBox(FromUtf8(caption), form) {
-  setGeometry(left, top, width, height);
+TCheckBox::TCheckBox(TForm* form, int left, int top, int width, int height, std::string_view caption)
+    : TControl(std::make_unique<NativeControl>(new QCheckBox(FromUtf8(caption), WindowOf(form)))) {
+  Native().Widget().setGeometry(left, top, width, height);
 }
 
-TEdit::TEdit(QWidget* form, int left, int top, int width, int height, std::string_view text)
-    : QLineEdit(FromUtf8(text), form) {
-  setGeometry(left, top, width, height);
-  setMaxLength(std::numeric_limits<int>::max());
+bool TCheckBox::Checked() const { return WidgetOf<QCheckBox>(*this).isChecked(); }
+
+void TCheckBox::SetChecked(bool checked) { WidgetOf<QCheckBox>(*this).setChecked(checked); }
+
+TEdit::TEdit(TForm* form, int left, int top, int width, int height, std::string_view text)
+    : TControl(std::make_unique<NativeControl>(new QLineEdit(FromUtf8(text), WindowOf(form)))) {
+  auto& edit = WidgetOf<QLineEdit>(*this);
+  edit.setGeometry(left, top, width, height);
+  edit.setMaxLength(std::numeric_limits<int>::max());
 }
 
-std::string TEdit::Text() const { return text().toStdString(); }
+std::string TEdit::Text() const { return WidgetOf<QLineEdit>(*this).text().toStdString(); }
 
-void TEdit::SetText(std::string_view text) { setText(FromUtf8(text)); }
+void TEdit::SetText(std::string_view text) { WidgetOf<QLineEdit>(*this).setText(FromUtf8(text)); }
 
-TDateTimePicker::TDateTimePicker(QWidget* form, int left, int top, int width, int height)
-    : QTimeEdit(form) {
-  setGeometry(left, top, width, height);
-  setDisplayFormat(QStringLiteral("h:mm:ss"));
+TDateTimePicker::TDateTimePicker(TForm* form, int left, int top, int width, int height)
+    : TControl(std::make_unique<NativeControl>(new TimePickerWidget(WindowOf(form)))) {
+  auto& picker = WidgetOf<TimePickerWidget>(*this);
+  picker.setGeometry(left, top, width, height);
+  picker.setDisplayFormat(QStringLiteral("h:mm:ss"));
 }
 
 double TDateTimePicker::Time() const {
-  const QTime shown = time();
+  const QTime shown = WidgetOf<TimePickerWidget>(*this).time();
   return EncodeTime(shown.hour(), shown.minute(), shown.second(), shown.msec());
 }
 
 void TDateTimePicker::SetTime(double value) {
   const ClockTime clock = DecodeTime(value);
-  setTime(QTime(clock.Hour, clock.Minute, clock.Second, clock.Millisecond));
+  WidgetOf<TimePickerWidget>(*this).setTime(QTime(clock.Hour, clock.Minute, clock.Second, clock.Millisecond));
 }
 
-bool TDateTimePicker::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+bool TimePickerWidget::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
 
-TMonthCalendar::TMonthCalendar(QWidget* form, int left, int top, int width, int height, int minDay,
-                               int maxDay)
-    : QCalendarWidget(form) {
-  setGeometry(left, top, width, height);
-  setDateRange(DateOfDay(minDay), DateOfDay(maxDay));
-  setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+TMonthCalendar::TMonthCalendar(TForm* form, int left, int top, int width, int height, int minDay, int maxDay)
+    : TControl(std::make_unique<NativeControl>(new QCalendarWidget(WindowOf(form)))) {
+  auto& calendar = WidgetOf<QCalendarWidget>(*this);
+  calendar.setGeometry(left, top, width, height);
+  calendar.setDateRange(DateOfDay(minDay), DateOfDay(maxDay));
+  calendar.setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   // Short day names do not fit columns of a 183-pixel calendar.
-  setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+  calendar.setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
 }
 
-int TMonthCalendar::Date() const { return DayOfDate(selectedDate()); }
+int TMonthCalendar::Date() const { return DayOfDate(WidgetOf<QCalendarWidget>(*this).selectedDate()); }
 
 void TMonthCalendar::SetDate(int day) {
-  const int first = DayOfDate(minimumDate());
-  const int last = DayOfDate(maximumDate());
+  auto& calendar = WidgetOf<QCalendarWidget>(*this);
+  const int first = DayOfDate(calendar.minimumDate());
+  const int last = DayOfDate(calendar.maximumDate());
   // Qt would quietly clamp the date; the calendar the program was written for refuses it.
   if (day < first || day > last) {
     throw CalendarRangeError("Date " + DateText(day) + " is outside the calendar's range " + DateText(first) +
                              " to " + DateText(last));
   }
-  setSelectedDate(DateOfDay(day));
+  calendar.setSelectedDate(DateOfDay(day));
 }
 
 int GridCells::rowCount(const QModelIndex& parent) const {
@@ -176,8 +186,7 @@ void GridCells::EndUpdate() {
   endResetModel();
 }
 
-TStringGrid::TStringGrid(QWidget* form, int left, int top, int width, int height) : QTableView(form) {
-  setGeometry(left, top, width, height);
+GridWidget::GridWidget(QWidget* parent) : QTableView(parent) {
   setModel(&cells_);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setItemDelegate(new CellPainter(this));
@@ -187,19 +196,42 @@ TStringGrid::TStringGrid(QWidget* form, int left, int top, int width, int height
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setFixedHeight(24);
-  SetDefaultColWidth(64);
+  horizontalHeader()->setDefaultSectionSize(64);
 }
 
-void TStringGrid::changeEvent(QEvent* event) {
+void GridWidget::changeEvent(QEvent* event) {
   QTableView::changeEvent(event);
   // Qt's header keeps a font of its own; the fixed row is drawn in the grid's font like the others.
   if (event->type() == QEvent::FontChange) horizontalHeader()->setFont(font());
 }
 
-void TStringGrid::SetDefaultColWidth(int width) { horizontalHeader()->setDefaultSectionSize(width); }
+TStringGrid::TStringGrid(TForm* form, int left, int top, int width, int height)
+    : TControl(std::make_unique<NativeControl>(new GridWidget(WindowOf(form)))) {
+  Native().Widget().setGeometry(left, top, width, height);
+}
 
-std::string TStringGrid::Cells(int col, int row) const { return cells_.Cell(col, row).toStdString(); }
+int TStringGrid::ColCount() const { return WidgetOf<GridWidget>(*this).Cells().Columns(); }
 
-void TStringGrid::SetCells(int col, int row, std::string_view text) { cells_.SetCell(col, row, FromUtf8(text)); }
+void TStringGrid::SetColCount(int count) { WidgetOf<GridWidget>(*this).Cells().SetColumns(count); }
+
+int TStringGrid::RowCount() const { return WidgetOf<GridWidget>(*this).Cells().Rows(); }
+
+void TStringGrid::SetRowCount(int count) { WidgetOf<GridWidget>(*this).Cells().SetRows(count); }
+
+void TStringGrid::SetDefaultColWidth(int width) {
+  WidgetOf<GridWidget>(*this).horizontalHeader()->setDefaultSectionSize(width);
+}
+
+std::string TStringGrid::Cells(int col, int row) const {
+  return WidgetOf<GridWidget>(*this).Cells().Cell(col, row).toStdString();
+}
+
+void TStringGrid::SetCells(int col, int row, std::string_view text) {
+  WidgetOf<GridWidget>(*this).Cells().SetCell(col, row, FromUtf8(text));
+}
+
+void TStringGrid::BeginUpdate() { WidgetOf<GridWidget>(*this).Cells().BeginUpdate(); }
+
+void TStringGrid::EndUpdate() { WidgetOf<GridWidget>(*this).Cells().EndUpdate(); }
 
 }  // namespace platform

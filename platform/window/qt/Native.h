@@ -1,0 +1,165 @@
+#pragma once
+// The Qt side of the window layer: the widgets behind the program's forms, controls and menu entries.
+// Seen by the Qt backend and, through QtWidgets.h, by the tests and benchmarks that drive the real
+// widgets; never by the windows themselves.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QAction>
+#include <QColor>
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QProgressBar>
+#include <QString>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QWidget>
+
+#include "platform/window/Controls.h"
+#include "platform/window/Forms.h"
+
+namespace platform {
+
+// A UTF-8 text as Qt holds it.
+[[nodiscard]] QString FromUtf8(std::string_view text);
+[[nodiscard]] QColor ToQColor(Colour colour);
+// Arial and MS Sans Serif as Liberation Sans (Arial's metrics), Arial Black at black weight.
+[[nodiscard]] QFont PixelFont(const Font& font);
+[[nodiscard]] QPixmap ToPixmap(const Picture& picture);
+
+// The window of a form. It reports the window system's activations and close boxes to the form's
+// rules in the backend.
+class NativeForm : public QWidget {
+public:
+  NativeForm(TForm& owner, std::string_view caption, int left, int top, int width, int height);
+  [[nodiscard]] TForm& Owner() const { return owner_; }
+  // What the window system's activation of this window means for the form (see Forms.h).
+  void OnWindowSystemActivation();
+
+protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  TForm& owner_;
+};
+
+// The widget of a control, a child of its form's window. Owned here unless the form's window has
+// taken it with it already.
+class NativeControl {
+public:
+  explicit NativeControl(QWidget* widget) : widget_(widget) {}
+  ~NativeControl() { delete widget_.data(); }
+  NativeControl(const NativeControl&) = delete;
+  NativeControl& operator=(const NativeControl&) = delete;
+
+  [[nodiscard]] QWidget& Widget() const { return *widget_; }
+
+private:
+  QPointer<QWidget> widget_;
+};
+
+// The window a control is placed on (none for a control without a form).
+[[nodiscard]] QWidget* WindowOf(TForm* form);
+
+// The widget of a control as the class the backend made it with.
+template <class W>
+[[nodiscard]] W& WidgetOf(const TControl& control) {
+  return static_cast<W&>(control.Native().Widget());
+}
+
+// A label that sizes itself to its text, also when its font changes.
+class LabelWidget : public QLabel {
+public:
+  explicit LabelWidget(QWidget* parent);
+
+protected:
+  void changeEvent(QEvent* event) override;
+};
+
+// The port box: Return is no choice, and the tooltip is asked for each time it is about to show.
+class ComboBoxWidget : public QComboBox {
+public:
+  explicit ComboBoxWidget(QWidget* parent);
+  std::function<QString()> Hint;
+
+protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+class ProgressBarWidget : public QProgressBar {
+public:
+  using QProgressBar::QProgressBar;
+  int Step = 10;
+};
+
+// One Tab stop: Tab and Shift+Tab leave the picker instead of walking its hour, minute and second
+// fields; the arrow keys still move between them.
+class TimePickerWidget : public QTimeEdit {
+public:
+  using QTimeEdit::QTimeEdit;
+
+protected:
+  bool focusNextPrevChild(bool next) override;
+};
+
+// The cell texts of a string grid; row 0 is the fixed row, shown as the column headers.
+class GridCells : public QAbstractTableModel {
+public:
+  [[nodiscard]] int rowCount(const QModelIndex& parent) const override;
+  [[nodiscard]] int columnCount(const QModelIndex& parent) const override;
+  [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+  [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  [[nodiscard]] int Columns() const { return columns_; }
+  [[nodiscard]] int Rows() const { return static_cast<int>(rows_.size()); }
+  void SetColumns(int columns);
+  void SetRows(int rows);
+  [[nodiscard]] const QString& Cell(int col, int row) const;
+  void SetCell(int col, int row, QString text);
+  // Between the two, changes are not announced one by one; the end tells the view everything anew.
+  void BeginUpdate();
+  void EndUpdate();
+
+private:
+  bool updating_ = false;
+  int columns_ = 5;
+  std::vector<std::vector<QString>> rows_{5, std::vector<QString>(5)};
+};
+
+class GridWidget : public QTableView {
+public:
+  explicit GridWidget(QWidget* parent);
+  [[nodiscard]] GridCells& Cells() { return cells_; }
+
+protected:
+  void changeEvent(QEvent* event) override;
+
+private:
+  GridCells cells_;
+};
+
+// A menu entry is an action in its owner's context menu.
+class TMenuItem::Entry {
+public:
+  explicit Entry(QAction* action) : action_(action) {}
+  ~Entry() { delete action_.data(); }
+  Entry(const Entry&) = delete;
+  Entry& operator=(const Entry&) = delete;
+
+  [[nodiscard]] QAction& Action() const { return *action_; }
+
+private:
+  QPointer<QAction> action_;
+};
+
+}  // namespace platform
