@@ -8,12 +8,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "platform/qt/Dialogs.h"
-#include "platform/qt/Forms.h"
+#include "platform/window/Dialogs.h"
+#include "platform/window/Forms.h"
+#include "platform/window/qt/QtWidgets.h"
 
 namespace {
 
 using namespace platform;
+using platform::qt::Widget;
 
 struct CountedForm : TForm {
   CountedForm() : TForm("form", 10, 10, 300, 200) {
@@ -34,7 +36,7 @@ protected:
   static void Settle() { QTest::qWait(20); }
   // What the window system does when the user clicks into a form.
   static void ClickInto(TForm& form) {
-    form.activateWindow();
+    Widget(form).activateWindow();
     Settle();
   }
   static void LeaveForAnotherApplication() {
@@ -104,7 +106,7 @@ TEST_F(ActivationTest, ComingBackFromAnotherApplicationRunsNoActivationButALater
 TEST_F(ActivationTest, ClosingTheActiveFormBringsTheMainFormToFrontAndRunsItsActivation) {
   first->Show();
   first->Close();
-  EXPECT_FALSE(first->isVisible());
+  EXPECT_FALSE(first->Visible());
   EXPECT_EQ(main->activations, 2);
   EXPECT_EQ(Application::RememberedForm(), main);
 }
@@ -116,8 +118,8 @@ TEST_F(ActivationTest, ClosingAFormThatIsNotTheActiveOneLeavesTheMainFormAlone) 
   EXPECT_EQ(main->activations, 1);
   EXPECT_EQ(Application::RememberedForm(), second);
   // The close box takes the same road.
-  second->close();
-  EXPECT_FALSE(second->isVisible());
+  Widget(*second).close();
+  EXPECT_FALSE(second->Visible());
   EXPECT_EQ(main->activations, 2);
 }
 

@@ -10,13 +10,15 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/qt/Controls.h"
-#include "platform/qt/Forms.h"
-#include "platform/qt/ValueControls.h"
+#include "platform/window/Controls.h"
+#include "platform/window/Forms.h"
+#include "platform/window/ValueControls.h"
+#include "platform/window/qt/QtWidgets.h"
 
 namespace {
 
 using namespace platform;
+using platform::qt::Widget;
 
 class PortBoxTest : public ::testing::Test {
 protected:
@@ -41,38 +43,38 @@ TEST_F(PortBoxTest, SettingTheTextFromTheProgramRaisesNoChange) {
 }
 
 TEST_F(PortBoxTest, EveryKeystrokeIsOneChangeAndReturnAddsNoItem) {
-  box.lineEdit()->selectAll();
-  QTest::keyClicks(box.lineEdit(), "COM5");
-  QTest::keyClick(box.lineEdit(), Qt::Key_Backspace);
-  QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+  Widget(box).lineEdit()->selectAll();
+  QTest::keyClicks(Widget(box).lineEdit(), "COM5");
+  QTest::keyClick(Widget(box).lineEdit(), Qt::Key_Backspace);
+  QTest::keyClick(Widget(box).lineEdit(), Qt::Key_Return);
   EXPECT_EQ(seen, (std::vector<std::string>{"C", "CO", "COM", "COM5", "COM"}));
-  EXPECT_EQ(box.count(), 4);
+  EXPECT_EQ(Widget(box).count(), 4);
 }
 
 TEST_F(PortBoxTest, TypedTextIsNotCompletedFromTheListSoTheBoxHoldsWhatTheLastChangeSaw) {
-  box.lineEdit()->selectAll();
-  QTest::keyClicks(box.lineEdit(), "COM");
-  QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+  Widget(box).lineEdit()->selectAll();
+  QTest::keyClicks(Widget(box).lineEdit(), "COM");
+  QTest::keyClick(Widget(box).lineEdit(), Qt::Key_Return);
   EXPECT_EQ(box.Text(), "COM");
   EXPECT_EQ(seen, (std::vector<std::string>{"C", "CO", "COM"}));
 }
 
 TEST_F(PortBoxTest, ReturnAfterTypingAnItemsTextIsNoChange) {
-  box.lineEdit()->selectAll();
-  QTest::keyClicks(&box, "COM 2");
-  QTest::keyClick(&box, Qt::Key_Return);
+  Widget(box).lineEdit()->selectAll();
+  QTest::keyClicks(&Widget(box), "COM 2");
+  QTest::keyClick(&Widget(box), Qt::Key_Return);
   EXPECT_EQ(box.Text(), "COM 2");
   EXPECT_EQ(seen, (std::vector<std::string>{"C", "CO", "COM", "COM ", "COM 2"}));
 }
 
 TEST_F(PortBoxTest, EachArrowStepAndEachChoiceFromTheListIsOneChange) {
-  box.setCurrentIndex(0);
-  QTest::keyClick(&box, Qt::Key_Down);
-  QTest::keyClick(&box, Qt::Key_Down);
+  Widget(box).setCurrentIndex(0);
+  QTest::keyClick(&Widget(box), Qt::Key_Down);
+  QTest::keyClick(&Widget(box), Qt::Key_Down);
   EXPECT_EQ(seen, (std::vector<std::string>{"COM 2", "COM 3"}));
 
-  box.showPopup();
-  QAbstractItemView* list = box.view();
+  Widget(box).showPopup();
+  QAbstractItemView* list = Widget(box).view();
   QTest::qWait(50);
   const QRect item = list->visualRect(list->model()->index(3, 0));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
@@ -98,17 +100,18 @@ TEST(ProgressBar, PositionOutsideTheRangeShowsEmptyOrFullAndStepItAdvancesByTheS
 
 TEST(Label, SizesItselfToItsText) {
   TLabel label(nullptr, 5, 6, "a");
-  const int narrow = label.width();
+  const int narrow = Widget(label).width();
   label.SetCaption("a much longer text");
-  EXPECT_GT(label.width(), narrow);
-  EXPECT_EQ(label.x(), 5);
-  EXPECT_EQ(label.y(), 6);
+  EXPECT_GT(Widget(label).width(), narrow);
+  EXPECT_EQ(Widget(label).x(), 5);
+  EXPECT_EQ(Widget(label).y(), 6);
 }
 
 TEST(StringGrid, TheFixedRowIsShownInTheGridsFont) {
   TStringGrid grid(nullptr, 56, 32, 449, 305);
-  grid.setFont(PixelFont(FontFace::Arial, 13));
-  EXPECT_EQ(grid.horizontalHeader()->font().toString().toStdString(), grid.font().toString().toStdString());
+  grid.SetFont(Font{FontFace::Arial, 13, FontStyle::Regular});
+  const QTableView& shown = Widget(grid);
+  EXPECT_EQ(shown.horizontalHeader()->font().toString().toStdString(), shown.font().toString().toStdString());
 }
 
 }  // namespace

@@ -17,16 +17,18 @@
 #include <gtest/gtest.h>
 
 #include "platform/files/TextFile.h"
-#include "platform/qt/Controls.h"
-#include "platform/qt/Dialogs.h"
-#include "platform/qt/Forms.h"
-#include "platform/qt/ScriptedPrompts.h"
-#include "platform/qt/ValueControls.h"
+#include "platform/window/Controls.h"
+#include "platform/window/Dialogs.h"
+#include "platform/window/Forms.h"
+#include "platform/window/ScriptedPrompts.h"
+#include "platform/window/ValueControls.h"
+#include "platform/window/qt/QtWidgets.h"
 #include "platform/clock/DateTime.h"
 
 namespace {
 
 using namespace platform;
+using platform::qt::Widget;
 
 struct ShownDialog {
   std::string Title;
@@ -193,8 +195,8 @@ TEST_F(DialogsTest, AFailureLeavingAHandlerIsShownInTheStopBoxAndTheProgramGoesO
     ++runs;
     throw IoError(IoCode::AccessDenied);
   };
-  button.click();
-  button.click();
+  Widget(button).click();
+  Widget(button).click();
   EXPECT_EQ(runs, 2);
   const std::vector<BoxRequest> boxes = user.Boxes();
   ASSERT_EQ(boxes.size(), 2u);
@@ -236,10 +238,10 @@ TEST_F(DialogsTest, QtsOwnDialogsAndTheCalendarSpeakCzechWhateverTheSystemLocale
   EXPECT_EQ(Prompts().ChooseFile(""), std::nullopt);
   EXPECT_EQ(buttons, (std::vector<std::string>{"&Otevřít", "Zrušit"}));
 
-  QWidget form;
+  TForm form("f", 0, 0, 300, 200);
   TMonthCalendar calendar(&form, 0, 0, 183, 153, FirstCalendarDay, LastCalendarDay);
   calendar.SetDate(EncodeDate(2025, 12, 24));
-  auto* month = calendar.findChild<QToolButton*>("qt_calendar_monthbutton");
+  auto* month = Widget(calendar).findChild<QToolButton*>("qt_calendar_monthbutton");
   ASSERT_NE(month, nullptr);
   EXPECT_EQ(month->text().toStdString(), "prosinec");
 }

@@ -23,6 +23,8 @@
 
 namespace {
 
+using platform::qt::Widget;
+
 using platform::BoxKind;
 
 TEST_F(ProgramTest, StartUpCreatesEveryWindowHiddenWithTheMainWindowFirst) {
@@ -36,7 +38,7 @@ TEST_F(ProgramTest, StartUpCreatesEveryWindowHiddenWithTheMainWindowFirst) {
                                 static_cast<platform::TForm*>(ui::Form1),
                                 static_cast<platform::TForm*>(ui::Form2),
                                 static_cast<platform::TForm*>(ui::Form4)}) {
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->Visible());
   }
   EXPECT_FALSE(ui::Link->PortOpen());
   EXPECT_EQ(ui::SDIAppForm->ComboBox1.Text(), "COM 1");
@@ -47,7 +49,7 @@ TEST_F(ProgramTest, WithoutAPortFileTheBoxKeepsCom1AndTheFirstChangeCreatesTheFi
   EXPECT_EQ(ui::SDIAppForm->ComboBox1.Text(), "COM 1");
   EXPECT_FALSE(std::filesystem::exists(PortFilePath()));
   EXPECT_EQ(ui::PortFileDirectory, workDirectory_);
-  QTest::keyClick(&ui::SDIAppForm->ComboBox1, Qt::Key_Down);
+  QTest::keyClick(&Widget(ui::SDIAppForm->ComboBox1), Qt::Key_Down);
   EXPECT_EQ(PortFileBytes(), "COM 2");
   EXPECT_FALSE(ui::Link->PortOpen());
   EXPECT_TRUE(user.Events().empty());
@@ -79,10 +81,10 @@ TEST_F(ProgramTest, ButtonsOpenTheLinkOnTheBoxTextOrReportThatThePortDidNotConne
   StartLogger(sim::Simulator::DemoCampaign());
   WritePortFile("COM 3");  // names a path that does not exist
   ShowMainWindow();
-  ui::SDIAppForm->Button1.click();
-  EXPECT_FALSE(ui::Form1->isVisible());
-  ui::SDIAppForm->Button2.click();
-  EXPECT_FALSE(ui::Form2->isVisible());
+  Widget(ui::SDIAppForm->Button1).click();
+  EXPECT_FALSE(ui::Form1->Visible());
+  Widget(ui::SDIAppForm->Button2).click();
+  EXPECT_FALSE(ui::Form2->Visible());
   ASSERT_EQ(user.Events().size(), 4u);
   EXPECT_EQ(user.Events()[0].What, platform::PromptEvent::Type::Beep);
   const platform::BoxRequest& box = user.Events()[1].Box;
@@ -94,18 +96,18 @@ TEST_F(ProgramTest, ButtonsOpenTheLinkOnTheBoxTextOrReportThatThePortDidNotConne
 
   user.ClearEvents();
   ui::SDIAppForm->ComboBox1.SetText("COM 1");
-  ui::SDIAppForm->Button1.click();
+  Widget(ui::SDIAppForm->Button1).click();
   EXPECT_TRUE(ui::Link->PortOpen());
-  EXPECT_TRUE(ui::Form1->isVisible());
+  EXPECT_TRUE(ui::Form1->Visible());
   EXPECT_TRUE(user.Events().empty());
 }
 
 TEST_F(ProgramTest, TypingWhileTheLinkIsOpenReopensItAtEveryKeystrokeAndReportsTheFirstFailureOnce) {
   StartLogger(sim::Simulator::DemoCampaign());
   ShowMainWindow();
-  ui::SDIAppForm->Button1.click();
+  Widget(ui::SDIAppForm->Button1).click();
   ASSERT_TRUE(ui::Link->PortOpen());
-  QLineEdit* edit = ui::SDIAppForm->ComboBox1.lineEdit();
+  QLineEdit* edit = Widget(ui::SDIAppForm->ComboBox1).lineEdit();
   edit->end(false);
   QTest::keyClick(edit, Qt::Key_Backspace);  // "COM ": the reopening fails
   QTest::keyClick(edit, Qt::Key_3);          // "COM 3": the link is closed now; only the file
@@ -120,9 +122,9 @@ TEST_F(ProgramTest, TypingWhileTheLinkIsOpenReopensItAtEveryKeystrokeAndReportsT
 TEST_F(ProgramTest, AChoiceThatKeepsAWorkingPortReopensTheLinkSilently) {
   StartLogger(sim::Simulator::DemoCampaign());
   ShowMainWindow();
-  ui::SDIAppForm->Button1.click();
-  ui::SDIAppForm->ComboBox1.setCurrentIndex(1);
-  QTest::keyClick(&ui::SDIAppForm->ComboBox1, Qt::Key_Up);  // back to "COM 1"
+  Widget(ui::SDIAppForm->Button1).click();
+  Widget(ui::SDIAppForm->ComboBox1).setCurrentIndex(1);
+  QTest::keyClick(&Widget(ui::SDIAppForm->ComboBox1), Qt::Key_Up);  // back to "COM 1"
   EXPECT_TRUE(ui::Link->PortOpen());
   EXPECT_EQ(PortFileBytes(), "COM 1");
   EXPECT_TRUE(user.Boxes().empty());
@@ -131,10 +133,10 @@ TEST_F(ProgramTest, AChoiceThatKeepsAWorkingPortReopensTheLinkSilently) {
 TEST_F(ProgramTest, AFailedWriteOfThePortFileShowsTheIoErrorAndLeavesTheLinkOnTheOldPort) {
   StartLogger(sim::Simulator::DemoCampaign());
   ShowMainWindow();
-  ui::SDIAppForm->Button1.click();
+  Widget(ui::SDIAppForm->Button1).click();
   ASSERT_TRUE(ui::Link->PortOpen());
   std::filesystem::create_directory(PortFilePath());  // fails for root too
-  QTest::keyClick(&ui::SDIAppForm->ComboBox1, Qt::Key_Down);
+  QTest::keyClick(&Widget(ui::SDIAppForm->ComboBox1), Qt::Key_Down);
   EXPECT_EQ(ui::SDIAppForm->ComboBox1.Text(), "COM 2");
   EXPECT_TRUE(ui::Link->PortOpen());  // still on COM 1: "COM 2" would not have opened
   ASSERT_EQ(user.Boxes().size(), 1u);
@@ -165,18 +167,18 @@ TEST_F(ProgramTest, APortFileThatIsNoRegularFileCountsAsNoneAtStartAndIsRefusedA
       continue;
     }
     user.ClearEvents();
-    ui::SDIAppForm->ComboBox1.setCurrentIndex(0);
+    Widget(ui::SDIAppForm->ComboBox1).setCurrentIndex(0);
     ui::SDIAppForm->ComboBox1.SetText("COM 1");
     // Opening a FIFO the blocking way would wait here for good: the alarm ends such a run instead
     // of hanging it, a generous bound for what takes milliseconds.
     ::alarm(10);
     ui::SDIAppForm->FormActivate();
     ShowMainWindow();
-    EXPECT_TRUE(ui::SDIAppForm->isVisible());
+    EXPECT_TRUE(ui::SDIAppForm->Visible());
     EXPECT_EQ(ui::SDIAppForm->ComboBox1.Text(), "COM 1");
     EXPECT_TRUE(user.Events().empty());
 
-    QTest::keyClick(&ui::SDIAppForm->ComboBox1, Qt::Key_Down);
+    QTest::keyClick(&Widget(ui::SDIAppForm->ComboBox1), Qt::Key_Down);
     ::alarm(0);
     EXPECT_EQ(ui::SDIAppForm->ComboBox1.Text(), "COM 2");
     ASSERT_EQ(user.Boxes().size(), 1u);
@@ -201,7 +203,7 @@ TEST_F(ProgramTest, TheMainWindowFollowsTheCurrentDirectoryToItsNextActivation) 
   ui::Form1->Close();  // the active window closes: the main window comes to front
   EXPECT_EQ(ui::PortFileDirectory, other);
   EXPECT_EQ(ui::SDIAppForm->ComboBox1.Text(), "COM 4");
-  QTest::keyClick(&ui::SDIAppForm->ComboBox1, Qt::Key_Down);
+  QTest::keyClick(&Widget(ui::SDIAppForm->ComboBox1), Qt::Key_Down);
   EXPECT_EQ(platform::ReadFirstLine(other + "/nastav.txt"), "COM 2");
   EXPECT_FALSE(std::filesystem::exists(PortFilePath()));
 }
@@ -209,7 +211,7 @@ TEST_F(ProgramTest, TheMainWindowFollowsTheCurrentDirectoryToItsNextActivation) 
 TEST_F(ProgramTest, TheEndOfTheRunClosesAnOpenLink) {
   StartLogger(sim::Simulator::DemoCampaign());
   ShowMainWindow();
-  ui::SDIAppForm->Button1.click();
+  Widget(ui::SDIAppForm->Button1).click();
   ASSERT_TRUE(ui::Link->PortOpen());
   ui::Finish();
   EXPECT_FALSE(ui::Link->PortOpen());
@@ -223,8 +225,8 @@ TEST_F(ProgramTest, ThePortBoxSaysWhichDeviceFailedAndWhyAndListsThePortFilesBad
   platform::WriteWholeText(portFile, "COM 2 = /nonexistent/terrgr-by-file\nCOM 3 /dev/ttyUSB0\n");
   WritePortFile("COM 2");
   ShowMainWindow();
-  ui::SDIAppForm->Button2.click();
-  EXPECT_FALSE(ui::Form2->isVisible());
+  Widget(ui::SDIAppForm->Button2).click();
+  EXPECT_FALSE(ui::Form2->Visible());
   ASSERT_EQ(user.Boxes().size(), 1u);
   EXPECT_EQ(user.Boxes()[0].Text,
             std::string(logger::notices::PortNotConnected) +
@@ -236,16 +238,16 @@ TEST_F(ProgramTest, AConfigurationThatFailsIsNamedSoAndTheLinkKeepsTheDeviceAsBe
   StartLogger(sim::Simulator::DemoCampaign());
   ui::Link.emplace(std::make_unique<testing_support::RefusingLineSettings>());
   ShowMainWindow();
-  ui::SDIAppForm->Button2.click();
-  EXPECT_FALSE(ui::Form2->isVisible());
+  Widget(ui::SDIAppForm->Button2).click();
+  EXPECT_FALSE(ui::Form2->Visible());
   EXPECT_TRUE(ui::Link->PortOpen());
   ASSERT_EQ(user.Boxes().size(), 1u);
   EXPECT_EQ(user.Boxes()[0].Text, std::string(logger::notices::PortNotConnected) + "\nPort " +
                                       std::getenv("TERRGR_COM1") +
                                       " nelze nastavit na 1200 Bd, 8 bitů, bez parity, 1 stop bit.");
   // The device stays obtained: the second press shows the window without a new attempt.
-  ui::SDIAppForm->Button1.click();
-  EXPECT_TRUE(ui::Form1->isVisible());
+  Widget(ui::SDIAppForm->Button1).click();
+  EXPECT_TRUE(ui::Form1->Visible());
   EXPECT_EQ(user.Boxes().size(), 1u);
 }
 
@@ -253,9 +255,9 @@ TEST_F(ProgramTest, ThePortBoxTooltipNamesTheDeviceItsTextLeadsToWhenItShows) {
   StartLogger(sim::Simulator::DemoCampaign());
   ShowMainWindow();
   auto tooltip = [] {
-    QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), ui::SDIAppForm->ComboBox1.mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(&ui::SDIAppForm->ComboBox1, &hover);
-    return ui::SDIAppForm->ComboBox1.toolTip().toStdString();
+    QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), Widget(ui::SDIAppForm->ComboBox1).mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&Widget(ui::SDIAppForm->ComboBox1), &hover);
+    return Widget(ui::SDIAppForm->ComboBox1).toolTip().toStdString();
   };
   EXPECT_EQ(tooltip(), "COM 1: " + std::string(std::getenv("TERRGR_COM1")) + " (proměnná TERRGR_COM1)");
   ui::SDIAppForm->ComboBox1.SetText("COM 5");

@@ -18,6 +18,8 @@
 
 namespace {
 
+using platform::qt::Widget;
+
 using platform::BoxKind;
 using platform::PromptEvent;
 namespace notices = logger::notices;
@@ -51,22 +53,22 @@ public:
 TEST_F(ProgramTest, AGoodReadoutShowsTheBatteryChargeAndOffersTheSave) {
   StartLogger(SmallCampaign(20));
   ShowMainWindow();
-  ui::SDIAppForm->Button2.click();
+  Widget(ui::SDIAppForm->Button2).click();
   ui::TForm2& window = *ui::Form2;
-  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(window.Visible());
   EXPECT_EQ(platform::Application::RememberedForm(), &window);
   EXPECT_EQ(window.ProgressBar1.Max(), 40);
   EXPECT_EQ(window.ProgressBar1.Position(), 40);
   EXPECT_EQ(window.Label2.Caption(), Countdown(0));
-  EXPECT_TRUE(window.Label3.isVisible());
+  EXPECT_TRUE(Widget(window.Label3).isVisible());
   EXPECT_EQ(window.Label3.Caption(), Battery(88));
-  EXPECT_TRUE(window.ProgressBar2.isVisible());
+  EXPECT_TRUE(Widget(window.ProgressBar2).isVisible());
   EXPECT_EQ(window.ProgressBar2.Position(), 88);
-  EXPECT_TRUE(window.Button1.isVisible());
+  EXPECT_TRUE(Widget(window.Button1).isVisible());
   EXPECT_TRUE(user.Events().empty());
 
-  window.Button1.click();
-  EXPECT_TRUE(ui::Form4->isVisible());
+  Widget(window.Button1).click();
+  EXPECT_TRUE(ui::Form4->Visible());
   EXPECT_EQ(platform::Application::RememberedForm(), ui::Form4);
 }
 
@@ -104,7 +106,7 @@ TEST_F(ProgramTest, EveryReadoutFailureEndsInOneBoxAfterABeepWithTheBatteryAndSa
     StartLogger(c.Campaign, c.Faults);
     if (ui::Link->PortOpen()) ui::Link->CloseLoggerPort();
     ui::SDIAppForm->Show();
-    ui::SDIAppForm->Button2.click();
+    Widget(ui::SDIAppForm->Button2).click();
     const std::vector<PromptEvent>& events = user.Events();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].What, PromptEvent::Type::Beep);
@@ -114,9 +116,9 @@ TEST_F(ProgramTest, EveryReadoutFailureEndsInOneBoxAfterABeepWithTheBatteryAndSa
     EXPECT_EQ(events[1].Box.Buttons, platform::mbOK);
     EXPECT_EQ(ui::Form2->Label2.Caption(), c.Countdown);
     EXPECT_EQ(ui::Form2->ProgressBar1.Position(), c.Bar);
-    EXPECT_FALSE(ui::Form2->Label3.isVisible());
-    EXPECT_FALSE(ui::Form2->ProgressBar2.isVisible());
-    EXPECT_FALSE(ui::Form2->Button1.isVisible());
+    EXPECT_FALSE(Widget(ui::Form2->Label3).isVisible());
+    EXPECT_FALSE(Widget(ui::Form2->ProgressBar2).isVisible());
+    EXPECT_FALSE(Widget(ui::Form2->Button1).isVisible());
   }
 }
 
@@ -126,7 +128,7 @@ TEST_F(ProgramTest, TheBatteryFigureIsTruncatedAndUnclampedWhileItsBarShowsEmpty
     StartLogger(SmallCampaign(3, raw));
     if (ui::Link->PortOpen()) ui::Link->CloseLoggerPort();
     ui::SDIAppForm->Show();
-    ui::SDIAppForm->Button2.click();
+    Widget(ui::SDIAppForm->Button2).click();
     EXPECT_EQ(ui::Form2->Label3.Caption(), Battery(percent)) << raw;
     EXPECT_EQ(ui::Form2->ProgressBar2.Position(), std::clamp(percent, 0, 100)) << raw;
   }
@@ -139,11 +141,11 @@ TEST_F(ProgramTest, ALoggerFaultIsReportedAfterTheBatteryAndBeforeTheSaveButtonA
   bool batteryShownDuringBox = false;
   bool saveShownDuringBox = true;
   user.DuringBox = [&](const platform::BoxRequest&) {
-    batteryShownDuringBox = ui::Form2->Label3.isVisible() && ui::Form2->Label3.Caption() == Battery(88);
-    saveShownDuringBox = ui::Form2->Button1.isVisible();
+    batteryShownDuringBox = Widget(ui::Form2->Label3).isVisible() && ui::Form2->Label3.Caption() == Battery(88);
+    saveShownDuringBox = Widget(ui::Form2->Button1).isVisible();
   };
   ShowMainWindow();
-  ui::SDIAppForm->Button2.click();
+  Widget(ui::SDIAppForm->Button2).click();
   ASSERT_EQ(user.Events().size(), 2u);
   EXPECT_EQ(user.Events()[0].What, PromptEvent::Type::Beep);
   EXPECT_EQ(user.Events()[1].Box.Kind, BoxKind::Information);
@@ -151,7 +153,7 @@ TEST_F(ProgramTest, ALoggerFaultIsReportedAfterTheBatteryAndBeforeTheSaveButtonA
   EXPECT_EQ(user.Events()[1].Box.Buttons, platform::mbOK);
   EXPECT_TRUE(batteryShownDuringBox);
   EXPECT_FALSE(saveShownDuringBox);
-  EXPECT_TRUE(ui::Form2->Button1.isVisible());
+  EXPECT_TRUE(Widget(ui::Form2->Button1).isVisible());
 }
 
 TEST_F(ProgramTest, EverySampleByteRepaintsTheCountdownBeforeTheBarAdvances) {
@@ -161,9 +163,9 @@ TEST_F(ProgramTest, EverySampleByteRepaintsTheCountdownBeforeTheBarAdvances) {
   ShowMainWindow();
   PaintWatch window;
   PaintWatch countdown;
-  ui::Form2->installEventFilter(&window);
-  ui::Form2->Label2.installEventFilter(&countdown);
-  ui::SDIAppForm->Button2.click();
+  Widget(*ui::Form2).installEventFilter(&window);
+  Widget(ui::Form2->Label2).installEventFilter(&countdown);
+  Widget(ui::SDIAppForm->Button2).click();
   // The window is first painted with the reset display, never with the design-time texts.
   ASSERT_FALSE(window.Seen.empty());
   EXPECT_EQ(window.Seen[0], std::make_pair(std::string(), 0));
@@ -177,8 +179,8 @@ TEST_F(ProgramTest, EverySampleByteRepaintsTheCountdownBeforeTheBarAdvances) {
 TEST_F(ProgramTest, ANewActivationHidesTheLastResultAndReadsAgainWhileBringingToFrontDoesNot) {
   sim::Simulator& logger = StartLogger(SmallCampaign(2));
   ShowMainWindow();
-  ui::SDIAppForm->Button2.click();
-  ASSERT_TRUE(ui::Form2->Button1.isVisible());
+  Widget(ui::SDIAppForm->Button2).click();
+  ASSERT_TRUE(Widget(ui::Form2->Button1).isVisible());
 
   // Pressing the button again while the window is in front runs nothing new.
   ui::Form2->Show();
@@ -187,12 +189,12 @@ TEST_F(ProgramTest, ANewActivationHidesTheLastResultAndReadsAgainWhileBringingTo
   sim::Faults wrongReply;
   wrongReply.ReadoutReply = 0;
   logger.SetFaults(wrongReply);
-  ui::SDIAppForm->activateWindow();
+  Widget(*ui::SDIAppForm).activateWindow();
   QTest::qWait(20);
   ASSERT_EQ(platform::Application::RememberedForm(), ui::SDIAppForm);
-  ui::SDIAppForm->Button2.click();
-  EXPECT_FALSE(ui::Form2->Button1.isVisible());
-  EXPECT_FALSE(ui::Form2->Label3.isVisible());
+  Widget(ui::SDIAppForm->Button2).click();
+  EXPECT_FALSE(Widget(ui::Form2->Button1).isVisible());
+  EXPECT_FALSE(Widget(ui::Form2->Label3).isVisible());
   EXPECT_EQ(ui::Form2->Label3.Caption(), notices::BatteryPrefix);
   ASSERT_EQ(user.Boxes().size(), 1u);
   QTest::qWait(20);
@@ -205,11 +207,11 @@ TEST_F(ProgramTest, ANewActivationHidesTheLastResultAndReadsAgainWhileBringingTo
 TEST_F(ProgramTest, ClosingTheReadoutWindowBringsTheMainWindowBackWhichReadsThePortFileAgain) {
   StartLogger(SmallCampaign(2));
   ShowMainWindow();
-  ui::SDIAppForm->Button2.click();
+  Widget(ui::SDIAppForm->Button2).click();
   WritePortFile("COM 1\rchanged meanwhile");
   ui::SDIAppForm->ComboBox1.SetText("COM 4");
-  ui::Form2->close();
-  EXPECT_FALSE(ui::Form2->isVisible());
+  Widget(*ui::Form2).close();
+  EXPECT_FALSE(ui::Form2->Visible());
   EXPECT_EQ(platform::Application::RememberedForm(), ui::SDIAppForm);
   EXPECT_EQ(ui::SDIAppForm->ComboBox1.Text(), "COM 1");
 }
@@ -238,13 +240,13 @@ TEST_F(ProgramTest, TheCloseBoxDuringAReadoutAsksAndYesGivesItUpWhileNoLetsItEnd
     user.DuringBox = [&](const platform::BoxRequest&) { countdownWhenAsked = ui::Form2->ProgressBar1.Position(); };
     // The close box, once the block is well under way.
     QTimer closeMidBlock;
-    QObject::connect(&closeMidBlock, &QTimer::timeout, ui::Form2, [&closeMidBlock] {
+    QObject::connect(&closeMidBlock, &QTimer::timeout, &Widget(*ui::Form2), [&closeMidBlock] {
       if (ui::Form2->ProgressBar1.Position() < 20) return;
       closeMidBlock.stop();
-      ui::Form2->close();
+      Widget(*ui::Form2).close();
     });
     closeMidBlock.start(5);
-    ui::SDIAppForm->Button2.click();
+    Widget(ui::SDIAppForm->Button2).click();
     closeMidBlock.stop();
     user.DuringBox = {};
 
@@ -254,9 +256,9 @@ TEST_F(ProgramTest, TheCloseBoxDuringAReadoutAsksAndYesGivesItUpWhileNoLetsItEnd
     EXPECT_EQ(user.Boxes()[0].Text, notices::CancelReadoutQuestion);
     EXPECT_EQ(user.Boxes()[0].Buttons, platform::mbYes | platform::mbNo);
     EXPECT_GE(countdownWhenAsked, 20);
-    EXPECT_EQ(ui::Form2->isVisible(), c.WindowStays);
+    EXPECT_EQ(ui::Form2->Visible(), c.WindowStays);
     EXPECT_EQ(ui::Readout.LastReadoutCompleted, c.WindowStays);
-    EXPECT_EQ(ui::Form2->Button1.isVisible(), c.WindowStays);
+    EXPECT_EQ(Widget(ui::Form2->Button1).isVisible(), c.WindowStays);
     if (c.WindowStays) {
       EXPECT_EQ(ui::Readout.BytesReceived, 600);
     } else {
@@ -266,18 +268,18 @@ TEST_F(ProgramTest, TheCloseBoxDuringAReadoutAsksAndYesGivesItUpWhileNoLetsItEnd
 
     user.ClearEvents();
     PaintWatch countdown;
-    ui::Form2->Label2.installEventFilter(&countdown);
-    ui::SDIAppForm->Button2.click();
-    ui::Form2->Label2.removeEventFilter(&countdown);
+    Widget(ui::Form2->Label2).installEventFilter(&countdown);
+    Widget(ui::SDIAppForm->Button2).click();
+    Widget(ui::Form2->Label2).removeEventFilter(&countdown);
     // While the rest of a given-up block still comes, the countdown label says so.
     const bool waitShown = std::any_of(countdown.Seen.begin(), countdown.Seen.end(), [](const auto& seen) {
       return seen.first.starts_with(notices::LoggerStillSending);
     });
     EXPECT_EQ(waitShown, !c.WindowStays);
     EXPECT_TRUE(user.Events().empty());
-    EXPECT_TRUE(ui::Form2->Button1.isVisible());
+    EXPECT_TRUE(Widget(ui::Form2->Button1).isVisible());
     EXPECT_EQ(ui::Readout.BytesReceived, 600);
-    ui::Form2->close();
+    Widget(*ui::Form2).close();
   }
 }
 
@@ -286,12 +288,12 @@ TEST_F(ProgramTest, AClickOnTheMainWindowDuringAReadoutTakesEffectOnlyAfterIt) {
   sim::Simulator& logger = StartLogger(SmallCampaign(100));
   logger.SetPace(2ms);
   ShowMainWindow();
-  QTimer::singleShot(100, ui::SDIAppForm, [] { QTest::mouseClick(&ui::SDIAppForm->Button1, Qt::LeftButton); });
-  ui::SDIAppForm->Button2.click();
-  EXPECT_TRUE(ui::Form2->Button1.isVisible());
-  EXPECT_FALSE(ui::Form1->isVisible());
+  QTimer::singleShot(100, &Widget(*ui::SDIAppForm), [] { QTest::mouseClick(&Widget(ui::SDIAppForm->Button1), Qt::LeftButton); });
+  Widget(ui::SDIAppForm->Button2).click();
+  EXPECT_TRUE(Widget(ui::Form2->Button1).isVisible());
+  EXPECT_FALSE(ui::Form1->Visible());
   QTest::qWait(50);
-  EXPECT_TRUE(ui::Form1->isVisible());
+  EXPECT_TRUE(ui::Form1->Visible());
 }
 
 }  // namespace

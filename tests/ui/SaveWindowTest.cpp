@@ -23,6 +23,8 @@
 
 namespace {
 
+using platform::qt::Widget;
+
 using platform::BoxKind;
 using platform::PromptEvent;
 
@@ -65,11 +67,11 @@ protected:
     StartLogger(std::move(campaign), faults);
     if (ui::Link->PortOpen()) ui::Link->CloseLoggerPort();
     ui::SDIAppForm->Show();
-    ui::SDIAppForm->Button2.click();
+    Widget(ui::SDIAppForm->Button2).click();
   }
 
   // The save window's whole road: the read-out window's button shows it.
-  void PressSave() { ui::Form2->Button1.click(); }
+  void PressSave() { Widget(ui::Form2->Button1).click(); }
 
   [[nodiscard]] std::vector<std::string> GridRow(int row) const {
     std::vector<std::string> cells;
@@ -86,13 +88,13 @@ protected:
 
 TEST_F(SaveWindowTest, ASaveWritesTheReadoutToTheChosenFileAndShowsTheFileAsReadBack) {
   ReadOut(FineExample());
-  ASSERT_TRUE(ui::Form2->Button1.isVisible());
+  ASSERT_TRUE(Widget(ui::Form2->Button1).isVisible());
   user.AnswerFile(SavePath("mereni.txt"));
   PressSave();
 
   EXPECT_EQ(FileBytes(SavePath("mereni.txt")), FineExampleFile);
-  EXPECT_TRUE(ui::Form4->isVisible());
-  EXPECT_FALSE(ui::Form2->isVisible());
+  EXPECT_TRUE(ui::Form4->Visible());
+  EXPECT_FALSE(ui::Form2->Visible());
   ASSERT_EQ(user.Events().size(), 1u);
   EXPECT_EQ(user.Events()[0].What, PromptEvent::Type::FileDialog);
   EXPECT_EQ(user.Events()[0].LastName, "");
@@ -105,18 +107,18 @@ TEST_F(SaveWindowTest, ASaveWritesTheReadoutToTheChosenFileAndShowsTheFileAsRead
   EXPECT_EQ(GridRow(1), (std::vector<std::string>{"5.3.2004", "9:7", " 12.3", "100.0", "  0.0", "6553.5"}));
   EXPECT_EQ(GridRow(2), (std::vector<std::string>{"5.3.2004", "14:7", "  0.0", " 30.0", "  0.0", "655.3"}));
   for (int row = 3; row <= 5; ++row) EXPECT_EQ(GridRow(row), std::vector<std::string>(6)) << row;
-  EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
+  EXPECT_FALSE(Widget(grid).model()->flags(Widget(grid).model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
 }
 
 TEST_F(SaveWindowTest, ComingBackToTheSaveWindowAsksAgainAndSavesTheSameReadoutOnceMore) {
   ReadOut(FineExample());
   user.AnswerFile(SavePath("first.txt"));
   PressSave();
-  ui::SDIAppForm->activateWindow();
+  Widget(*ui::SDIAppForm).activateWindow();
   QTest::qWait(20);
   user.ClearEvents();
   user.AnswerFile(SavePath("second.txt"));
-  ui::Form4->activateWindow();
+  Widget(*ui::Form4).activateWindow();
   QTest::qWait(20);
 
   ASSERT_EQ(user.Events().size(), 1u);
@@ -182,7 +184,7 @@ TEST_F(SaveWindowTest, ARecordLeftByAReadoutThatDidNotCompleteIsNotSaved) {
   ReadOut(CoarseRows(3), wrongSum);
   ASSERT_FALSE(ui::Readout.LastReadoutCompleted);
   user.ClearEvents();
-  ui::Form4->activateWindow();
+  Widget(*ui::Form4).activateWindow();
   QTest::qWait(20);
 
   const std::vector<PromptEvent>& events = user.Events();
@@ -201,7 +203,7 @@ TEST_F(SaveWindowTest, WithNoSensorRecordedTheUserIsToldBeforeAnyFileIsChosenOrT
   sim::Campaign noSensor = CoarseRows(5);
   noSensor.Mode = logger::ModeBits::Coarse;
   ReadOut(noSensor);
-  ASSERT_TRUE(ui::Form2->Button1.isVisible());
+  ASSERT_TRUE(Widget(ui::Form2->Button1).isVisible());
   PressSave();
 
   const std::vector<PromptEvent>& events = user.Events();
@@ -320,11 +322,11 @@ namespace {
 // The grid's context menu starts the viewer on the file just saved: the program found on PATH here,
 // since none lies beside the test. Without a viewer anywhere the user is told.
 TEST_F(SaveWindowTest, TheGridsContextMenuOpensTheSavedFileInTheViewer) {
-  const QList<QAction*> actions = grid.actions();
+  const QList<QAction*> actions = Widget(grid).actions();
   ASSERT_EQ(actions.size(), 1);
   QAction* openInChart = actions[0];
   EXPECT_EQ(openInChart->text(), QStringLiteral("Otevřít v grafu"));
-  EXPECT_EQ(grid.contextMenuPolicy(), Qt::ActionsContextMenu);
+  EXPECT_EQ(Widget(grid).contextMenuPolicy(), Qt::ActionsContextMenu);
   EXPECT_FALSE(openInChart->isEnabled());
 
   ReadOut(FineExample());

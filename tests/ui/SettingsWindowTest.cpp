@@ -17,6 +17,8 @@
 
 namespace {
 
+using platform::qt::Widget;
+
 using platform::BoxKind;
 using platform::PromptEvent;
 namespace notices = logger::notices;
@@ -60,7 +62,7 @@ protected:
 TEST_F(SettingsWindowTest, ActivationPutsTodayIntoTheCalendarAndTheCurrentMinuteIntoThePicker) {
   form.Show();
   EXPECT_EQ(form.MonthCalendar1.Date(), Today);
-  EXPECT_EQ(form.DateTimePicker1.text().toStdString(), "14:07:00");
+  EXPECT_EQ(Widget(form.DateTimePicker1).text().toStdString(), "14:07:00");
   EXPECT_EQ(ShownStartStamp(), Now);
 
   // Every activation overwrites what the user chose.
@@ -70,19 +72,19 @@ TEST_F(SettingsWindowTest, ActivationPutsTodayIntoTheCalendarAndTheCurrentMinute
   ui::SDIAppForm->Show();
   form.Show();
   EXPECT_EQ(form.MonthCalendar1.Date(), Today + 1);
-  EXPECT_EQ(form.DateTimePicker1.text().toStdString(), "23:59:00");
+  EXPECT_EQ(Widget(form.DateTimePicker1).text().toStdString(), "23:59:00");
   EXPECT_EQ(ShownStartStamp(), Now + 1440 + (23 * 60 + 59) - (14 * 60 + 7));
   EXPECT_TRUE(user.Events().empty());
 }
 
 TEST_F(SettingsWindowTest, TabWalksTheControlsInTheDesignedOrderAndTheTimePickerIsOneStop) {
   form.Show();
-  form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  form.CheckBox1.setFocus();
-  const std::vector<QWidget*> order = {&form.CheckBox2,       &form.CheckBox3,       &form.CheckBox4,
-                                       &form.ComboBox1,       &form.Button1,         &form.DateTimePicker1,
-                                       &form.MonthCalendar1,  &form.Edit1,           &form.CheckBox1};
+  Widget(form).activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Widget(form)));
+  Widget(form.CheckBox1).setFocus();
+  const std::vector<QWidget*> order = {&Widget(form.CheckBox2),       &Widget(form.CheckBox3),       &Widget(form.CheckBox4),
+                                       &Widget(form.ComboBox1),       &Widget(form.Button1),         &Widget(form.DateTimePicker1),
+                                       &Widget(form.MonthCalendar1),  &Widget(form.Edit1),           &Widget(form.CheckBox1)};
   // The calendar takes the focus through the day table inside it.
   const auto holder = [](QWidget* control) {
     QWidget* focus = QApplication::focusWidget();
@@ -93,9 +95,9 @@ TEST_F(SettingsWindowTest, TabWalksTheControlsInTheDesignedOrderAndTheTimePicker
     ASSERT_TRUE(holder(next)) << "expected " << next->metaObject()->className() << ", focus on "
                               << QApplication::focusWidget()->metaObject()->className();
   }
-  form.DateTimePicker1.setFocus();
-  QTest::keyClick(&form.DateTimePicker1, Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_TRUE(holder(&form.Button1));
+  Widget(form.DateTimePicker1).setFocus();
+  QTest::keyClick(&Widget(form.DateTimePicker1), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_TRUE(holder(&Widget(form.Button1)));
 }
 
 TEST_F(SettingsWindowTest, TodayOutsideTheCalendarGoesToTheDefaultHandlerAndThePickerKeepsItsTime) {
@@ -106,8 +108,8 @@ TEST_F(SettingsWindowTest, TodayOutsideTheCalendarGoesToTheDefaultHandlerAndTheP
   EXPECT_EQ(user.Boxes()[0].Kind, BoxKind::Failure);
   EXPECT_EQ(user.Boxes()[0].Caption, "TERRGR95");
   EXPECT_EQ(user.Boxes()[0].Text, "Date 1.1.2031 is outside the calendar's range 1.1.2001 to 31.12.2030.");
-  EXPECT_EQ(form.DateTimePicker1.text().toStdString(), "8:45:00");
-  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(Widget(form.DateTimePicker1).text().toStdString(), "8:45:00");
+  EXPECT_TRUE(form.Visible());
 }
 
 TEST_F(SettingsWindowTest, EveryFailedCheckBeepsShowsItsErrorBoxAndLeavesTheWindowOpen) {
@@ -146,7 +148,7 @@ TEST_F(SettingsWindowTest, EveryFailedCheckBeepsShowsItsErrorBoxAndLeavesTheWind
     std::string intervalDuringBox;
     user.DuringBox = [&](const platform::BoxRequest&) { intervalDuringBox = form.Edit1.Text(); };
 
-    form.Button1.click();
+    Widget(form.Button1).click();
     const std::vector<PromptEvent>& events = user.Events();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].What, PromptEvent::Type::Beep);
@@ -157,7 +159,7 @@ TEST_F(SettingsWindowTest, EveryFailedCheckBeepsShowsItsErrorBoxAndLeavesTheWind
     // The field is set back only after the box.
     EXPECT_EQ(intervalDuringBox, c.Interval);
     EXPECT_EQ(form.Edit1.Text(), c.IntervalAfter);
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.Visible());
   }
 }
 
@@ -172,35 +174,35 @@ TEST_F(SettingsWindowTest, EntriesThatPassEveryCheckGoToTheUploadAndTheWindowClo
     form.Edit1.SetText(interval);
     TickSensors(false, false, true, false);
     form.DateTimePicker1.SetTime(logger::PickerTimeForMinute(14 * 60 + 7 + 2));
-    form.Button1.click();
+    Widget(form.Button1).click();
     ASSERT_EQ(user.Boxes().size(), 1u);
     EXPECT_EQ(user.Boxes()[0].Text, notices::UploadLinkFailed);
-    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Visible());
   }
 }
 
 TEST_F(SettingsWindowTest, AGoodUploadSendsTheFrameShowsNothingAndTheWindowKeepsTheEntriesForNextTime) {
   sim::Simulator& logger = StartLogger(sim::Simulator::DemoCampaign());
   ShowMainWindow();
-  ui::SDIAppForm->Button1.click();
-  ASSERT_TRUE(form.isVisible());
+  Widget(ui::SDIAppForm->Button1).click();
+  ASSERT_TRUE(form.Visible());
   TickSensors(true, false, true, false);
-  QTest::keyClick(&form.ComboBox1, Qt::Key_Down);  // "0,2%" from the list
+  QTest::keyClick(&Widget(form.ComboBox1), Qt::Key_Down);  // "0,2%" from the list
   form.Edit1.SetText("15");
   form.DateTimePicker1.SetTime(platform::EncodeTime(14, 30, 59, 0));
 
-  form.Button1.click();
+  Widget(form.Button1).click();
   const std::vector<sim::ReceivedFrame> frames = FramesOf(logger);
   ASSERT_EQ(frames.size(), 1u);
   const logger::SettingsFrame expected{186, 53, 143, 186, 53, 166, 0, 15, 21, 3, 55};
   EXPECT_EQ(frames[0].Bytes, expected);
   EXPECT_TRUE(user.Events().empty());
-  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(form.Visible());
   EXPECT_EQ(platform::Application::RememberedForm(), ui::SDIAppForm);
 
   // Shown again a day later: the entries as left, the calendar and the picker on the new now.
   form.Clock = ClockAt(Today + 1, 8, 0, 10);
-  ui::SDIAppForm->Button1.click();
+  Widget(ui::SDIAppForm->Button1).click();
   EXPECT_TRUE(form.CheckBox1.Checked());
   EXPECT_FALSE(form.CheckBox2.Checked());
   EXPECT_TRUE(form.CheckBox3.Checked());
@@ -208,7 +210,7 @@ TEST_F(SettingsWindowTest, AGoodUploadSendsTheFrameShowsNothingAndTheWindowKeeps
   EXPECT_EQ(form.ComboBox1.Text(), "0,2%");
   EXPECT_EQ(form.Edit1.Text(), "15");
   EXPECT_EQ(form.MonthCalendar1.Date(), Today + 1);
-  EXPECT_EQ(form.DateTimePicker1.text().toStdString(), "8:00:00");
+  EXPECT_EQ(Widget(form.DateTimePicker1).text().toStdString(), "8:00:00");
 }
 
 TEST_F(SettingsWindowTest, EveryOtherUploadOutcomeIsReportedAfterABeepAndTheWindowStillCloses) {
@@ -238,11 +240,11 @@ TEST_F(SettingsWindowTest, EveryOtherUploadOutcomeIsReportedAfterABeepAndTheWind
     sim::Simulator& logger = StartLogger(sim::Simulator::DemoCampaign(), c.Faults);
     if (ui::Link->PortOpen()) ui::Link->CloseLoggerPort();
     ui::SDIAppForm->Show();
-    ui::SDIAppForm->Button1.click();
-    ASSERT_TRUE(form.isVisible());
+    Widget(ui::SDIAppForm->Button1).click();
+    ASSERT_TRUE(form.Visible());
     form.MonthCalendar1.SetDate(Today + 1);
 
-    form.Button1.click();
+    Widget(form.Button1).click();
     const std::vector<PromptEvent>& events = user.Events();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].What, PromptEvent::Type::Beep);
@@ -250,7 +252,7 @@ TEST_F(SettingsWindowTest, EveryOtherUploadOutcomeIsReportedAfterABeepAndTheWind
     EXPECT_EQ(events[1].Box.Caption, c.Caption);
     EXPECT_EQ(events[1].Box.Buttons, c.Buttons);
     EXPECT_EQ(events[1].Box.Text, c.Text);
-    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Visible());
     // Only the request went out.
     EXPECT_EQ(logger.ReceivedBytes(), std::vector<std::uint8_t>{logger::SetupRequest});
   }
