@@ -6,8 +6,9 @@
 
 #include <QApplication>
 
-#include "platform/qt/Forms.h"
-#include "platform/qt/ScriptedPrompts.h"
+#include "platform/window/Forms.h"
+#include "platform/window/ScriptedPrompts.h"
+#include "platform/window/qt/QtWidgets.h"
 #include "tools/logger-sim/Simulator.h"
 #include "ui/Sdimain.h"
 #include "ui/StartUp.h"

@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
-
 #include "benchmarks/WindowRun.h"
 #include "ui/Unit2.h"
 #include "ui/Unit4.h"
@@ -63,7 +61,7 @@ int main(int argc, char** argv) {
   std::vector<double> saves;
   double residentMb = 0;
   {
-    QApplication toolkit(argc, argv);
+    platform::Toolkit toolkit(argc, argv);
     std::filesystem::current_path(folder);
 
     sim::Campaign campaign;
@@ -71,8 +69,8 @@ int main(int argc, char** argv) {
     campaign.Samples = LargestTable;
     campaign.Interval = 1;
     bench::WindowRun session(campaign);
-    ui::SDIAppForm->Button2.click();
-    if (!ui::Form2->Button1.isVisible()) Fail("the read-out did not complete");
+    platform::qt::Widget(ui::SDIAppForm->Button2).click();
+    if (!platform::qt::Widget(ui::Form2->Button1).isVisible()) Fail("the read-out did not complete");
 
     // The first save takes the whole road from the read-out window's button; the others answer the
     // overwrite question with its default, Yes.
@@ -80,7 +78,7 @@ int main(int argc, char** argv) {
       session.User.AnswerFile(file);
       const Clock::time_point start = Clock::now();
       if (run == 0) {
-        ui::Form2->Button1.click();
+        platform::qt::Widget(ui::Form2->Button1).click();
       } else {
         ui::Form4->FormActivate();
       }

@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
-
 #include "benchmarks/WindowRun.h"
 #include "ui/Unit2.h"
 
@@ -33,9 +31,9 @@ double ReadoutBytesPerSecond() {
   bench::WindowRun run(campaign);
 
   const Clock::time_point start = Clock::now();
-  ui::SDIAppForm->Button2.click();
+  platform::qt::Widget(ui::SDIAppForm->Button2).click();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  const bool completed = ui::Form2->Button1.isVisible() && run.User.Boxes().empty();
+  const bool completed = platform::qt::Widget(ui::Form2->Button1).isVisible() && run.User.Boxes().empty();
   ui::Finish();
   if (!completed) {
     std::fprintf(stderr, "bench_ui: the read-out did not complete\n");
@@ -90,7 +88,7 @@ int main(int argc, char** argv) {
 
   double bytesPerSecond = 0;
   {
-    QApplication toolkit(argc, argv);
+    platform::Toolkit toolkit(argc, argv);
     std::filesystem::current_path(folder);
     bytesPerSecond = ReadoutBytesPerSecond();
   }

@@ -18,13 +18,13 @@
 #include <filesystem>
 #include <string>
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 
 #include "benchmarks/ui/WmPinger.h"
-#include "platform/qt/Forms.h"
-#include "platform/qt/ScriptedPrompts.h"
+#include "platform/window/Forms.h"
+#include "platform/window/ScriptedPrompts.h"
+#include "platform/window/qt/QtWidgets.h"
 #include "ui/Sdimain.h"
 #include "ui/StartUp.h"
 #include "ui/Unit2.h"
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
 
   PacedLogger logger;
   setenv("TERRGR_COM1", logger.Path.c_str(), 1);
-  QApplication toolkit(argc, argv);
+  platform::Toolkit toolkit(argc, argv);
   platform::ScriptedPrompts user;
   platform::ScopedPrompts scope(user);
   platform::Application application;
@@ -107,21 +107,21 @@ int main(int argc, char** argv) {
 
   double idleMs = 0;
   {
-    bench::WmPinger pinger(ui::SDIAppForm->winId());
+    bench::WmPinger pinger(platform::qt::Widget(*ui::SDIAppForm).winId());
     QEventLoop idle;
     QTimer::singleShot(1000, &idle, [&idle] { idle.quit(); });
     idle.exec();
     idleMs = pinger.StopAndTakeMaxMs();
   }
 
-  bench::WmPinger pinger(ui::Form2->winId());
+  bench::WmPinger pinger(platform::qt::Widget(*ui::Form2).winId());
   const Seconds cpuStart = CpuTime(CLOCK_PROCESS_CPUTIME_ID) - pinger.Cpu();
   const Clock::time_point start = Clock::now();
-  ui::SDIAppForm->Button2.click();
+  platform::qt::Widget(ui::SDIAppForm->Button2).click();
   const Seconds wall = Clock::now() - start;
   const Seconds cpu = CpuTime(CLOCK_PROCESS_CPUTIME_ID) - pinger.Cpu() - cpuStart;
   const double answerMs = pinger.StopAndTakeMaxMs();
-  const bool completed = ui::Form2->Button1.isVisible() && user.Boxes().empty() &&
+  const bool completed = platform::qt::Widget(ui::Form2->Button1).isVisible() && user.Boxes().empty() &&
                          ui::Readout.BlockSize == static_cast<std::uint32_t>(BlockBytes);
   ui::Finish();
   std::filesystem::current_path(std::filesystem::temp_directory_path());

@@ -1,0 +1,20 @@
+# Fails when a source file under FOLDER includes a window toolkit's header (Qt's, or the window
+# layer's backend headers that bring it) instead of the program's own window layer.
+#   cmake -DFOLDER=<dir> -P NoToolkitIncludes.cmake
+file(GLOB_RECURSE sources "${FOLDER}/*.h" "${FOLDER}/*.hpp" "${FOLDER}/*.cpp" "${FOLDER}/*.cc")
+set(found "")
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${line}")
+    if(header MATCHES "^Q[A-Za-z]" OR header MATCHES "^Qt[A-Za-z]*/" OR header MATCHES "^platform/window/(qt|win32)/")
+      string(APPEND found "  ${source}: ${header}\n")
+    endif()
+  endforeach()
+endforeach()
+if(NOT sources)
+  message(FATAL_ERROR "no sources under ${FOLDER}")
+endif()
+if(found)
+  message(FATAL_ERROR "toolkit headers included where only the window layer may be:\n${found}")
+endif()
