@@ -1,17 +1,22 @@
 // The controls' behaviours the windows rely on.
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/window/Controls.h"
+#include "platform/window/Dialogs.h"
 #include "platform/window/Forms.h"
+#include "platform/window/ScriptedPrompts.h"
 #include "platform/window/ValueControls.h"
 #include "platform/window/qt/QtWidgets.h"
 
@@ -112,6 +117,60 @@ TEST(StringGrid, TheFixedRowIsShownInTheGridsFont) {
   grid.SetFont(Font{FontFace::Arial, 13, FontStyle::Regular});
   const QTableView& shown = Widget(grid);
   EXPECT_EQ(shown.horizontalHeader()->font().toString().toStdString(), shown.font().toString().toStdString());
+}
+
+TEST(Image, ShowsThePicturesPixelsAtTheirOwnSizeAndPlace) {
+  const Picture picture{3, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x00000000, 0xFF123456, 0xFFFFFFFF}};
+  TImage image(nullptr, 40, 24, picture);
+  const QLabel& label = Widget(image);
+  EXPECT_EQ(label.geometry(), QRect(40, 24, 3, 2));
+  const QImage shown = label.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(shown.size(), QSize(3, 2));
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) {
+      EXPECT_EQ(shown.pixel(x, y), picture.Pixels[static_cast<std::size_t>(y * 3 + x)]) << x << "," << y;
+    }
+  }
+}
+
+TEST(MenuItem, IsAnEntryOfItsOwnersContextMenuThatRunsItsHandlerWhileEnabled) {
+  ScriptedPrompts user;
+  ScopedPrompts scope(user);
+  TStringGrid grid(nullptr, 0, 0, 100, 100);
+  TMenuItem item(grid, "Otevřít v grafu");
+  int runs = 0;
+  item.OnClick = [&] {
+    ++runs;
+    throw std::runtime_error("viewer gone");
+  };
+  EXPECT_EQ(Widget(grid).contextMenuPolicy(), Qt::ActionsContextMenu);
+  ASSERT_EQ(Widget(grid).actions().size(), 1);
+  QAction& action = *Widget(grid).actions()[0];
+  EXPECT_EQ(&action, &qt::Action(item));
+  EXPECT_EQ(action.text().toStdString(), "Otevřít v grafu");
+
+  item.SetEnabled(false);
+  EXPECT_FALSE(item.Enabled());
+  action.trigger();
+  EXPECT_EQ(runs, 0);
+  item.SetEnabled(true);
+  action.trigger();
+  EXPECT_EQ(runs, 1);
+  ASSERT_EQ(user.Boxes().size(), 1u);
+  EXPECT_EQ(user.Boxes()[0].Kind, BoxKind::Failure);
+}
+
+TEST(Control, AHiddenControlIsNotMeantToBeSeenWhateverItsFormButAShownOneIs) {
+  TForm form("f", 0, 0, 300, 200);
+  TLabel label(&form, 0, 0, "a");
+  EXPECT_TRUE(label.Visible());  // the form is not shown yet
+  label.Hide();
+  form.Show();
+  EXPECT_FALSE(label.Visible());
+  label.Show();
+  EXPECT_TRUE(label.Visible());
+  form.Close();
+  EXPECT_TRUE(label.Visible());
 }
 
 }  // namespace

@@ -288,7 +288,8 @@ TEST_F(ProgramTest, AClickOnTheMainWindowDuringAReadoutTakesEffectOnlyAfterIt) {
   sim::Simulator& logger = StartLogger(SmallCampaign(100));
   logger.SetPace(2ms);
   ShowMainWindow();
-  QTimer::singleShot(100, &Widget(*ui::SDIAppForm), [] { QTest::mouseClick(&Widget(ui::SDIAppForm->Button1), Qt::LeftButton); });
+  QTimer::singleShot(100, &Widget(*ui::SDIAppForm),
+                     [] { QTest::mouseClick(&Widget(ui::SDIAppForm->Button1), Qt::LeftButton); });
   Widget(ui::SDIAppForm->Button2).click();
   EXPECT_TRUE(Widget(ui::Form2->Button1).isVisible());
   EXPECT_FALSE(ui::Form1->Visible());

@@ -82,9 +82,9 @@ TEST_F(SettingsWindowTest, TabWalksTheControlsInTheDesignedOrderAndTheTimePicker
   Widget(form).activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&Widget(form)));
   Widget(form.CheckBox1).setFocus();
-  const std::vector<QWidget*> order = {&Widget(form.CheckBox2),       &Widget(form.CheckBox3),       &Widget(form.CheckBox4),
-                                       &Widget(form.ComboBox1),       &Widget(form.Button1),         &Widget(form.DateTimePicker1),
-                                       &Widget(form.MonthCalendar1),  &Widget(form.Edit1),           &Widget(form.CheckBox1)};
+  const std::vector<QWidget*> order = {&Widget(form.CheckBox2), &Widget(form.CheckBox3), &Widget(form.CheckBox4),
+                                       &Widget(form.ComboBox1), &Widget(form.Button1), &Widget(form.DateTimePicker1),
+                                       &Widget(form.MonthCalendar1), &Widget(form.Edit1), &Widget(form.CheckBox1)};
   // The calendar takes the focus through the day table inside it.
   const auto holder = [](QWidget* control) {
     QWidget* focus = QApplication::focusWidget();
