@@ -29,7 +29,7 @@ namespace platform {
 
 namespace {
 
-// The application object's rules' state; touched only by the user-interface thread.
+// The application object's state; touched only by the user-interface thread.
 struct ApplicationState {
   Application* current = nullptr;
   std::string title;
@@ -95,8 +95,92 @@ std::unique_ptr<QTranslator> LoadCzechToolkitTexts() {
   QCoreApplication::installTranslator(texts.get());
   return texts;
 }
+
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Input for a box that is up (the question, an outcome) goes through; Qt itself keeps it from the
+// forms the box blocks.
+bool ForOpenBox(QObject* receiver) {
+  const QWidget* box = QApplication::activeModalWidget();
+  if (box == nullptr) return false;
+  if (const auto* window = qobject_cast<QWindow*>(receiver)) return window == box->windowHandle();
+  if (const auto* widget = qobject_cast<QWidget*>(receiver)) return widget->window() == box;
+  return false;
+}
+
+bool ForForms(QObject* receiver) {
+  if (qobject_cast<QWindow*>(receiver) != nullptr) return true;
+  if (const auto* widget = qobject_cast<QWidget*>(receiver)) {
+    return dynamic_cast<NativeForm*>(widget->window()) != nullptr;
+  }
+  return false;
+}
+
+bool BlockedOrHidden(QObject* receiver) {
+  if (QApplication::activeModalWidget() != nullptr && !ForOpenBox(receiver)) return true;
+  if (const auto* window = qobject_cast<QWindow*>(receiver)) return !window->isVisible();
+  if (const auto* widget = qobject_cast<QWidget*>(receiver)) return !widget->isVisible();
+  return true;
+}
+
+void Post(std::function<void()> action) {
+  QMetaObject::invokeMethod(qApp, std::move(action), Qt::QueuedConnection);
+}
+
 }  // namespace
 
+// The hold: held input as copies in arrival order, whether the window system activated a form, the
+// close boxes not dealt with at once.
+class HeldUserInput::Hold : public QObject {
+public:
+  explicit Hold(std::function<bool(TForm&)> onCloseBox) : OnCloseBox(std::move(onCloseBox)) {}
+
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (!IsUserInput(event->type()) || ForOpenBox(receiver) || !ForForms(receiver)) return false;
+    Input.emplace_back(QPointer<QObject>(receiver), std::unique_ptr<QEvent>(event->clone()));
+    return true;
+  }
+
+  std::function<bool(TForm&)> OnCloseBox;
+  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> Input;
+  bool Activated = false;
+  std::vector<QPointer<NativeForm>> Closes;
+};
+
+namespace {
+
+// The hold in force, if any.
+HeldUserInput::Hold* currentHold = nullptr;
+
+void HoldCloseBox(TForm& form) {
+  HeldUserInput::Hold* hold = currentHold;
+  if (hold->OnCloseBox && hold->OnCloseBox(form)) return;
+  hold->Closes.emplace_back(&form.Native());
+}
+
+void HoldActivation() { currentHold->Activated = true; }
+
+}  // namespace
 
 NativeForm::NativeForm(TForm& owner, std::string_view caption, int left, int top, int width, int height)
     : QWidget(nullptr, Qt::Window), owner_(owner) {
@@ -115,16 +199,6 @@ bool NativeForm::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) OnWindowSystemActivation();
   return handled;
 }
-
-namespace {
-
-// The hold in force, if any.
-HeldUserInput::Hold* currentHold = nullptr;
-
-void HoldCloseBox(TForm& form);
-void HoldActivation();
-
-}  // namespace
 
 void NativeForm::OnWindowSystemActivation() {
   if (HeldUserInput::Holding()) {
@@ -212,91 +286,6 @@ void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
   }
   if (controls.size() != 0) (*controls.begin())->SetFocus();
 }
-
-namespace {
-
-bool IsUserInput(QEvent::Type type) {
-  switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Input for a box that is up (the question, an outcome) goes through; Qt itself keeps it from the
-// forms the box blocks.
-bool ForOpenBox(QObject* receiver) {
-  const QWidget* box = QApplication::activeModalWidget();
-  if (box == nullptr) return false;
-  if (const auto* window = qobject_cast<QWindow*>(receiver)) return window == box->windowHandle();
-  if (const auto* widget = qobject_cast<QWidget*>(receiver)) return widget->window() == box;
-  return false;
-}
-
-bool ForForms(QObject* receiver) {
-  if (qobject_cast<QWindow*>(receiver) != nullptr) return true;
-  if (const auto* widget = qobject_cast<QWidget*>(receiver)) {
-    return dynamic_cast<NativeForm*>(widget->window()) != nullptr;
-  }
-  return false;
-}
-
-bool BlockedOrHidden(QObject* receiver) {
-  if (QApplication::activeModalWidget() != nullptr && !ForOpenBox(receiver)) return true;
-  if (const auto* window = qobject_cast<QWindow*>(receiver)) return !window->isVisible();
-  if (const auto* widget = qobject_cast<QWidget*>(receiver)) return !widget->isVisible();
-  return true;
-}
-
-void Post(std::function<void()> action) {
-  QMetaObject::invokeMethod(qApp, std::move(action), Qt::QueuedConnection);
-}
-
-}  // namespace
-
-// The hold: held input as copies in arrival order, whether the window system activated a form, the
-// close boxes not dealt with at once.
-class HeldUserInput::Hold : public QObject {
-public:
-  explicit Hold(std::function<bool(TForm&)> onCloseBox) : OnCloseBox(std::move(onCloseBox)) {}
-
-  bool eventFilter(QObject* receiver, QEvent* event) override {
-    if (!IsUserInput(event->type()) || ForOpenBox(receiver) || !ForForms(receiver)) return false;
-    Input.emplace_back(QPointer<QObject>(receiver), std::unique_ptr<QEvent>(event->clone()));
-    return true;
-  }
-
-  std::function<bool(TForm&)> OnCloseBox;
-  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> Input;
-  bool Activated = false;
-  std::vector<QPointer<NativeForm>> Closes;
-};
-
-namespace {
-
-void HoldCloseBox(TForm& form) {
-  HeldUserInput::Hold* hold = currentHold;
-  if (hold->OnCloseBox && hold->OnCloseBox(form)) return;
-  hold->Closes.emplace_back(&form.Native());
-}
-
-void HoldActivation() { currentHold->Activated = true; }
-
-}  // namespace
 
 HeldUserInput::HeldUserInput(std::function<bool(TForm&)> onCloseBox)
     : hold_(std::make_unique<Hold>(std::move(onCloseBox))) {
