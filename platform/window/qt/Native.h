@@ -32,6 +32,7 @@ namespace platform {
 [[nodiscard]] QColor ToQColor(Colour colour);
 // Arial and MS Sans Serif as Liberation Sans (Arial's metrics), Arial Black at black weight.
 [[nodiscard]] QFont PixelFont(const Font& font);
+// A picture as a pixmap of its own size.
 [[nodiscard]] QPixmap ToPixmap(const Picture& picture);
 
 // The window of a form. It reports the window system's activations and close boxes to the form's
