@@ -1,0 +1,360 @@
+// Labels, buttons, the port box, progress bars, pictures and context menus: the system's own
+// controls, children of their form's window.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "platform/window/Dialogs.h"
+#include "platform/window/win32/Native.h"
+
+namespace platform {
+
+namespace {
+
+constexpr wchar_t ControlProperty[] = L"TerrgrControl";
+
+int CALLBACK NoteFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool HasFontFamily(const wchar_t* family) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  wcsncpy(wanted.lfFaceName, family, LF_FACESIZE - 1);
+  bool found = false;
+  HDC screen = GetDC(nullptr);
+  EnumFontFamiliesExW(screen, &wanted, NoteFamily, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  return found;
+}
+
+// Windows has Arial; a system without it (Wine) gets the font with Arial's metrics.
+bool SystemHasArial() {
+  static const bool has = HasFontFamily(L"Arial");
+  return has;
+}
+
+struct ProgressState {
+  int Min = 0;
+  int Max = 100;
+  int Position = 0;
+  int Step = 10;
+};
+
+ProgressState& ProgressOf(const TControl& control) { return *static_cast<ProgressState*>(control.Native().Extra.get()); }
+
+// The text of a coloured button, drawn by the program: the system's button draws its text in the
+// system's colour only.
+void DrawColouredButton(const NativeControl& control, const DRAWITEMSTRUCT& item) {
+  RECT bounds = item.rcItem;
+  const bool pushed = (item.itemState & ODS_SELECTED) != 0;
+  DrawFrameControl(item.hDC, &bounds, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0U));
+  const std::wstring caption = Wide(WindowText(control.Window));
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(control.Window, WM_GETFONT, 0, 0));
+  const HGDIOBJ previous = SelectObject(item.hDC, font);
+  SetBkMode(item.hDC, TRANSPARENT);
+  SetTextColor(item.hDC, (item.itemState & ODS_DISABLED) != 0 ? GetSysColor(COLOR_GRAYTEXT) : ColourRef(control.Text));
+  RECT text = bounds;
+  if (pushed) OffsetRect(&text, 1, 1);
+  DrawTextW(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  SelectObject(item.hDC, previous);
+  if ((item.itemState & ODS_FOCUS) != 0) {
+    InflateRect(&bounds, -4, -4);
+    DrawFocusRect(item.hDC, &bounds);
+  }
+}
+
+}  // namespace
+
+HFONT CreatePixelFont(const Font& font) {
+  const bool arialLike = font.Face != FontFace::MsSansSerif || !SystemHasArial();
+  const wchar_t* family = L"MS Sans Serif";
+  if (arialLike) {
+    if (!SystemHasArial()) {
+      family = L"Liberation Sans";
+    } else {
+      family = font.Face == FontFace::ArialBlack ? L"Arial Black" : L"Arial";
+    }
+  }
+  int weight = font.Style == FontStyle::Bold ? FW_BOLD : FW_NORMAL;
+  if (font.Face == FontFace::ArialBlack) weight = FW_BLACK;
+  // A negative height asks for the character height, as the designs give it.
+  return CreateFontW(-font.PixelHeight, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, family);
+}
+
+HBITMAP CreatePictureBitmap(const Picture& picture) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = picture.Width;
+  info.bmiHeader.biHeight = -picture.Height;  // rows from the top, as the picture holds them
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap == nullptr) return nullptr;
+  // 0xAARRGGBB is the DIB's own BGRA order in memory.
+  std::copy(picture.Pixels.begin(), picture.Pixels.end(), static_cast<std::uint32_t*>(bits));
+  return bitmap;
+}
+
+HICON CreatePictureIcon(const Picture& picture) {
+  const GdiObject<HBITMAP> colour(CreatePictureBitmap(picture));
+  const GdiObject<HBITMAP> mask(CreateBitmap(picture.Width, picture.Height, 1, 1, nullptr));
+  ICONINFO info{};
+  info.fIcon = TRUE;
+  info.hbmColor = colour.Get();
+  info.hbmMask = mask.Get();
+  return CreateIconIndirect(&info);
+}
+
+NativeControl* ControlOf(HWND window) {
+  // A part of a control (the port box's edit, its list) belongs to the control around it.
+  for (int depth = 0; window != nullptr && depth < 3; ++depth, window = GetParent(window)) {
+    if (auto* control = static_cast<NativeControl*>(GetPropW(window, ControlProperty))) return control;
+  }
+  return nullptr;
+}
+
+NativeControl::NativeControl(HWND window, NativeForm& form) : Window(window), Form(form) {
+  SetPropW(window, ControlProperty, this);
+}
+
+NativeControl::~NativeControl() {
+  RemovePropW(Window, ControlProperty);
+  DestroyWindow(Window);
+}
+
+void NativeControl::FitToText() {
+  const std::wstring text = Wide(WindowText(Window));
+  HDC dc = GetDC(Window);
+  const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Window, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  RECT bounds{0, 0, 0, 0};
+  if (!text.empty()) {
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+  }
+  SelectObject(dc, previous);
+  ReleaseDC(Window, dc);
+  const int height = std::max(static_cast<int>(bounds.bottom), static_cast<int>(metrics.tmHeight));
+  SetWindowPos(Window, nullptr, 0, 0, bounds.right, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::unique_ptr<NativeControl> CreateControl(TForm* form, const wchar_t* windowClass, std::string_view text,
+                                             DWORD style, int left, int top, int width, int height,
+                                             DWORD extendedStyle) {
+  NativeForm& parent = form->Native();
+  HWND window = CreateWindowExW(extendedStyle, windowClass, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, left, top,
+                                width, height, parent.Window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(parent.NextControlId++)),
+                                GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(window, WM_SETFONT, SendMessageW(parent.Window, WM_GETFONT, 0, 0), FALSE);
+  return std::make_unique<NativeControl>(window, parent);
+}
+
+// --- TControl --------------------------------------------------------------------------------------
+
+TControl::TControl(std::unique_ptr<NativeControl> native) : native_(std::move(native)) {}
+
+TControl::~TControl() = default;
+
+void TControl::SetVisible(bool visible) { ShowWindow(native_->Window, visible ? SW_SHOWNA : SW_HIDE); }
+
+bool TControl::Visible() const { return (GetWindowLongPtrW(native_->Window, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+void TControl::SetFont(const Font& font) {
+  native_->OwnFont.Reset(CreatePixelFont(font));
+  SendMessageW(native_->Window, WM_SETFONT, reinterpret_cast<WPARAM>(native_->OwnFont.Get()), TRUE);
+  if (native_->SizeToText) native_->FitToText();
+}
+
+void TControl::SetTextColour(Colour text) {
+  native_->HasTextColour = true;
+  native_->Text = text;
+  if (native_->OnTextColour) native_->OnTextColour(text);
+  InvalidateRect(native_->Window, nullptr, TRUE);
+}
+
+void TControl::SetColours(Colour text, Colour background) {
+  native_->Background.Reset(CreateSolidBrush(ColourRef(background)));
+  native_->BackgroundColour = background;
+  SetTextColour(text);
+}
+
+void TControl::SetFocus() { ::SetFocus(native_->Window); }
+
+void TControl::Repaint() {
+  RedrawWindow(native_->Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  GdiFlush();
+}
+
+// --- TLabel ----------------------------------------------------------------------------------------
+
+TLabel::TLabel(TForm* form, int left, int top, std::string_view caption)
+    : TControl(CreateControl(form, L"STATIC", caption, SS_LEFT | SS_NOPREFIX, left, top, 0, 0)) {
+  Native().SizeToText = true;
+  Native().FitToText();
+}
+
+void TLabel::SetCaption(std::string_view caption) {
+  SetWindowTextW(Native().Window, Wide(caption).c_str());
+  Native().FitToText();
+}
+
+std::string TLabel::Caption() const { return WindowText(Native().Window); }
+
+// --- TButton ---------------------------------------------------------------------------------------
+
+TButton::TButton(TForm* form, int left, int top, int width, int height, std::string_view caption)
+    : TControl(CreateControl(form, L"BUTTON", caption, BS_PUSHBUTTON | WS_TABSTOP, left, top, width, height)) {
+  NativeControl& native = Native();
+  native.OnCommand = [this](WORD code) {
+    // A coloured (program-drawn) button reports a quick second click as a double click.
+    if ((code == BN_CLICKED || code == BN_DOUBLECLICKED) && OnClick) RunHandler(OnClick);
+  };
+  native.OnDrawItem = [&native](const DRAWITEMSTRUCT& item) { DrawColouredButton(native, item); };
+  // A push button draws a coloured text only when the program draws it.
+  native.OnTextColour = [&native](Colour) {
+    const LONG_PTR style = GetWindowLongPtrW(native.Window, GWL_STYLE);
+    SetWindowLongPtrW(native.Window, GWL_STYLE, (style & ~static_cast<LONG_PTR>(BS_TYPEMASK)) | BS_OWNERDRAW);
+  };
+}
+
+std::string TButton::Caption() const { return WindowText(Native().Window); }
+
+// --- TComboBox -------------------------------------------------------------------------------------
+
+namespace {
+
+// The tooltip asks the form for its text each time it is about to show.
+void AddHint(NativeControl& control) {
+  HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, control.Form.Window, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 600);
+  SendMessageW(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 20000);
+  const auto addTool = [&](HWND window) {
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = control.Form.Window;
+    tool.uId = reinterpret_cast<UINT_PTR>(window);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  };
+  addTool(control.Window);
+  if (HWND edit = GetWindow(control.Window, GW_CHILD)) addTool(edit);
+}
+
+}  // namespace
+
+TComboBox::TComboBox(TForm* form, int left, int top, int width, int height)
+    // The window's height includes the dropped-down list.
+    : TControl(CreateControl(form, L"COMBOBOX", "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, left, top,
+                             width, height + 120)) {
+  NativeControl& native = Native();
+  // The closed box keeps its designed height: the selection field and the frame around it.
+  SendMessageW(native.Window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), std::max(height - 6, 8));
+  native.OnCommand = [this, &native](WORD code) {
+    if (native.SettingText || !OnChange) return;
+    if (code == CBN_SELCHANGE) {
+      // The box tells of the choice before it shows the chosen text; the handler reads the new one.
+      const auto chosen = SendMessageW(native.Window, CB_GETCURSEL, 0, 0);
+      if (chosen == CB_ERR) return;
+      std::wstring item(static_cast<std::size_t>(SendMessageW(native.Window, CB_GETLBTEXTLEN, chosen, 0)) + 1, L'\0');
+      SendMessageW(native.Window, CB_GETLBTEXT, chosen, reinterpret_cast<LPARAM>(item.data()));
+      item.resize(wcslen(item.c_str()));
+      native.SettingText = true;
+      SetWindowTextW(native.Window, item.c_str());
+      native.SettingText = false;
+      RunHandler(OnChange);
+    } else if (code == CBN_EDITCHANGE) {
+      RunHandler(OnChange);
+    }
+  };
+  native.OnNotify = [this, &native](NMHDR& header) -> LRESULT {
+    if (header.code != TTN_GETDISPINFOW) return 0;
+    native.Hint.clear();
+    if (OnHint) RunHandler([&] { native.Hint = Wide(OnHint()); });
+    return 0;
+  };
+  AddHint(native);
+}
+
+void TComboBox::AddItem(std::string_view item) {
+  SendMessageW(Native().Window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+}
+
+std::string TComboBox::Text() const { return WindowText(Native().Window); }
+
+void TComboBox::SetText(std::string_view text) {
+  NativeControl& native = Native();
+  native.SettingText = true;
+  SetWindowTextW(native.Window, Wide(text).c_str());
+  native.SettingText = false;
+}
+
+// --- TProgressBar ----------------------------------------------------------------------------------
+
+TProgressBar::TProgressBar(TForm* form, int left, int top, int width, int height)
+    : TControl(CreateControl(form, PROGRESS_CLASSW, "", 0, left, top, width, height)) {
+  Native().Extra = std::make_shared<ProgressState>();
+  SendMessageW(Native().Window, PBM_SETRANGE32, 0, 100);
+  SendMessageW(Native().Window, PBM_SETPOS, 0, 0);
+}
+
+void TProgressBar::SetRange(int min, int max) {
+  ProgressState& state = ProgressOf(*this);
+  state.Min = min;
+  state.Max = max;
+  SendMessageW(Native().Window, PBM_SETRANGE32, static_cast<WPARAM>(min), max);
+  SetPosition(state.Position);
+}
+
+void TProgressBar::SetStep(int step) { ProgressOf(*this).Step = step; }
+
+void TProgressBar::SetPosition(int position) {
+  ProgressState& state = ProgressOf(*this);
+  state.Position = std::clamp(position, state.Min, std::max(state.Min, state.Max));
+  SendMessageW(Native().Window, PBM_SETPOS, static_cast<WPARAM>(state.Position), 0);
+}
+
+void TProgressBar::StepIt() {
+  const ProgressState& state = ProgressOf(*this);
+  int next = state.Position + state.Step;
+  if (next > state.Max) next = state.Min + (next - state.Max);
+  SetPosition(next);
+}
+
+int TProgressBar::Min() const { return ProgressOf(*this).Min; }
+int TProgressBar::Max() const { return ProgressOf(*this).Max; }
+int TProgressBar::Position() const { return ProgressOf(*this).Position; }
+int TProgressBar::Step() const { return ProgressOf(*this).Step; }
+
+// --- TImage ----------------------------------------------------------------------------------------
+
+TImage::TImage(TForm* form, int left, int top, const Picture& picture)
+    : TControl(CreateControl(form, L"STATIC", "", SS_BITMAP, left, top, picture.Width, picture.Height)) {
+  auto bitmap = std::make_shared<GdiObject<HBITMAP>>(CreatePictureBitmap(picture));
+  SendMessageW(Native().Window, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap->Get()));
+  Native().Extra = bitmap;
+}
+
+// --- TMenuItem -------------------------------------------------------------------------------------
+
+TMenuItem::TMenuItem(TControl& owner, std::string_view caption)
+    : entry_(std::make_unique<Entry>(*this, owner.Native(), caption)) {
+  owner.Native().MenuItems.push_back(this);
+}
+
+TMenuItem::~TMenuItem() { std::erase(entry_->Owner.MenuItems, this); }
+
+void TMenuItem::SetEnabled(bool enabled) { entry_->Enabled = enabled; }
+
+bool TMenuItem::Enabled() const { return entry_->Enabled; }
+
+}  // namespace platform

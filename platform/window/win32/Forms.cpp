@@ -1,0 +1,641 @@
+// Forms, the application object, the message loop and work aside on Win32.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <set>
+#include <thread>
+
+#include "platform/window/Dialogs.h"
+#include "platform/window/win32/Native.h"
+
+namespace platform {
+
+namespace {
+
+constexpr wchar_t FormClass[] = L"TerrgrForm";
+constexpr wchar_t PostClass[] = L"TerrgrPost";
+constexpr wchar_t FormProperty[] = L"TerrgrForm";
+// An action posted to the window thread: lParam holds a PostedAction the receiver deletes.
+constexpr UINT WM_POSTED_ACTION = WM_APP + 1;
+// A held message replayed: lParam holds a MSG the receiver deletes.
+constexpr UINT WM_HELD_INPUT = WM_APP + 2;
+
+// The application object's state; touched only by the window thread.
+struct ApplicationState {
+  Application* current = nullptr;
+  std::string title;
+  TForm* mainForm = nullptr;
+  TForm* remembered = nullptr;
+  bool leftApplication = false;
+  // Forms that Show() asked the window system to activate, oldest first: the window system's own
+  // activation of them is an echo of the request, not a move by the user.
+  std::vector<TForm*> requested;
+  // While a form that was not the remembered one is hidden, the system's choice of the next active
+  // window is not the user's.
+  bool hidingForm = false;
+  bool ending = false;
+  std::vector<HICON> icons;
+};
+
+ApplicationState& State() {
+  static ApplicationState state;
+  return state;
+}
+
+// Forms alive now, by serial: what was posted for a form that has gone is dropped.
+std::set<unsigned long long>& LiveForms() {
+  static std::set<unsigned long long> live;
+  return live;
+}
+unsigned long long nextSerial = 1;
+
+HWND postWindow = nullptr;
+
+struct PostedAction {
+  unsigned long long formSerial = 0;  // 0: for no form
+  std::function<void()> action;
+};
+
+void PostAction(unsigned long long formSerial, std::function<void()> action) {
+  auto* posted = new PostedAction{formSerial, std::move(action)};
+  if (!PostMessageW(postWindow, WM_POSTED_ACTION, 0, reinterpret_cast<LPARAM>(posted))) delete posted;
+}
+
+}  // namespace
+
+// The hold: input messages in arrival order, whether the system activated a form, the forms whose
+// close box was not dealt with at once.
+class HeldUserInput::Hold {
+public:
+  explicit Hold(std::function<bool(TForm&)> onCloseBox) : OnCloseBox(std::move(onCloseBox)) {}
+  std::function<bool(TForm&)> OnCloseBox;
+  std::vector<MSG> Input;
+  bool Activated = false;
+  std::vector<unsigned long long> Closes;
+};
+
+namespace {
+
+HeldUserInput::Hold* currentHold = nullptr;
+
+bool IsUserInput(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+}
+
+bool TakeRequestedActivation(TForm* form) {
+  std::vector<TForm*>& requested = State().requested;
+  const auto found = std::find(requested.begin(), requested.end(), form);
+  if (found == requested.end()) return false;
+  requested.erase(requested.begin(), found + 1);
+  return true;
+}
+
+void RunActivation(TForm& form) {
+  State().remembered = &form;
+  State().leftApplication = false;
+  if (form.OnActivate) RunHandler(form.OnActivate);
+}
+
+void WindowSystemActivated(TForm& form) {
+  ApplicationState& state = State();
+  if (state.ending || state.hidingForm) return;
+  if (currentHold != nullptr) {
+    currentHold->Activated = true;
+    return;
+  }
+  if (TakeRequestedActivation(&form)) {
+    state.remembered = &form;
+    return;
+  }
+  // A move the program did not ask for: any echo still expected has been overtaken by it.
+  state.requested.clear();
+  if (state.leftApplication) {
+    // Back from another application, to the same or another form: never a new activation.
+    state.leftApplication = false;
+    state.remembered = &form;
+    return;
+  }
+  if (state.remembered != &form) RunActivation(form);
+}
+
+void CloseBoxClicked(TForm& form) {
+  if (currentHold != nullptr) {
+    if (currentHold->OnCloseBox && currentHold->OnCloseBox(form)) return;
+    currentHold->Closes.push_back(form.Native().Serial);
+    return;
+  }
+  form.Close();
+}
+
+// The form's focus goes with it when it is left and comes back with it.
+void RestoreFocus(NativeForm& form) {
+  HWND target = form.LastFocus != nullptr && IsWindow(form.LastFocus) && IsChild(form.Window, form.LastFocus)
+                    ? form.LastFocus
+                    : form.FirstFocus;
+  if (target != nullptr && IsWindowVisible(target) && IsWindowEnabled(target)) {
+    SetFocus(target);
+  } else {
+    SetFocus(form.Window);
+  }
+}
+
+COLORREF BackgroundOf(const NativeControl& control) {
+  return control.Background.Get() != nullptr ? ColourRef(control.BackgroundColour) : ColourRef(colors::clBtnFace);
+}
+
+LRESULT ControlColours(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const NativeControl* control = ControlOf(reinterpret_cast<HWND>(lParam));
+  const auto dc = reinterpret_cast<HDC>(wParam);
+  const bool onFace = message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN || message == WM_CTLCOLORDLG;
+  LRESULT brush = onFace ? reinterpret_cast<LRESULT>(FormBrush()) : DefWindowProcW(window, message, wParam, lParam);
+  if (control == nullptr) {
+    if (onFace) SetBkColor(dc, ColourRef(colors::clBtnFace));
+    return brush;
+  }
+  if (control->HasTextColour) SetTextColor(dc, ColourRef(control->Text));
+  if (control->Background.Get() != nullptr) {
+    SetBkColor(dc, BackgroundOf(*control));
+    return reinterpret_cast<LRESULT>(control->Background.Get());
+  }
+  if (onFace) SetBkColor(dc, ColourRef(colors::clBtnFace));
+  return brush;
+}
+
+void ShowContextMenu(NativeControl& control, LPARAM position) {
+  HMENU menu = CreatePopupMenu();
+  UINT id = 1;
+  for (const TMenuItem* item : control.MenuItems) {
+    AppendMenuW(menu, MF_STRING | (item->Enabled() ? 0U : MF_GRAYED), id++, item->Native().Caption.c_str());
+  }
+  POINT at{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+  if (position == -1) {
+    // From the keyboard: at the control's top left corner.
+    RECT bounds;
+    GetWindowRect(control.Window, &bounds);
+    at = {bounds.left, bounds.top};
+  }
+  const auto chosen = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, control.Form.Window, nullptr));
+  DestroyMenu(menu);
+  if (chosen == 0 || chosen > control.MenuItems.size()) return;
+  TMenuItem* item = control.MenuItems[chosen - 1];
+  if (item->Enabled() && item->OnClick) RunHandler(item->OnClick);
+}
+
+LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  NativeForm* form = FormOf(window);
+  if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  switch (message) {
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window, focus)) form->LastFocus = focus;
+        return 0;
+      }
+      if (HIWORD(wParam) == 0) RestoreFocus(*form);
+      WindowSystemActivated(form->Form);
+      return 0;
+    case WM_ACTIVATEAPP:
+      if (wParam == FALSE) {
+        State().leftApplication = true;
+        State().requested.clear();
+      }
+      break;
+    case WM_CLOSE:
+      CloseBoxClicked(form->Form);
+      return 0;
+    case WM_COMMAND:
+      if (lParam != 0) {
+        if (NativeControl* control = ControlOf(reinterpret_cast<HWND>(lParam)); control != nullptr && control->OnCommand) {
+          control->OnCommand(HIWORD(wParam));
+        }
+      }
+      return 0;
+    case WM_NOTIFY: {
+      auto& header = *reinterpret_cast<NMHDR*>(lParam);
+      if (header.code == TTN_GETDISPINFOW) {
+        auto& tip = reinterpret_cast<NMTTDISPINFOW&>(header);
+        NativeControl* control = ControlOf(reinterpret_cast<HWND>(header.idFrom));
+        if (control != nullptr && control->OnNotify) control->OnNotify(header);
+        tip.lpszText = control != nullptr ? control->Hint.data() : const_cast<wchar_t*>(L"");
+        return 0;
+      }
+      NativeControl* control = ControlOf(header.hwndFrom);
+      if (control != nullptr && control->OnNotify) return control->OnNotify(header);
+      return 0;
+    }
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      NativeControl* control = ControlOf(item.hwndItem);
+      if (control != nullptr && control->OnDrawItem) {
+        control->OnDrawItem(item);
+        return TRUE;
+      }
+      break;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+      return ControlColours(window, message, wParam, lParam);
+    case WM_CONTEXTMENU:
+      if (NativeControl* control = ControlOf(reinterpret_cast<HWND>(wParam));
+          control != nullptr && !control->MenuItems.empty()) {
+        ShowContextMenu(*control, lParam);
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void ReplayHeldInput(MSG* held) {
+  const std::unique_ptr<MSG> message(held);
+  // Input for a window gone meanwhile, hidden meanwhile or blocked by a box goes nowhere, as the
+  // system's own input would.
+  if (!IsWindow(message->hwnd)) return;
+  HWND root = GetAncestor(message->hwnd, GA_ROOT);
+  if (!IsWindowVisible(root) || !IsWindowEnabled(root)) return;
+  DeliverMessage(*message);
+}
+
+LRESULT CALLBACK PostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_POSTED_ACTION: {
+      const std::unique_ptr<PostedAction> posted(reinterpret_cast<PostedAction*>(lParam));
+      if (posted->formSerial == 0 || LiveForms().contains(posted->formSerial)) RunHandler(posted->action);
+      return 0;
+    }
+    case WM_HELD_INPUT:
+      ReplayHeldInput(reinterpret_cast<MSG*>(lParam));
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Drops what is still posted (at the end of an application object) so that nothing leaks.
+void DropPostedActions() {
+  MSG message;
+  while (PeekMessageW(&message, postWindow, WM_POSTED_ACTION, WM_HELD_INPUT, PM_REMOVE)) {
+    if (message.message == WM_POSTED_ACTION) delete reinterpret_cast<PostedAction*>(message.lParam);
+    if (message.message == WM_HELD_INPUT) delete reinterpret_cast<MSG*>(message.lParam);
+  }
+}
+
+void PrintShownTime() {
+  // The start-up benchmark compares this with the moment it started the program: wall-clock time,
+  // which Wine shares with the host.
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  std::printf("%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+std::wstring Wide(std::string_view text) {
+  if (text.empty()) return {};
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+std::string Utf8(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr, nullptr);
+  return text;
+}
+
+std::string WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  const int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<std::size_t>(std::max(length, 0)));
+  return Utf8(text);
+}
+
+COLORREF ColourRef(Colour colour) { return RGB(colour.Red, colour.Green, colour.Blue); }
+
+HBRUSH FormBrush() {
+  static const HBRUSH face = CreateSolidBrush(ColourRef(colors::clBtnFace));
+  return face;
+}
+
+NativeForm* FormOf(HWND window) {
+  return window != nullptr ? static_cast<NativeForm*>(GetPropW(window, FormProperty)) : nullptr;
+}
+
+NativeForm::~NativeForm() {
+  LiveForms().erase(Serial);
+  RemovePropW(Window, FormProperty);
+  DestroyWindow(Window);
+}
+
+void EnsureToolkit() {
+  static const bool ready = [] {
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                  ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_LISTVIEW_CLASSES |
+                                      ICC_PROGRESS_CLASS | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW form{};
+    form.cbSize = sizeof form;
+    form.style = CS_DBLCLKS;
+    form.lpfnWndProc = FormProcedure;
+    form.hInstance = instance;
+    form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    form.hbrBackground = FormBrush();
+    form.lpszClassName = FormClass;
+    RegisterClassExW(&form);
+    WNDCLASSEXW post{};
+    post.cbSize = sizeof post;
+    post.lpfnWndProc = PostProcedure;
+    post.hInstance = instance;
+    post.lpszClassName = PostClass;
+    RegisterClassExW(&post);
+    // A hidden top-level window rather than a message-only one: the session's end is told to
+    // top-level windows only.
+    postWindow = CreateWindowExW(WS_EX_TOOLWINDOW, PostClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
+                                 nullptr);
+    return true;
+  }();
+  (void)ready;
+}
+
+HWND PostWindow() { return postWindow; }
+
+void DeliverMessage(MSG& message) {
+  if (currentHold != nullptr && IsUserInput(message.message) && message.hwnd != nullptr &&
+      FormOf(GetAncestor(message.hwnd, GA_ROOT)) != nullptr) {
+    currentHold->Input.push_back(message);
+    return;
+  }
+  HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  if (root != nullptr && (FormOf(root) != nullptr || root == OpenMessageDialog()) && IsDialogMessageW(root, &message)) {
+    return;
+  }
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+bool PumpWaitingMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return false;
+    }
+    DeliverMessage(message);
+  }
+  return true;
+}
+
+// --- Toolkit ---------------------------------------------------------------------------------------
+
+class Toolkit::State {};
+
+Toolkit::Toolkit(int& /*argc*/, char** /*argv*/) : state_(std::make_unique<State>()) { EnsureToolkit(); }
+
+Toolkit::~Toolkit() = default;
+
+// --- TForm -----------------------------------------------------------------------------------------
+
+TForm::TForm(std::string_view caption, int left, int top, int width, int height) {
+  EnsureToolkit();
+  // The designed size is the outer size, the frame and caption of this system included.
+  HWND window = CreateWindowExW(0, FormClass, Wide(caption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, left, top,
+                                width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  native_ = std::make_unique<NativeForm>(*this, window);
+  native_->Serial = nextSerial++;
+  LiveForms().insert(native_->Serial);
+  SetPropW(window, FormProperty, native_.get());
+  static const HFONT formFont = CreatePixelFont(FormFont);
+  SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(formFont), FALSE);
+  const std::vector<HICON>& icons = State().icons;
+  if (!icons.empty()) {
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons.front()));
+    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons.size() > 1 ? icons[1] : icons.front()));
+  }
+}
+
+TForm::~TForm() {
+  ApplicationState& state = State();
+  std::erase(state.requested, this);
+  if (state.remembered == this) state.remembered = nullptr;
+  if (state.mainForm == this) state.mainForm = nullptr;
+  // Destroying an active window activates another: not the user's move.
+  const bool wasEnding = state.ending;
+  state.ending = true;
+  native_.reset();
+  state.ending = wasEnding;
+}
+
+void TForm::Show() {
+  ApplicationState& state = State();
+  HWND window = native_->Window;
+  // The system says nothing when the form is the active one already, unless requests for other
+  // forms are still on their way.
+  if (GetActiveWindow() != window || !state.requested.empty()) state.requested.push_back(this);
+  const bool runActivation = state.remembered != this;
+  ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
+  BringWindowToTop(window);
+  SetForegroundWindow(window);
+  if (!native_->ShownBefore) {
+    native_->ShownBefore = true;
+    if (native_->FirstFocus != nullptr && GetActiveWindow() == window) SetFocus(native_->FirstFocus);
+  }
+  // The system's activation came while showing (it only confirmed); the form's own runs now.
+  if (runActivation) RunActivation(*this);
+}
+
+void TForm::Close() {
+  ApplicationState& state = State();
+  if (OnClose) RunHandler(OnClose);
+  const bool wasRemembered = state.remembered == this;
+  if (this == state.mainForm) {
+    ShowWindow(native_->Window, SW_HIDE);
+    PostQuitMessage(0);
+    return;
+  }
+  // The old library handed the focus to the main form when the active form went away; the form
+  // the system would pick meanwhile is not the user's choice.
+  state.hidingForm = wasRemembered;
+  ShowWindow(native_->Window, SW_HIDE);
+  state.hidingForm = false;
+  if (wasRemembered && state.mainForm != nullptr) state.mainForm->Show();
+}
+
+void TForm::Repaint() {
+  RedrawWindow(native_->Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  GdiFlush();
+}
+
+std::string TForm::Caption() const { return WindowText(native_->Window); }
+
+bool TForm::Visible() const { return IsWindowVisible(native_->Window) != FALSE; }
+
+void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
+  // Tab walks the children in their z-order: the listed ones go first, in their order.
+  HWND previous = HWND_TOP;
+  for (TControl* control : controls) {
+    HWND child = control->Native().Window;
+    SetWindowLongPtrW(child, GWL_STYLE, GetWindowLongPtrW(child, GWL_STYLE) | WS_TABSTOP);
+    SetWindowPos(child, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    previous = child;
+  }
+  native_->FirstFocus = controls.size() > 0 ? (*controls.begin())->Native().Window : nullptr;
+}
+
+// --- Holding input, work aside, posting ------------------------------------------------------------
+
+HeldUserInput::HeldUserInput(std::function<bool(TForm&)> onCloseBox)
+    : hold_(std::make_unique<Hold>(std::move(onCloseBox))) {
+  currentHold = hold_.get();
+}
+
+HeldUserInput::~HeldUserInput() {
+  currentHold = nullptr;
+  // Carried out from the message loop, after the handler that held them: first the system's last
+  // word on which form is active, then the input and the close boxes in their order.
+  if (hold_->Activated) {
+    PostAction(0, [] {
+      if (NativeForm* form = FormOf(GetActiveWindow())) WindowSystemActivated(form->Form);
+    });
+  }
+  for (const MSG& message : hold_->Input) {
+    auto* held = new MSG(message);
+    if (!PostMessageW(postWindow, WM_HELD_INPUT, 0, reinterpret_cast<LPARAM>(held))) delete held;
+  }
+  for (const unsigned long long serial : hold_->Closes) {
+    PostAction(serial, [serial] {
+      for (HWND window = GetTopWindow(nullptr); window != nullptr; window = GetWindow(window, GW_HWNDNEXT)) {
+        NativeForm* form = FormOf(window);
+        if (form != nullptr && form->Serial == serial) {
+          if (IsWindowVisible(window)) form->Form.Close();
+          return;
+        }
+      }
+    });
+  }
+}
+
+bool HeldUserInput::Holding() { return currentHold != nullptr; }
+
+void RunAside(const std::function<void()>& work) {
+  bool finished = false;
+  std::exception_ptr failure;
+  std::thread worker([&] {
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    // After everything the work posted before it.
+    PostAction(0, [&finished] { finished = true; });
+  });
+  bool quit = false;
+  int quitCode = 0;
+  MSG message;
+  while (!finished && GetMessageW(&message, nullptr, 0, 0) != -1) {
+    if (message.message == WM_QUIT) {
+      // The run is ending: the work has been asked to stop by then; wait for it and end after it.
+      quit = true;
+      quitCode = static_cast<int>(message.wParam);
+      continue;
+    }
+    DeliverMessage(message);
+  }
+  worker.join();
+  if (quit) PostQuitMessage(quitCode);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void PostToWindowThread(TForm& context, std::function<void()> action) {
+  PostAction(context.Native().Serial, std::move(action));
+}
+
+// --- Application -----------------------------------------------------------------------------------
+
+class Application::State {};
+
+Application::Application() : state_(std::make_unique<State>()) {
+  EnsureToolkit();
+  platform::State() = ApplicationState{};
+  platform::State().current = this;
+}
+
+Application::~Application() {
+  platform::State().ending = true;
+  while (!forms_.empty()) forms_.pop_back();
+  DropPostedActions();
+  for (HICON icon : platform::State().icons) DestroyIcon(icon);
+  platform::State() = ApplicationState{};
+}
+
+void Application::SetTitle(std::string_view title) {
+  platform::State().title = std::string(title);
+  SetWindowTextW(postWindow, Wide(title).c_str());
+}
+
+std::string Application::Title() { return platform::State().title; }
+
+void Application::SetIcon(const std::vector<Picture>& sizes) {
+  ApplicationState& state = platform::State();
+  for (HICON icon : state.icons) DestroyIcon(icon);
+  state.icons.clear();
+  // Smallest first: the caption takes the first, the task switcher the second.
+  std::vector<Picture> ordered = sizes;
+  std::sort(ordered.begin(), ordered.end(), [](const Picture& a, const Picture& b) { return a.Width < b.Width; });
+  for (const Picture& picture : ordered) state.icons.push_back(CreatePictureIcon(picture));
+  if (state.icons.empty()) return;
+  for (const auto& form : forms_) {
+    HWND window = form->Native().Window;
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.icons.front()));
+    SendMessageW(window, WM_SETICON, ICON_BIG,
+                 reinterpret_cast<LPARAM>(state.icons.size() > 1 ? state.icons[1] : state.icons.front()));
+  }
+}
+
+int Application::Run() {
+  TForm* mainForm = platform::State().mainForm;
+  if (mainForm == nullptr) return 0;
+  mainForm->Show();
+  // For the start-up benchmark: report the moment the main form is on the screen and end.
+  if (std::getenv("TERRGR_PROBE_SHOWN") != nullptr) {
+    mainForm->Repaint();
+    PumpWaitingMessages();
+    PrintShownTime();
+    return 0;
+  }
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) DeliverMessage(message);
+  return 0;
+}
+
+TForm* Application::MainForm() { return platform::State().mainForm; }
+
+TForm* Application::RememberedForm() { return platform::State().remembered; }
+
+void Application::EndRun() { PostQuitMessage(0); }
+
+void Application::Adopt(std::unique_ptr<TForm> form) {
+  if (platform::State().mainForm == nullptr) platform::State().mainForm = form.get();
+  forms_.push_back(std::move(form));
+}
+
+// The icons of the forms, for the message box.
+const std::vector<HICON>& ApplicationIcons() { return State().icons; }
+
+}  // namespace platform

@@ -1,0 +1,137 @@
+#pragma once
+// The Win32 side of forms and controls, shared by the backend's files and its tests.
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/window/Controls.h"
+#include "platform/window/Forms.h"
+#include "platform/window/ValueControls.h"
+
+namespace platform {
+
+// UTF-8 <-> UTF-16 for texts shown in windows; bytes that are no UTF-8 become U+FFFD.
+[[nodiscard]] std::wstring Wide(std::string_view text);
+[[nodiscard]] std::string Utf8(std::wstring_view wide);
+[[nodiscard]] std::string WindowText(HWND window);
+
+// A GDI object deleted with its owner.
+template <class Handle>
+class GdiObject {
+public:
+  GdiObject() = default;
+  explicit GdiObject(Handle handle) : handle_(handle) {}
+  ~GdiObject() { Reset(); }
+  GdiObject(const GdiObject&) = delete;
+  GdiObject& operator=(const GdiObject&) = delete;
+  void Reset(Handle handle = nullptr) {
+    if (handle_ != nullptr) DeleteObject(handle_);
+    handle_ = handle;
+  }
+  [[nodiscard]] Handle Get() const { return handle_; }
+
+private:
+  Handle handle_ = nullptr;
+};
+
+[[nodiscard]] HFONT CreatePixelFont(const Font& font);
+[[nodiscard]] COLORREF ColourRef(Colour colour);
+// The form's background, the same on every system.
+[[nodiscard]] HBRUSH FormBrush();
+// A 32-bit bitmap of the picture.
+[[nodiscard]] HBITMAP CreatePictureBitmap(const Picture& picture);
+[[nodiscard]] HICON CreatePictureIcon(const Picture& picture);
+
+class NativeForm {
+public:
+  NativeForm(TForm& form, HWND window) : Form(form), Window(window) {}
+  ~NativeForm();
+  NativeForm(const NativeForm&) = delete;
+  NativeForm& operator=(const NativeForm&) = delete;
+
+  TForm& Form;
+  HWND Window;
+  // Gone forms drop what was posted for them.
+  unsigned long long Serial = 0;
+  HWND FirstFocus = nullptr;
+  HWND LastFocus = nullptr;
+  bool ShownBefore = false;
+  int NextControlId = 100;
+};
+
+class NativeControl {
+public:
+  NativeControl(HWND window, NativeForm& form);
+  ~NativeControl();
+  NativeControl(const NativeControl&) = delete;
+  NativeControl& operator=(const NativeControl&) = delete;
+
+  HWND Window;
+  NativeForm& Form;
+  GdiObject<HFONT> OwnFont;
+  bool HasTextColour = false;
+  Colour Text{};
+  GdiObject<HBRUSH> Background;
+  Colour BackgroundColour{};
+  // A label's size follows its text and font.
+  bool SizeToText = false;
+  // What the form's window procedure hands to the control.
+  std::function<void(WORD code)> OnCommand;
+  std::function<LRESULT(NMHDR& header)> OnNotify;
+  std::function<void(const DRAWITEMSTRUCT& item)> OnDrawItem;
+  // What a control does beyond the form's colour messages when given a text colour.
+  std::function<void(Colour text)> OnTextColour;
+  // The entries of the control's context menu, in their order.
+  std::vector<TMenuItem*> MenuItems;
+  // Control-specific state kept beside the window.
+  std::shared_ptr<void> Extra;
+  bool SettingText = false;
+  std::wstring Hint;
+
+  void FitToText();
+};
+
+class TMenuItem::Entry {
+public:
+  Entry(TMenuItem& item, NativeControl& owner, std::string_view caption)
+      : Item(item), Owner(owner), Caption(Wide(caption)) {}
+  TMenuItem& Item;
+  NativeControl& Owner;
+  std::wstring Caption;
+  bool Enabled = true;
+};
+
+// The control a window belongs to: its own, or that of the control it is part of (a combo box's edit).
+[[nodiscard]] NativeControl* ControlOf(HWND window);
+// The form a top-level window is, or nullptr (a box, a dialog, another program's window).
+[[nodiscard]] NativeForm* FormOf(HWND window);
+
+// Creates a child window of the form with the form's font.
+[[nodiscard]] std::unique_ptr<NativeControl> CreateControl(TForm* form, const wchar_t* windowClass,
+                                                           std::string_view text, DWORD style, int left, int top,
+                                                           int width, int height, DWORD extendedStyle = 0);
+
+// Delivers one message taken from the queue: held while input is held, Tab and the arrow keys
+// between a form's or a box's controls, the rest to its window.
+void DeliverMessage(MSG& message);
+// Runs queued messages until the queue is empty; false when WM_QUIT came (it is posted again).
+bool PumpWaitingMessages();
+
+// The message dialog (for SystemPrompts and its tests): shows the box modally and gives the result.
+int RunMessageDialog(const struct BoxRequest& request);
+// The box that is up now (tests post to it), or nullptr.
+[[nodiscard]] HWND OpenMessageDialog();
+
+// The window system's connection exists (classes registered, common controls loaded).
+void EnsureToolkit();
+// The hidden window that runs what is posted to the window thread.
+[[nodiscard]] HWND PostWindow();
+// The application's icons, smallest first (empty before SetIcon).
+[[nodiscard]] const std::vector<HICON>& ApplicationIcons();
+
+}  // namespace platform
