@@ -170,6 +170,7 @@ void TControl::SetFont(const Font& font) {
   native_->OwnFont.Reset(CreatePixelFont(font));
   SendMessageW(native_->Window, WM_SETFONT, reinterpret_cast<WPARAM>(native_->OwnFont.Get()), TRUE);
   if (native_->SizeToText) native_->FitToText();
+  if (native_->AfterFont) native_->AfterFont();
 }
 
 void TControl::SetTextColour(Colour text) {
@@ -257,8 +258,21 @@ TComboBox::TComboBox(TForm* form, int left, int top, int width, int height)
     : TControl(CreateControl(form, L"COMBOBOX", "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, left, top,
                              width, height + 120)) {
   NativeControl& native = Native();
-  // The closed box keeps its designed height: the selection field and the frame around it.
-  SendMessageW(native.Window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), std::max(height - 6, 8));
+  // The closed box keeps its designed height, whatever the font: the selection field is what
+  // remains inside the system's frame.
+  native.AfterFont = [&native, height] {
+    // The field's height as set and as read back differ on some systems: correct what was set.
+    auto field = static_cast<int>(SendMessageW(native.Window, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      RECT closed{};
+      GetWindowRect(native.Window, &closed);
+      const int difference = height - (closed.bottom - closed.top);
+      if (difference == 0) return;
+      field = std::max(field + difference, 4);
+      SendMessageW(native.Window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+    }
+  };
+  native.AfterFont();
   native.OnCommand = [this, &native](WORD code) {
     if (native.SettingText || !OnChange) return;
     if (code == CBN_SELCHANGE) {

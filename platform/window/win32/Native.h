@@ -84,6 +84,8 @@ public:
   std::function<void(WORD code)> OnCommand;
   std::function<LRESULT(NMHDR& header)> OnNotify;
   std::function<void(const DRAWITEMSTRUCT& item)> OnDrawItem;
+  // What a control does after a new font (the port box keeps its designed height).
+  std::function<void()> AfterFont;
   // What a control does beyond the form's colour messages when given a text colour.
   std::function<void(Colour text)> OnTextColour;
   // The entries of the control's context menu, in their order.

@@ -1,0 +1,321 @@
+// The Win32 controls keep what the window layer promises: change events from the user only, clamped
+// and wrapping progress, the calendar's range, the picker's time, the grid's cells and the designed
+// geometry.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clock/DateTime.h"
+#include "platform/window/Controls.h"
+#include "platform/window/ValueControls.h"
+#include "WindowSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using wintest::PlainForm;
+using wintest::WindowOf;
+
+class ControlsTest : public ::testing::Test {
+protected:
+  PlainForm form{"Ovládací prvky", 120, 90, 544, 375};
+};
+
+HWND EditOf(const platform::TComboBox& box) { return GetWindow(WindowOf(box), GW_CHILD); }
+
+// A key as the user types it: taken from the queue by the program's own delivery.
+void TypeKey(HWND window, WPARAM key) {
+  PostMessageW(window, WM_KEYDOWN, key, 1);
+  PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+  wintest::PumpFor(50ms);
+}
+
+TEST_F(ControlsTest, PortBoxChangesOnEachUserEditAndChoiceButNotOnSetTextOrReturn) {
+  platform::TComboBox box(&form, 240, 152, 81, 24);
+  for (const char* port : {"COM 1", "COM 2", "COM 3", "COM 4"}) box.AddItem(port);
+  std::vector<std::string> seen;
+  box.OnChange = [&] { seen.push_back(box.Text()); };
+  form.Show();
+  wintest::PumpFor(100ms);
+
+  box.SetText("COM 1");
+  EXPECT_TRUE(seen.empty()) << "text set by the program";
+  EXPECT_EQ(box.Text(), "COM 1");
+
+  box.SetFocus();
+  SendMessageW(EditOf(box), EM_SETSEL, 5, 5);
+  SendMessageW(EditOf(box), WM_CHAR, L'x', 1);
+  ASSERT_EQ(seen.size(), 1U) << "one typed character";
+  EXPECT_EQ(seen.back(), "COM 1x");
+
+  TypeKey(EditOf(box), VK_RETURN);
+  EXPECT_EQ(seen.size(), 1U) << "Return";
+
+  box.SetText("COM 1");
+  SendMessageW(EditOf(box), WM_KEYDOWN, VK_DOWN, 1);
+  ASSERT_EQ(seen.size(), 2U) << "a choice by arrow key";
+  EXPECT_EQ(seen.back(), box.Text()) << "the handler reads the chosen text";
+  EXPECT_TRUE(seen.back().starts_with("COM ")) << seen.back();
+}
+
+TEST_F(ControlsTest, PortBoxHintIsAskedForEachTimeTheTipShows) {
+  platform::TComboBox box(&form, 240, 152, 81, 24);
+  std::string state = "první";
+  box.OnHint = [&] { return "Stav: " + state; };
+  const auto askTip = [&](HWND tool) {
+    NMTTDISPINFOW tip{};
+    tip.hdr.hwndFrom = nullptr;
+    tip.hdr.idFrom = reinterpret_cast<UINT_PTR>(tool);
+    tip.hdr.code = TTN_GETDISPINFOW;
+    SendMessageW(WindowOf(form), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+    return platform::Utf8(tip.lpszText != nullptr ? tip.lpszText : L"");
+  };
+  EXPECT_EQ(askTip(WindowOf(box)), "Stav: první");
+  state = "druhý";
+  EXPECT_EQ(askTip(EditOf(box)), "Stav: druhý") << "over the box's edit";
+}
+
+TEST_F(ControlsTest, ProgressPositionsStayInTheRangeAndStepItWrapsToTheMinimum) {
+  struct Case {
+    int Min, Max, Step, Start;
+    bool Steps;
+    int Expected;
+    const char* What;
+  };
+  const Case cases[] = {
+      {0, 100, 10, 150, false, 100, "above the maximum shows full"},
+      {0, 100, 10, -5, false, 0, "below the minimum shows empty"},
+      {0, 100, 10, 95, true, 5, "a step past the maximum starts over from the minimum"},
+      {0, 100, 10, 90, true, 100, "a step onto the maximum stays there"},
+      {10, 20, 1, 12, true, 13, "a step inside the range"},
+      {0, 4, 1, 4, true, 1, "the read-out's bar wraps after its last block"},
+  };
+  for (const Case& c : cases) {
+    platform::TProgressBar bar(&form, 152, 80, 150, 16);
+    bar.SetRange(c.Min, c.Max);
+    bar.SetStep(c.Step);
+    bar.SetPosition(c.Start);
+    if (c.Steps) bar.StepIt();
+    EXPECT_EQ(bar.Position(), c.Expected) << c.What;
+    EXPECT_EQ(static_cast<int>(SendMessageW(WindowOf(bar), PBM_GETPOS, 0, 0)), c.Expected) << c.What << " (shown)";
+  }
+}
+
+TEST_F(ControlsTest, ProgressRangeChangeClampsTheKeptPosition) {
+  platform::TProgressBar bar(&form, 152, 80, 150, 16);
+  bar.SetPosition(80);
+  bar.SetRange(0, 50);
+  EXPECT_EQ(bar.Position(), 50);
+  EXPECT_EQ(bar.Step(), 10) << "the library's default step";
+}
+
+TEST_F(ControlsTest, CalendarRefusesDatesOutsideItsRangeAndKeepsItsSelection) {
+  platform::TMonthCalendar calendar(&form, 280, 176, 183, 153, platform::FirstCalendarDay, platform::LastCalendarDay);
+  const int day = platform::EncodeDate(2026, 12, 17);
+  calendar.SetDate(day);
+  EXPECT_EQ(calendar.Date(), day);
+  for (const int outside : {platform::FirstCalendarDay - 1, platform::LastCalendarDay + 1, 0}) {
+    EXPECT_THROW(calendar.SetDate(outside), platform::CalendarRangeError) << outside;
+    EXPECT_EQ(calendar.Date(), day);
+  }
+  calendar.SetDate(platform::FirstCalendarDay);
+  EXPECT_EQ(calendar.Date(), platform::FirstCalendarDay);
+  calendar.SetDate(platform::LastCalendarDay);
+  EXPECT_EQ(calendar.Date(), platform::LastCalendarDay);
+}
+
+TEST_F(ControlsTest, TimePickerGivesBackTheTimeOfDayItWasGiven) {
+  platform::TDateTimePicker picker(&form, 136, 248, 89, 24);
+  for (const platform::ClockTime time : {platform::ClockTime{0, 0, 0, 0}, platform::ClockTime{9, 5, 0, 0},
+                                         platform::ClockTime{13, 5, 7, 0}, platform::ClockTime{23, 59, 59, 0},
+                                         platform::ClockTime{12, 0, 0, 250}}) {
+    const double value = platform::EncodeTime(time.Hour, time.Minute, time.Second, time.Millisecond);
+    // A date part is dropped: only the time of day is kept.
+    picker.SetTime(platform::FirstCalendarDay + 5 + value);
+    EXPECT_EQ(platform::DecodeTime(picker.Time()), time) << time.Hour << ":" << time.Minute << ":" << time.Second;
+  }
+  EXPECT_NE(GetWindowLongPtrW(WindowOf(picker), GWL_STYLE) & DTS_TIMEFORMAT, 0);
+}
+
+std::string ShownText(HWND list, int item, int subItem) {
+  wchar_t buffer[256] = L"";
+  LVITEMW request{};
+  request.iSubItem = subItem;
+  request.pszText = buffer;
+  request.cchTextMax = 256;
+  SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&request));
+  return platform::Utf8(buffer);
+}
+
+std::string HeaderText(HWND list, int col) {
+  wchar_t buffer[256] = L"";
+  LVCOLUMNW column{};
+  column.mask = LVCF_TEXT;
+  column.pszText = buffer;
+  column.cchTextMax = 256;
+  SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(&column));
+  return platform::Utf8(buffer);
+}
+
+TEST_F(ControlsTest, GridShowsRowZeroAsHeaderAndTheOtherRowsAsItsLines) {
+  platform::TStringGrid grid(&form, 56, 32, 449, 305);
+  EXPECT_EQ(grid.ColCount(), 5);
+  EXPECT_EQ(grid.RowCount(), 5);
+  HWND list = WindowOf(grid);
+  EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 4);
+
+  grid.SetColCount(6);
+  grid.SetDefaultColWidth(70);
+  {
+    const platform::TStringGrid::Update batch(grid);
+    grid.SetCells(0, 0, "Datum");
+    grid.SetCells(5, 0, "Snimac4");
+    grid.SetRowCount(3);
+    grid.SetCells(0, 1, "17.12.2026");
+    grid.SetCells(5, 2, "−12,5 °C");
+  }
+  EXPECT_EQ(grid.ColCount(), 6);
+  EXPECT_EQ(grid.RowCount(), 3);
+  EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(HeaderText(list, 0), "Datum");
+  EXPECT_EQ(HeaderText(list, 5), "Snimac4");
+  EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 5, 0), 70);
+  EXPECT_EQ(ShownText(list, 0, 0), "17.12.2026");
+  EXPECT_EQ(ShownText(list, 1, 5), "−12,5 °C");
+  EXPECT_EQ(grid.Cells(5, 2), "−12,5 °C");
+
+  // Rows cut off lose their texts.
+  grid.SetRowCount(2);
+  grid.SetRowCount(4);
+  EXPECT_EQ(grid.Cells(5, 2), "");
+  EXPECT_EQ(grid.Cells(0, 1), "17.12.2026");
+  EXPECT_THROW((void)grid.Cells(6, 1), std::out_of_range);
+}
+
+TEST_F(ControlsTest, GridCellsCannotBeEditedInPlace) {
+  platform::TStringGrid grid(&form, 56, 32, 449, 305);
+  EXPECT_EQ(GetWindowLongPtrW(WindowOf(grid), GWL_STYLE) & LVS_EDITLABELS, 0);
+  EXPECT_EQ(SendMessageW(WindowOf(grid), LVM_EDITLABELW, 0, 0), 0);
+}
+
+TEST_F(ControlsTest, LabelSizesItselfToItsTextAndFont) {
+  platform::TLabel label(&form, 144, 24, "NASTAVENÍ LOGGERU");
+  const RECT small = wintest::ScreenRect(WindowOf(label));
+  label.SetFont(platform::Font{platform::FontFace::Arial, 16, platform::FontStyle::Bold});
+  const RECT large = wintest::ScreenRect(WindowOf(label));
+  EXPECT_GT(large.right - large.left, small.right - small.left);
+  EXPECT_GE(large.bottom - large.top, 16);
+  label.SetCaption("N");
+  const RECT one = wintest::ScreenRect(WindowOf(label));
+  EXPECT_LT(one.right - one.left, (large.right - large.left) / 4);
+  label.SetCaption("");
+  const RECT empty = wintest::ScreenRect(WindowOf(label));
+  EXPECT_EQ(empty.right - empty.left, 0);
+  EXPECT_EQ(label.Caption(), "");
+  EXPECT_EQ(empty.left, one.left) << "the label keeps its place";
+}
+
+TEST_F(ControlsTest, FormKeepsItsDesignedOuterSizeAndPositionAndPlacesControlsOnItsClientArea) {
+  PlainForm settings("NASTAVENÍ", 194, 178, 544, 375);
+  platform::TButton button(&settings, 16, 304, 209, 33, "ZAPSAT DO LOGGERU");
+  const RECT hidden = wintest::ScreenRect(WindowOf(settings));
+  EXPECT_EQ(hidden.left, 194);
+  EXPECT_EQ(hidden.top, 178);
+  EXPECT_EQ(hidden.right - hidden.left, 544);
+  EXPECT_EQ(hidden.bottom - hidden.top, 375);
+  settings.Show();
+  wintest::PumpFor(300ms);
+  const RECT shown = wintest::ScreenRect(WindowOf(settings));
+  EXPECT_EQ(shown.right - shown.left, 544);
+  EXPECT_EQ(shown.bottom - shown.top, 375);
+  EXPECT_EQ(settings.Caption(), "NASTAVENÍ");
+
+  POINT corner{16, 304};
+  ClientToScreen(WindowOf(settings), &corner);
+  const RECT placed = wintest::ScreenRect(WindowOf(button));
+  EXPECT_EQ(placed.left, corner.x);
+  EXPECT_EQ(placed.top, corner.y);
+  EXPECT_EQ(placed.right - placed.left, 209);
+  EXPECT_EQ(placed.bottom - placed.top, 33);
+}
+
+TEST_F(ControlsTest, PortBoxKeepsItsDesignedHeightWhenClosed) {
+  platform::TComboBox box(&form, 240, 152, 81, 24);
+  box.SetFont(platform::Font{platform::FontFace::Arial, 13, platform::FontStyle::Bold});
+  const RECT closed = wintest::ScreenRect(WindowOf(box));
+  EXPECT_EQ(closed.right - closed.left, 81);
+  EXPECT_EQ(closed.bottom - closed.top, 24);
+}
+
+TEST_F(ControlsTest, HiddenControlsAreNotVisibleWhateverTheirForm) {
+  platform::TButton button(&form, 152, 288, 155, 41, "ULOŽIT  DATA");
+  EXPECT_TRUE(button.Visible()) << "on a hidden form";
+  button.Hide();
+  EXPECT_FALSE(button.Visible());
+  form.Show();
+  EXPECT_FALSE(button.Visible());
+  button.Show();
+  EXPECT_TRUE(button.Visible());
+}
+
+TEST_F(ControlsTest, ColouredButtonIsDrawnByTheProgramAndStillClicks) {
+  platform::TButton button(&form, 16, 304, 209, 33, "ZAPSAT DO LOGGERU");
+  int clicks = 0;
+  button.OnClick = [&] { ++clicks; };
+  button.SetTextColour(platform::colors::clYellow);
+  EXPECT_EQ(GetWindowLongPtrW(WindowOf(button), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
+  SendMessageW(WindowOf(button), BM_CLICK, 0, 0);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ControlsTest, EditTakesTextOfAnyLength) {
+  platform::TEdit edit(&form, 352, 136, 57, 24, "60");
+  const std::string longText(70000, '7');
+  edit.SetText(longText);
+  EXPECT_EQ(edit.Text(), longText);
+  SendMessageW(WindowOf(edit), WM_CHAR, L'8', 1);
+  EXPECT_EQ(edit.Text().size(), 70001U) << "typing past the text set";
+}
+
+TEST_F(ControlsTest, CheckBoxKeepsItsState) {
+  platform::TCheckBox box(&form, 72, 64, 97, 17, "SNIMAČ  1");
+  EXPECT_FALSE(box.Checked());
+  box.SetChecked(true);
+  EXPECT_TRUE(box.Checked());
+  SendMessageW(WindowOf(box), BM_CLICK, 0, 0);
+  EXPECT_FALSE(box.Checked()) << "a click by the user";
+}
+
+TEST_F(ControlsTest, ContextMenuEntryRunsItsHandlerOnlyWhenEnabled) {
+  platform::TStringGrid grid(&form, 56, 32, 449, 305);
+  platform::TMenuItem item(grid, "Otevřít v grafu");
+  int clicks = 0;
+  item.OnClick = [&] { ++clicks; };
+  form.Show();
+  wintest::PumpFor(100ms);
+  // The menu is up while the right button's message is served: choose its first entry from a timer.
+  const auto openAndChoose = [&] {
+    SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR timer, DWORD) {
+      KillTimer(nullptr, timer);
+      keybd_event(VK_DOWN, 0, 0, 0);
+      keybd_event(VK_DOWN, 0, KEYEVENTF_KEYUP, 0);
+      keybd_event(VK_RETURN, 0, 0, 0);
+      keybd_event(VK_RETURN, 0, KEYEVENTF_KEYUP, 0);
+    });
+    SendMessageW(WindowOf(form), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(WindowOf(grid)), -1);
+  };
+  item.SetEnabled(false);
+  openAndChoose();
+  EXPECT_EQ(clicks, 0);
+  item.SetEnabled(true);
+  openAndChoose();
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace

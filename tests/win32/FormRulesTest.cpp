@@ -1,0 +1,301 @@
+// The forms' rules on Win32: when OnActivate runs, how closing ends the loop, and the windows that
+// stay alive while an exchange runs aside with the user's input held.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "platform/window/Controls.h"
+#include "platform/window/Dialogs.h"
+#include "WindowSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using wintest::PlainForm;
+using wintest::PumpFor;
+using wintest::WindowOf;
+
+// Runs action from the message loop once the box is up, on the window thread.
+std::function<void(HWND)> whenBoxIsUp;
+
+void CALLBACK WatchForBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = platform::OpenMessageDialog();
+  if (box == nullptr) return;
+  KillTimer(nullptr, timer);
+  auto action = std::move(whenBoxIsUp);
+  action(box);
+}
+
+int ShowBoxAnd(std::function<void(HWND)> action, platform::ButtonSet buttons = platform::mbOK) {
+  whenBoxIsUp = std::move(action);
+  SetTimer(nullptr, 0, 50, WatchForBox);
+  return platform::RunMessageDialog({platform::BoxKind::Information, "Information", "Zpráva", buttons});
+}
+
+class FormRulesTest : public ::testing::Test {
+protected:
+  void TearDown() override { wintest::QuitPosted(); }
+};
+
+TEST_F(FormRulesTest, ShowRunsOnActivateOnceAndTheSystemsEchoOnlyConfirms) {
+  PlainForm a("A");
+  a.Show();
+  PumpFor(200ms);
+  EXPECT_EQ(a.Activations, 1);
+  EXPECT_EQ(platform::Application::RememberedForm(), &a);
+  a.Show();
+  PumpFor(100ms);
+  EXPECT_EQ(a.Activations, 1) << "shown again while remembered";
+}
+
+TEST_F(FormRulesTest, SystemActivationOfAnotherFormRunsItsOnActivate) {
+  PlainForm a("A", 50, 50);
+  PlainForm b("B", 300, 200);
+  a.Show();
+  PumpFor(200ms);
+  b.Show();
+  PumpFor(200ms);
+  ASSERT_EQ(a.Activations, 1);
+  ASSERT_EQ(b.Activations, 1);
+  // As a click on A's window would.
+  SetActiveWindow(WindowOf(a));
+  PumpFor(200ms);
+  EXPECT_EQ(a.Activations, 2);
+  EXPECT_EQ(b.Activations, 1);
+  EXPECT_EQ(platform::Application::RememberedForm(), &a);
+}
+
+TEST_F(FormRulesTest, ReturnFromAnotherApplicationActivatesNothing) {
+  PlainForm a("A", 50, 50);
+  PlainForm b("B", 300, 200);
+  a.Show();
+  PumpFor(200ms);
+  b.Show();
+  PumpFor(200ms);
+  // The program is left for another application, and the user comes back to form A.
+  SendMessageW(WindowOf(b), WM_ACTIVATEAPP, FALSE, 0);
+  SetActiveWindow(WindowOf(a));
+  PumpFor(200ms);
+  EXPECT_EQ(a.Activations, 1);
+  EXPECT_EQ(platform::Application::RememberedForm(), &a) << "remembered without running";
+  SetActiveWindow(WindowOf(b));
+  PumpFor(200ms);
+  EXPECT_EQ(b.Activations, 2) << "a move inside the program afterwards";
+}
+
+TEST_F(FormRulesTest, BoxOpeningAndClosingChangesNoActivation) {
+  PlainForm a("A");
+  a.Show();
+  PumpFor(200ms);
+  const int result = ShowBoxAnd([](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); });
+  PumpFor(200ms);
+  EXPECT_EQ(result, platform::mrCancel);
+  EXPECT_EQ(a.Activations, 1);
+  EXPECT_EQ(GetActiveWindow(), WindowOf(a)) << "the form has the activation back";
+  EXPECT_TRUE(IsWindowEnabled(WindowOf(a)));
+}
+
+TEST_F(FormRulesTest, BoxKeepsTheFormsFromTheUserWhileItIsUp) {
+  PlainForm a("A");
+  a.Show();
+  PumpFor(100ms);
+  bool enabledMeanwhile = true;
+  ShowBoxAnd([&](HWND box) {
+    enabledMeanwhile = IsWindowEnabled(WindowOf(a)) != FALSE;
+    PostMessageW(box, WM_CLOSE, 0, 0);
+  });
+  EXPECT_FALSE(enabledMeanwhile);
+  EXPECT_TRUE(IsWindowEnabled(WindowOf(a)));
+}
+
+class RunForm : public PlainForm {
+public:
+  RunForm() : PlainForm("Hlavní", 60, 60) {}
+};
+class WorkForm : public PlainForm {
+public:
+  WorkForm() : PlainForm("Práce", 260, 160) {}
+};
+
+TEST_F(FormRulesTest, ClosingTheRememberedFormBringsTheMainFormToFront) {
+  platform::Application application;
+  RunForm* main = nullptr;
+  WorkForm* work = nullptr;
+  application.CreateForm(main);
+  application.CreateForm(work);
+  main->Show();
+  PumpFor(200ms);
+  work->Show();
+  PumpFor(200ms);
+  ASSERT_EQ(work->Activations, 1);
+  work->Close();
+  PumpFor(200ms);
+  EXPECT_FALSE(work->Visible());
+  EXPECT_EQ(main->Activations, 2);
+  EXPECT_EQ(work->Activations, 1);
+  EXPECT_EQ(GetActiveWindow(), WindowOf(*main));
+  EXPECT_EQ(platform::Application::RememberedForm(), main);
+}
+
+TEST_F(FormRulesTest, ClosingTheMainFormEndsTheRun) {
+  platform::Application application;
+  RunForm* main = nullptr;
+  application.CreateForm(main);
+  static RunForm* closing = nullptr;
+  closing = main;
+  SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    // The close box, as the user clicks it.
+    PostMessageW(WindowOf(*closing), WM_SYSCOMMAND, SC_CLOSE, 0);
+  });
+  EXPECT_EQ(application.Run(), 0);
+  EXPECT_FALSE(main->Visible());
+  EXPECT_EQ(main->Activations, 1);
+}
+
+TEST_F(FormRulesTest, EndRunEndsTheBoxThatIsUpAndThenTheLoop) {
+  PlainForm a("A");
+  a.Show();
+  const int result = ShowBoxAnd([](HWND) { platform::Application::EndRun(); }, platform::mbYes | platform::mbNo);
+  EXPECT_EQ(result, platform::mrCancel);
+  EXPECT_EQ(platform::OpenMessageDialog(), nullptr);
+  EXPECT_TRUE(wintest::QuitPosted()) << "the loop around the box ends too";
+}
+
+TEST_F(FormRulesTest, WindowAnswersTheSystemWhileWorkRunsAside) {
+  PlainForm a("A");
+  a.Show();
+  PumpFor(100ms);
+  HWND window = WindowOf(a);
+  std::atomic<int> answered{0};
+  std::atomic<bool> hung{true};
+  {
+    platform::HeldUserInput hold;
+    platform::RunAside([&] {
+      for (int ping = 0; ping < 3; ++ping) {
+        DWORD_PTR result = 0;
+        if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 2000, &result) != 0) ++answered;
+        std::this_thread::sleep_for(100ms);
+      }
+      hung = IsHungAppWindow(window) != FALSE;
+    });
+  }
+  EXPECT_EQ(answered, 3);
+  EXPECT_FALSE(hung);
+}
+
+TEST_F(FormRulesTest, ClickDuringTheHoldIsCarriedOutAfterIt) {
+  PlainForm a("A");
+  platform::TButton button(&a, 10, 10, 100, 30, "Tlačítko");
+  int clicks = 0;
+  button.OnClick = [&] { ++clicks; };
+  a.Show();
+  PumpFor(100ms);
+  HWND target = WindowOf(button);
+  {
+    platform::HeldUserInput hold;
+    platform::RunAside([&] {
+      PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+      PostMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+      std::this_thread::sleep_for(300ms);
+    });
+    EXPECT_EQ(clicks, 0) << "while the work ran";
+  }
+  EXPECT_EQ(clicks, 0) << "before the loop carries it out";
+  PumpFor(200ms);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(FormRulesTest, CloseBoxDuringTheHoldGoesToTheHoldsHandlerAtOnce) {
+  PlainForm a("A");
+  a.Show();
+  PumpFor(100ms);
+  HWND window = WindowOf(a);
+  std::atomic<bool> working{false};
+  std::vector<bool> askedWhileWorking;
+  {
+    platform::HeldUserInput hold([&](platform::TForm& form) {
+      EXPECT_EQ(&form, &a);
+      askedWhileWorking.push_back(working);
+      return true;
+    });
+    platform::RunAside([&] {
+      working = true;
+      PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+      std::this_thread::sleep_for(300ms);
+      working = false;
+    });
+  }
+  PumpFor(100ms);
+  EXPECT_EQ(askedWhileWorking, std::vector<bool>{true});
+  EXPECT_TRUE(a.Visible()) << "dealt with by the handler";
+}
+
+TEST_F(FormRulesTest, CloseBoxTheHoldLeavesIsCarriedOutAfterIt) {
+  PlainForm a("A");
+  a.Show();
+  PumpFor(100ms);
+  HWND window = WindowOf(a);
+  {
+    platform::HeldUserInput hold([](platform::TForm&) { return false; });
+    platform::RunAside([&] {
+      PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+      std::this_thread::sleep_for(300ms);
+    });
+    EXPECT_TRUE(a.Visible());
+  }
+  PumpFor(200ms);
+  EXPECT_FALSE(a.Visible());
+}
+
+TEST_F(FormRulesTest, ActivationDuringTheHoldIsCarriedOutAfterIt) {
+  PlainForm a("A", 50, 50);
+  PlainForm b("B", 300, 200);
+  b.Show();
+  PumpFor(200ms);
+  a.Show();
+  PumpFor(200ms);
+  ASSERT_EQ(b.Activations, 1);
+  {
+    platform::HeldUserInput hold;
+    platform::RunAside([&] {
+      // The user brings B to front meanwhile.
+      platform::PostToWindowThread(b, [&] { SetActiveWindow(WindowOf(b)); });
+      std::this_thread::sleep_for(300ms);
+    });
+    EXPECT_EQ(b.Activations, 1);
+  }
+  PumpFor(200ms);
+  EXPECT_EQ(b.Activations, 2);
+}
+
+TEST_F(FormRulesTest, RunAsideThrowsWhatTheWorkThrew) {
+  platform::HeldUserInput hold;
+  EXPECT_THROW(platform::RunAside([] { throw std::runtime_error("Čtení selhalo"); }), std::runtime_error);
+}
+
+TEST_F(FormRulesTest, PostedActionsRunInOrderBeforeRunAsideReturnsAndAreDroppedForGoneForms) {
+  PlainForm a("A");
+  auto gone = std::make_unique<PlainForm>("B");
+  std::vector<int> order;
+  bool ranForGone = false;
+  {
+    platform::HeldUserInput hold;
+    platform::RunAside([&] {
+      for (int step = 1; step <= 3; ++step) platform::PostToWindowThread(a, [&order, step] { order.push_back(step); });
+    });
+  }
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  platform::PostToWindowThread(*gone, [&] { ranForGone = true; });
+  gone.reset();
+  PumpFor(100ms);
+  EXPECT_FALSE(ranForGone);
+}
+
+}  // namespace
