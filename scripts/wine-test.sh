@@ -156,6 +156,23 @@ for t in test_clock test_settings_entries test_encodings test_data; do
   check "$t.exe" "$work/$t.log"
 done
 
+# --- The window layer, on a display of its own with a window manager. --------------------------------
+# The forms' activations need a window manager; Wine draws the system's controls into Xvfb.
+if command -v xvfb-run >/dev/null && command -v openbox >/dev/null; then
+  status=0
+  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    sleep 1
+    status=0
+    wine "$1" >"$2" 2>&1 || status=$?
+    kill "$wm" 2>/dev/null
+    exit "$status"' windows "$win/tests-bin/test_windows.exe" "$work/test_windows.log" || status=$?
+  check "test_windows.exe" "$work/test_windows.log"
+else
+  echo "SKIP  test_windows.exe: no xvfb-run or openbox (scripts/install-deps.sh installs them)"
+fi
+
 # --- The link over COM1: one simulator set-up per test group. ---------------------------------------
 link_groups=(
   "LoggerOnCom1|"
