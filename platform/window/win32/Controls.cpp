@@ -152,7 +152,7 @@ std::unique_ptr<NativeControl> CreateControl(TForm* form, const wchar_t* windowC
   HWND window = CreateWindowExW(extendedStyle, windowClass, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, left, top,
                                 width, height, parent.Window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(parent.NextControlId++)),
                                 GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(window, WM_SETFONT, SendMessageW(parent.Window, WM_GETFONT, 0, 0), FALSE);
+  SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FormFontHandle()), FALSE);
   return std::make_unique<NativeControl>(window, parent);
 }
 

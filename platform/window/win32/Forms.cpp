@@ -328,6 +328,11 @@ std::string WindowText(HWND window) {
 
 COLORREF ColourRef(Colour colour) { return RGB(colour.Red, colour.Green, colour.Blue); }
 
+HFONT FormFontHandle() {
+  static const HFONT font = CreatePixelFont(FormFont);
+  return font;
+}
+
 HBRUSH FormBrush() {
   static const HBRUSH face = CreateSolidBrush(ColourRef(colors::clBtnFace));
   return face;
@@ -421,8 +426,6 @@ TForm::TForm(std::string_view caption, int left, int top, int width, int height)
   native_->Serial = nextSerial++;
   LiveForms().insert(native_->Serial);
   SetPropW(window, FormProperty, native_.get());
-  static const HFONT formFont = CreatePixelFont(FormFont);
-  SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(formFont), FALSE);
   const std::vector<HICON>& icons = State().icons;
   if (!icons.empty()) {
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons.front()));

@@ -41,6 +41,8 @@ private:
 
 [[nodiscard]] HFONT CreatePixelFont(const Font& font);
 [[nodiscard]] COLORREF ColourRef(Colour colour);
+// The form's own font, which its controls start with.
+[[nodiscard]] HFONT FormFontHandle();
 // The form's background, the same on every system.
 [[nodiscard]] HBRUSH FormBrush();
 // A 32-bit bitmap of the picture.

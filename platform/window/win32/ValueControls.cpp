@@ -61,6 +61,38 @@ void InsertColumn(HWND list, int col, int width, const std::string& text) {
   SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(&column));
 }
 
+// Draws a cell's text whole, 2 pixels from its left edge, as the old grid did: the list view would
+// cut a date in a column of 70 pixels to an ellipsis.
+LRESULT DrawCell(const NativeControl& grid, NMLVCUSTOMDRAW& draw) {
+  switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: return CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: break;
+    default: return CDRF_DODEFAULT;
+  }
+  const auto& cells = *static_cast<const GridCells*>(grid.Extra.get());
+  const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec + 1);
+  const auto col = static_cast<std::size_t>(draw.iSubItem);
+  if (row >= cells.Rows.size() || col >= cells.Rows[row].size()) return CDRF_SKIPDEFAULT;
+  RECT cell{};
+  cell.top = draw.iSubItem;
+  cell.left = draw.iSubItem == 0 ? LVIR_LABEL : LVIR_BOUNDS;
+  SendMessageW(grid.Window, LVM_GETSUBITEMRECT, draw.nmcd.dwItemSpec, reinterpret_cast<LPARAM>(&cell));
+  const bool selected =
+      SendMessageW(grid.Window, LVM_GETITEMSTATE, draw.nmcd.dwItemSpec, LVIS_SELECTED) == LVIS_SELECTED;
+  HDC dc = draw.nmcd.hdc;
+  if (selected) FillRect(dc, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                            : static_cast<COLORREF>(SendMessageW(grid.Window, LVM_GETTEXTCOLOR, 0, 0)));
+  const std::wstring text = Wide(cells.Rows[row][col]);
+  RECT area = cell;
+  area.left += 2;
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
+            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+  return CDRF_SKIPDEFAULT;
+}
+
 }  // namespace
 
 // --- TCheckBox -------------------------------------------------------------------------------------
@@ -154,6 +186,7 @@ TStringGrid::TStringGrid(TForm* form, int left, int top, int width, int height)
   native.OnTextColour = [list](Colour text) { SendMessageW(list, LVM_SETTEXTCOLOR, 0, ColourRef(text)); };
   // The list view asks for each text it shows (its rows are the grid's rows 1 on).
   native.OnNotify = [&native](NMHDR& header) -> LRESULT {
+    if (header.code == NM_CUSTOMDRAW) return DrawCell(native, reinterpret_cast<NMLVCUSTOMDRAW&>(header));
     if (header.code != LVN_GETDISPINFOW) return 0;
     auto& shown = reinterpret_cast<NMLVDISPINFOW&>(header).item;
     if ((shown.mask & LVIF_TEXT) == 0 || shown.cchTextMax <= 0) return 0;
