@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs with MinGW-w64 into build-windows/; the programs land in
-# build-windows/bin/ (terramigraph.exe, terramigraph-cli.exe), static, needing no DLL besides the system's. The test
-# and benchmark programs land in build-windows/tests-bin/ and build-windows/bench-bin/; only
+# build-windows/bin/ (terramigraph.exe, terramigraph-cli.exe), static, needing no DLL besides the
+# system's. The test and benchmark programs land in build-windows/tests-bin/ and build-windows/bench-bin/; only
 # scripts/wine-test.sh runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
