@@ -107,7 +107,9 @@ bool TOpenDialog::Execute() {
   FileName = *chosen;
   // The old dialog left the process in the chosen file's folder; the main window's port file
   // follows it there.
-  const std::filesystem::path folder = std::filesystem::absolute(FileName).parent_path();
+  // The name is UTF-8; a plain narrow string would be read in the system's code page on Windows.
+  const std::filesystem::path name(std::u8string(FileName.begin(), FileName.end()));
+  const std::filesystem::path folder = std::filesystem::absolute(name).parent_path();
   std::error_code ignored;
   std::filesystem::current_path(folder, ignored);
   return true;
