@@ -22,8 +22,11 @@ namespace {
 using platform::FontFace;
 using platform::FontStyle;
 
+// The texts are UTF-8; plain narrow strings would be read in the system's code page on Windows.
 std::string PortFilePath() {
-  return (std::filesystem::path(PortFileDirectory) / PortFileName).string();
+  const std::filesystem::path folder(std::u8string(PortFileDirectory.begin(), PortFileDirectory.end()));
+  const std::u8string path = (folder / PortFileName).u8string();
+  return {path.begin(), path.end()};
 }
 
 // The box keeps its one text as the first line; the second says which device failed and why, and the
