@@ -102,6 +102,21 @@ HFONT MessageFont() {
   return font;
 }
 
+// Room for the caption beside the caption's buttons, so that the frame need not cut it short.
+int CaptionWidth(const std::wstring& caption) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  const GdiObject<HFONT> font(CreateFontIndirectW(&metrics.lfCaptionFont));
+  HDC dc = GetDC(nullptr);
+  const HGDIOBJ previous = SelectObject(dc, font.Get());
+  SIZE size{};
+  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+  SelectObject(dc, previous);
+  ReleaseDC(nullptr, dc);
+  return size.cx + 4 * GetSystemMetrics(SM_CXSIZE) + 2 * Margin;
+}
+
 RECT WorkArea() {
   RECT area{0, 0, 800, 600};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
@@ -153,7 +168,9 @@ int RunMessageDialog(const BoxRequest& request) {
   const int textLeft = Margin + (iconName != nullptr ? IconSize + Margin : 0);
   const int bodyHeight = std::max(static_cast<int>(textSize.cy), iconName != nullptr ? IconSize : 0);
   const int rowWidth = static_cast<int>(buttons.size()) * (ButtonWidth + ButtonGap) - ButtonGap;
-  const int clientWidth = std::max(textLeft + static_cast<int>(textSize.cx) + Margin, rowWidth + 2 * Margin);
+  const std::wstring caption = Wide(request.Caption);
+  const int clientWidth = std::max({textLeft + static_cast<int>(textSize.cx) + Margin, rowWidth + 2 * Margin,
+                                    CaptionWidth(caption)});
   const int buttonTop = Margin + bodyHeight + Margin;
   const int clientHeight = buttonTop + ButtonHeight + Margin;
 
@@ -173,7 +190,7 @@ int RunMessageDialog(const BoxRequest& request) {
   std::vector<HWND> disabled;
   EnumThreadWindows(GetCurrentThreadId(), NoteEnabledWindow, reinterpret_cast<LPARAM>(&disabled));
 
-  HWND box = CreateWindowExW(extendedStyle, BoxClass, Wide(request.Caption).c_str(), style, left, top, width, height,
+  HWND box = CreateWindowExW(extendedStyle, BoxClass, caption.c_str(), style, left, top, width, height,
                              owner, nullptr, GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(box, DWLP_USER, reinterpret_cast<LONG_PTR>(&state));
   if (iconName != nullptr) {
