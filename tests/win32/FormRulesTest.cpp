@@ -213,28 +213,38 @@ TEST_F(FormRulesTest, ClickDuringTheHoldIsCarriedOutAfterIt) {
 }
 
 TEST_F(FormRulesTest, CloseBoxDuringTheHoldGoesToTheHoldsHandlerAtOnce) {
-  PlainForm a("A");
-  a.Show();
-  PumpFor(100ms);
-  HWND window = WindowOf(a);
-  std::atomic<bool> working{false};
-  std::vector<bool> askedWhileWorking;
-  {
-    platform::HeldUserInput hold([&](platform::TForm& form) {
-      EXPECT_EQ(&form, &a);
-      askedWhileWorking.push_back(working);
-      return true;
-    });
-    platform::RunAside([&] {
-      working = true;
-      PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-      std::this_thread::sleep_for(300ms);
-      working = false;
-    });
+  struct Way {
+    UINT Message;
+    WPARAM WParam;
+    LPARAM LParam;
+    const char* What;
+  };
+  const Way ways[] = {{WM_SYSCOMMAND, SC_CLOSE, 0, "the close box"},
+                      {WM_SYSKEYDOWN, VK_F4, 0x20000001, "Alt+F4"}};
+  for (const Way& way : ways) {
+    PlainForm a("A");
+    a.Show();
+    PumpFor(100ms);
+    HWND window = WindowOf(a);
+    std::atomic<bool> working{false};
+    std::vector<bool> askedWhileWorking;
+    {
+      platform::HeldUserInput hold([&](platform::TForm& form) {
+        EXPECT_EQ(&form, &a);
+        askedWhileWorking.push_back(working);
+        return true;
+      });
+      platform::RunAside([&] {
+        working = true;
+        PostMessageW(window, way.Message, way.WParam, way.LParam);
+        std::this_thread::sleep_for(300ms);
+        working = false;
+      });
+    }
+    PumpFor(100ms);
+    EXPECT_EQ(askedWhileWorking, std::vector<bool>{true}) << way.What;
+    EXPECT_TRUE(a.Visible()) << "dealt with by the handler: " << way.What;
   }
-  PumpFor(100ms);
-  EXPECT_EQ(askedWhileWorking, std::vector<bool>{true});
-  EXPECT_TRUE(a.Visible()) << "dealt with by the handler";
 }
 
 TEST_F(FormRulesTest, CloseBoxTheHoldLeavesIsCarriedOutAfterIt) {

@@ -196,7 +196,7 @@ void TControl::Repaint() {
 // --- TLabel ----------------------------------------------------------------------------------------
 
 TLabel::TLabel(TForm* form, int left, int top, std::string_view caption)
-    : TControl(CreateControl(form, L"STATIC", caption, SS_LEFT | SS_NOPREFIX, left, top, 0, 0)) {
+    : TControl(CreateControl(form, L"STATIC", caption, SS_LEFTNOWORDWRAP | SS_NOPREFIX, left, top, 0, 0)) {
   Native().SizeToText = true;
   Native().FitToText();
 }

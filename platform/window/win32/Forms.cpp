@@ -84,8 +84,11 @@ namespace {
 
 HeldUserInput::Hold* currentHold = nullptr;
 
-bool IsUserInput(UINT message) {
-  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+// Alt+F4 is the keyboard's close box: it goes to the hold's close handler like the mouse's.
+bool IsUserInput(const MSG& message) {
+  if (message.message == WM_SYSKEYDOWN && message.wParam == VK_F4) return false;
+  return (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) ||
+         (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST);
 }
 
 bool TakeRequestedActivation(TForm* form) {
@@ -382,7 +385,7 @@ void EnsureToolkit() {
 HWND PostWindow() { return postWindow; }
 
 void DeliverMessage(MSG& message) {
-  if (currentHold != nullptr && IsUserInput(message.message) && message.hwnd != nullptr &&
+  if (currentHold != nullptr && IsUserInput(message) && message.hwnd != nullptr &&
       FormOf(GetAncestor(message.hwnd, GA_ROOT)) != nullptr) {
     currentHold->Input.push_back(message);
     return;
