@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/window/Controls.h"
+#include "platform/window/Dialogs.h"
 #include "platform/window/Forms.h"
 #include "platform/window/ValueControls.h"
 
@@ -127,7 +128,7 @@ void DeliverMessage(MSG& message);
 bool PumpWaitingMessages();
 
 // The message dialog (for SystemPrompts and its tests): shows the box modally and gives the result.
-int RunMessageDialog(const struct BoxRequest& request);
+int RunMessageDialog(const BoxRequest& request);
 // The box that is up now (tests post to it), or nullptr.
 [[nodiscard]] HWND OpenMessageDialog();
 
