@@ -1,0 +1,120 @@
+# Sourced by the scripts that show terramigraph.exe's windows under Wine: a private X server with a
+# window manager, a private Wine prefix whose ports are mapped and checked before any program of ours
+# runs, and an end that stops everything the session started, however the script ends.
+#
+#   session_start WORK     X server, window manager and prefix in the folder WORK (which it removes
+#                          at the end); sets DISPLAY, WINEPREFIX and COM1_LINK
+#   session_track PID      one more process to stop at the end (a simulator, the program)
+#   session_fail TEXT      says which step failed, shows the logs of the session and ends with status 1
+#
+# COM1 of the prefix leads to the fixed link COM1_LINK, which each simulator re-links to its own
+# pseudo-terminal; COM2 to COM4 are switched off. A fresh prefix would map COM1 to /dev/ttyS0, the
+# machine's console, so nothing but Wine's own set-up runs before the mapping is checked.
+
+session_work=
+session_pids=()
+session_step="setting up"
+
+session_stop() {
+  local i pid
+  for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do
+    pid=${session_pids[i]}
+    kill "$pid" 2>/dev/null || true
+  done
+  # Wine's own processes end with their server; the window manager and the X server after them.
+  if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then timeout 10 wineserver -k 2>/dev/null || true; fi
+  for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do
+    pid=${session_pids[i]}
+    timeout 5 tail --pid="$pid" -f /dev/null 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  session_pids=()
+  [ -n "$session_work" ] && rm -rf "$session_work"
+  session_work=
+}
+
+session_track() { session_pids+=("$1"); }
+
+session_fail() {
+  echo "FAILED at: $session_step: $*" >&2
+  local log
+  for log in "$session_work"/*.log "$session_work"/*.err; do
+    [ -s "$log" ] || continue
+    echo "--- ${log##*/}" >&2
+    tail -n 20 "$log" | tr -d '\r' >&2
+  done
+  exit 1
+}
+
+# Waits until a file has a first line, up to the given tenths of a second.
+session_wait_line() {
+  local file=$1 tenths=$2 i
+  for ((i = 0; i < tenths; i++)); do
+    [ -s "$file" ] && [ "$(wc -l <"$file")" -ge 1 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+session_start() {
+  session_work=$1
+  trap session_stop EXIT
+  trap 'exit 130' INT TERM
+
+  session_step="the X server"
+  exec 3>"$session_work/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$session_work/xvfb.log" 2>&1 &
+  session_track $!
+  exec 3>&-
+  session_wait_line "$session_work/display" 100 || session_fail "Xvfb did not start"
+  export DISPLAY=":$(head -n 1 "$session_work/display")"
+
+  session_step="the window manager"
+  openbox --sm-disable >"$session_work/openbox.log" 2>&1 &
+  session_track $!
+  local i
+  for ((i = 0; i < 100; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  [ "$i" -lt 100 ] || session_fail "openbox did not start"
+
+  session_step="the Wine prefix"
+  export WINEPREFIX=$session_work/prefix
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEARCH=win64
+  COM1_LINK=$session_work/com1
+  mkdir -p "$WINEPREFIX"
+  local setup=$session_work/setup.log
+  timeout 120 wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /d "$COM1_LINK" /f >"$setup" 2>&1 ||
+    session_fail "wine reg add COM1"
+  local n
+  for n in 2 3 4; do
+    timeout 60 wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /d "" /f >>"$setup" 2>&1 ||
+      session_fail "wine reg add COM$n"
+  done
+  # Wine ships no Arial; the metric-compatible face stands in for it and for its black cut.
+  local face
+  for face in "Arial" "Arial Black"; do
+    timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "Liberation Sans" /f \
+      >>"$setup" 2>&1 || session_fail "wine reg add the font $face"
+  done
+  timeout 60 wineserver -w || session_fail "Wine's server did not end after the set-up"
+  # The server reads the mapping when it starts again; kept up, later starts time the program only.
+  wineserver -p >>"$setup" 2>&1
+  timeout 60 wine cmd /c exit >>"$setup" 2>&1 || session_fail "wine cmd /c exit"
+
+  session_step="checking the ports of the prefix"
+  local mapped
+  mapped=$(readlink "$WINEPREFIX/dosdevices/com1" || true)
+  [ "$mapped" = "$COM1_LINK" ] || session_fail "COM1 leads to '$mapped', not to $COM1_LINK; nothing was run"
+  for n in 2 3 4; do
+    if [ -e "$WINEPREFIX/dosdevices/com$n" ] || [ -L "$WINEPREFIX/dosdevices/com$n" ]; then
+      session_fail "COM$n is still mapped; nothing was run"
+    fi
+  done
+  # The port variables would lead the program past the prefix's own COM ports.
+  for n in 1 2 3 4; do unset "TERRGR_COM$n"; done
+  session_step="started"
+}
