@@ -16,6 +16,8 @@ session_pids=()
 session_step="setting up"
 
 session_stop() {
+  # A second signal must not cut the clean-up short.
+  trap "" INT TERM PIPE
   local i pid
   for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do
     pid=${session_pids[i]}
@@ -102,12 +104,17 @@ session_start() {
   done
   timeout 60 wineserver -w || session_fail "Wine's server did not end after the set-up"
   # The server reads the mapping when it starts again; kept up, later starts time the program only.
-  wineserver -p >>"$setup" 2>&1
+  wineserver -p >"$session_work/wineserver.out" 2>&1
   timeout 60 wine cmd /c exit >>"$setup" 2>&1 || session_fail "wine cmd /c exit"
 
   session_step="checking the ports of the prefix"
-  local mapped
-  mapped=$(readlink "$WINEPREFIX/dosdevices/com1" || true)
+  # Wine's device manager rewrites the links a moment after the server's start: wait for ours.
+  local mapped=
+  for ((i = 0; i < 300; i++)); do
+    mapped=$(readlink "$WINEPREFIX/dosdevices/com1" || true)
+    [ "$mapped" = "$COM1_LINK" ] && break
+    sleep 0.1
+  done
   [ "$mapped" = "$COM1_LINK" ] || session_fail "COM1 leads to '$mapped', not to $COM1_LINK; nothing was run"
   for n in 2 3 4; do
     if [ -e "$WINEPREFIX/dosdevices/com$n" ] || [ -L "$WINEPREFIX/dosdevices/com$n" ]; then

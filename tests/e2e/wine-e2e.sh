@@ -1,0 +1,319 @@
+#!/usr/bin/env bash
+# terramigraph.exe under Wine on a private X server with a window manager, driven by xdotool against
+# the Linux logger-sim on the prefix's COM1:
+#   a read-out with a logger fault (the information box), a settings upload after one refused entry
+#   (the error box), the frame the simulator received compared byte for byte; a read-out of the
+#   uploaded campaign and its save over an existing file (the plain box, the file dialog, the overwrite
+#   question), the file's bytes compared; a failed write of the port file (the default failure box)
+#   and a port that does not open (the Abort-only box); on a paced logger, a read-out given up with the
+#   close box (the cancel question). A screenshot of every window and every kind of box is left in
+#   SCREENSHOT_DIR, also when a step fails.
+#
+#   tests/e2e/wine-e2e.sh [LINUX_BUILD_DIR [SCREENSHOT_DIR]]
+#
+# LINUX_BUILD_DIR (default build) holds the Linux logger-sim and wait-for-colour; the program is
+# build-windows/bin/terramigraph.exe, built here. Says SKIPPED and ends with status 0 without Wine.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+
+linux_build=${1:-build}
+shots=${2:-$linux_build/screenshots-wine}
+
+if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null ||
+  ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+  echo "Windows end-to-end under Wine SKIPPED: Wine or the MinGW-w64 compiler is not installed"
+  exit 0
+fi
+
+sim=$root/$linux_build/tools/logger-sim/logger-sim
+seen=$root/$linux_build/tests/e2e/wait-for-colour
+for program in "$sim" "$seen"; do
+  [ -x "$program" ] || { echo "wine-e2e: no $program; build the Linux programs first" >&2; exit 1; }
+done
+scripts/build-windows.sh --target terramigraph >/dev/null
+exe=$root/build-windows/bin/terramigraph.exe
+[ -f "$exe" ] || { echo "wine-e2e: no $exe" >&2; exit 1; }
+
+rm -rf "$shots"
+mkdir -p "$shots"
+shots=$(cd "$shots" && pwd)
+
+# shellcheck source=../../scripts/wine-session.sh
+. scripts/wine-session.sh
+work=$(mktemp -d /tmp/terrgr-wine-e2e-XXXXXX)
+session_start "$work"
+# The program's Czech names reach Wine as UTF-8 only under a UTF-8 locale.
+export LC_ALL=C.UTF-8
+
+# --- Helpers. -------------------------------------------------------------------------------------
+fail() {
+  import -window root "$shots/failed-screen.png" 2>/dev/null || true
+  [ -s "$work/sim.out" ] && sed 's/^/logger-sim: /' "$work/sim.out" >&2
+  session_fail "$* (the screen at the failure: $shots/failed-screen.png)"
+}
+
+step() { session_step=$1; }
+
+# The id of the visible window whose title matches, once it shows the colour in the rectangle
+# (client coordinates) if one is given; waits up to 20 s.
+window() {
+  local name=$1
+  shift
+  local found
+  found=$("$seen" --name "$name" "$@" --timeout 20000 2>>"$work/seen.err") || return 1
+  echo "${found%% *}"
+}
+
+# Waits until no visible window's title matches.
+wait_gone() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the window '$1' stays open"
+}
+
+# Clicks at client coordinates of a window. The pointer is moved without waiting for motion: it may
+# already be there.
+click() {
+  xdotool mousemove --window "$1" "$2" "$3" sleep 0.05 click 1
+  sleep 0.2
+}
+
+# Brings a window to the front with the keyboard focus, then presses keys in it.
+keys() {
+  local id=$1
+  shift
+  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+  if [ $# -gt 0 ]; then xdotool key --delay 40 "$@"; fi
+  sleep 0.2
+}
+
+# Clicks openbox's close button: the right end of the title bar, just above the window's top right corner.
+close_box() {
+  local geometry left top width
+  geometry=$(xwininfo -id "$1")
+  left=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
+  top=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
+  width=$(sed -n 's/.*Width: *//p' <<<"$geometry")
+  xdotool mousemove "$((left + width - 10))" "$((top - 10))" sleep 0.05 click 1
+  sleep 0.2
+}
+
+shot() {
+  sleep 0.3
+  import -frame -window "$1" "$shots/$2.png" || fail "no screenshot of $2"
+}
+
+start_sim() {
+  rm -f "$COM1_LINK"
+  "$sim" --link "$COM1_LINK" "$@" >"$work/sim.out" 2>"$work/sim.err" &
+  sim_pid=$!
+  session_track "$sim_pid"
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [ -L "$COM1_LINK" ] && return 0
+    sleep 0.05
+  done
+  fail "logger-sim $* did not start"
+}
+
+stop_sim() {
+  kill "$sim_pid" 2>/dev/null || true
+  wait "$sim_pid" 2>/dev/null || true
+  rm -f "$COM1_LINK"
+}
+
+# The windows' designed places, client coordinates.
+main_name='^TERRAMIGRAPH$'
+settings_name='^NASTAVEN'
+readout_name='DAT$'
+save_name='^ULO'
+file_dialog_name='^Open$'
+main_button_settings=(105 264)
+main_button_readout=(312 264)
+main_port_box=(280 164)
+settings_interval=(380 148)
+settings_sensor2=(80 96)
+settings_resolution=(370 100)
+settings_picker_hours=(146 260)
+settings_write=(120 320)
+readout_save=(229 308)
+# Drawn: the red title of the main window; the yellow text of the read-out's save button, shown once
+# a read-out is complete.
+main_drawn=(--in 200,32,260,40 --colour ff0000)
+readout_complete=(--in 152,288,155,41 --colour ffff00)
+
+# --- The program, against a logger that reports a fault. -------------------------------------------
+step "starting terramigraph.exe"
+start_sim --fault
+run=$work/run
+mkdir -p "$run/saves"
+printf 'an older file, longer than the save\r%.0s' {1..200} >"$run/saves/mereni.txt"
+(cd "$run" && exec wine "$exe") >"$work/program.log" 2>&1 &
+program_pid=$!
+session_track "$program_pid"
+main=$(window "$main_name" "${main_drawn[@]}") || fail "no main window drawn"
+shot "$main" main
+
+step "a read-out of a logger with a fault"
+click "$main" "${main_button_readout[@]}"
+box=$(window '^Information$') || fail "no information box about the logger's fault"
+readout=$(window "$readout_name") || fail "no read-out window"
+shot "$box" box-information
+keys "$box" Return
+wait_gone '^Information$'
+window "$readout_name" "${readout_complete[@]}" >/dev/null || fail "the read-out shows no save button"
+shot "$readout" readout-battery
+
+# --- The port file cannot be written, then a port that does not open (before the file dialog,
+# which moves the current folder and with it the port file). 
+# The port box's list is opened with F4 and moved with the arrow keys: each move is a choice of the
+# user's, whatever item the list held before.
+step "a port file that cannot be written"
+mkdir "$run/nastav.txt"
+keys "$main"
+click "$main" "${main_port_box[@]}"
+keys "$main" F4 Down
+box=$(window '^TERRGR95$') || fail "no failure box for the port file"
+shot "$box" box-failure
+keys "$box" Return
+wait_gone '^TERRGR95$'
+rmdir "$run/nastav.txt"
+
+step "COM 2, which the prefix does not have"
+# COM 1 again, where the link reopens; then COM 2, where it fails.
+keys "$main"
+click "$main" "${main_port_box[@]}"
+keys "$main" F4 Up Down
+box=$(window '^Error$') || fail "no Abort box for COM 2"
+shot "$box" box-error-abort
+keys "$box" Return
+wait_gone '^Error$'
+[ "$(cat "$run/nastav.txt")" = "COM 2" ] || fail "nastav.txt holds '$(cat "$run/nastav.txt")', not 'COM 2'"
+shot "$main" main-com2
+# Back to COM 1, with the link closed: only the port file is written.
+keys "$main"
+click "$main" "${main_port_box[@]}"
+keys "$main" F4 Up Return
+[ "$(cat "$run/nastav.txt")" = "COM 1" ] || fail "nastav.txt holds '$(cat "$run/nastav.txt")', not 'COM 1'"
+
+
+# --- The settings upload. ---------------------------------------------------------------------------
+step "the settings window, a refused interval"
+keys "$main"
+click "$main" "${main_button_settings[@]}"
+settings=$(window "$settings_name") || fail "no settings window"
+shot "$settings" settings
+click "$settings" "${settings_interval[@]}"
+keys "$settings" End shift+Home a b c
+click "$settings" "${settings_write[@]}"
+box=$(window '^Error$') || fail "no error box for the interval 'abc'"
+shot "$box" box-error
+keys "$box" Return
+wait_gone '^Error$'
+
+step "the settings window, good entries"
+click "$settings" "${settings_sensor2[@]}"
+click "$settings" "${settings_resolution[@]}"
+keys "$settings" End shift+Home 0 comma 2 percent
+# The calendar moves a month on with each click on a day of the next month (the last row's Thursday
+# always is one) and stops at its last month, December 2030, whose 31st is a Tuesday in the last row.
+months=$(( (2030 - 10#$(date +%Y)) * 12 + 12 - 10#$(date +%m) + 2 ))
+xdotool mousemove --window "$settings" 424 317 sleep 0.05 click --repeat "$months" --delay 150 1
+sleep 0.3
+click "$settings" 360 317
+# The picker's hours, then its minutes: 12:34.
+click "$settings" "${settings_picker_hours[@]}"
+keys "$settings" 1 2 Right 3 4
+shot "$settings" settings-filled
+before=$(date '+%Y-%m-%d %H:%M')
+click "$settings" "${settings_write[@]}"
+wait_gone "$settings_name"
+after=$(date '+%Y-%m-%d %H:%M')
+
+step "comparing the frame logger-sim received"
+for ((i = 0; i < 50; i++)); do
+  grep -q '^frame:' "$work/sim.out" && break
+  sleep 0.1
+done
+frame=$(grep '^frame:' "$work/sim.out" | head -n 1) || fail "logger-sim received no frame"
+expected_rest="start 2030-12-31 12:34, interval 60 min, sensors 1,3,4, resolution 0.2 %, sum ok"
+if [ "$frame" != "frame: clock $before, $expected_rest" ] && [ "$frame" != "frame: clock $after, $expected_rest" ]; then
+  fail "unexpected frame: '$frame' (clock $before or $after, then $expected_rest)"
+fi
+
+# --- A read-out of the uploaded campaign and its save. ----------------------------------------------
+step "a read-out of the uploaded campaign"
+keys "$main"
+click "$main" "${main_button_readout[@]}"
+readout=$(window "$readout_name" "${readout_complete[@]}") || fail "the read-out did not complete"
+shot "$readout" readout
+
+step "the save: no file chosen, then an existing one"
+click "$readout" "${readout_save[@]}"
+dialog=$(window "$file_dialog_name") || fail "no file dialog"
+save=$(window "$save_name") || fail "no save window"
+shot "$dialog" file-dialog
+keys "$dialog" Escape
+box=$(window '^TERRGR95$') || fail "no plain box after the file dialog's Cancel"
+shot "$box" box-plain
+keys "$box" Return
+wait_gone '^TERRGR95$'
+dialog=$(window "$file_dialog_name") || fail "no file dialog after the plain box"
+keys "$dialog"
+xdotool type --delay 10 "Z:${run//\//\\}\\saves\\mereni.txt"
+keys "$dialog" Return
+box=$(window '^Warning$') || fail "no question before overwriting the file"
+shot "$box" box-question-overwrite
+keys "$box" Return
+wait_gone '^Warning$'
+wait_gone "$file_dialog_name"
+sleep 1
+shot "$save" save
+
+step "comparing the saved file"
+cp "$run/saves/mereni.txt" "$shots/saved-file.txt"
+cmp "$run/saves/mereni.txt" tests/e2e/expected-save.txt || fail "the saved file differs from tests/e2e/expected-save.txt"
+
+step "closing the save window"
+# While it is the active window: a click on another window's title bar would activate that window.
+close_box "$save"
+wait_gone "$save_name"
+
+# --- A paced read-out given up with the read-out window's close box. --------------------------------
+step "a read-out given up with the close box"
+stop_sim
+start_sim --pace 8.33 --sensors 1 --coarse --samples 600
+# The link still leads to the stopped simulator's terminal: COM 2 closes it, COM 1 is opened afresh
+# by the read-out.
+keys "$main"
+click "$main" "${main_port_box[@]}"
+keys "$main" F4 Down
+box=$(window '^Error$') || fail "no Abort box for COM 2"
+keys "$box" Return
+wait_gone '^Error$'
+keys "$main"
+click "$main" "${main_port_box[@]}"
+keys "$main" F4 Up Return
+click "$main" "${main_button_readout[@]}"
+readout=$(window "$readout_name") || fail "no read-out window on the paced logger"
+sleep 1.5
+shot "$readout" readout-running
+close_box "$readout"
+box=$(window '^Warning$') || fail "no question on the close box during a read-out"
+shot "$box" box-question-cancel
+keys "$box" Return
+wait_gone "$readout_name"
+
+# --- Closing the main window ends the program. -------------------------------------------------------
+step "closing the main window"
+close_box "$main"
+for ((i = 0; i < 100; i++)); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the program did not end with its main window"
+echo "Windows end-to-end under Wine passed: frame, saved file and screenshots in $shots as expected"
