@@ -139,6 +139,8 @@ settings_interval=(380 148)
 settings_sensor2=(80 96)
 settings_resolution=(370 100)
 settings_picker_hours=(146 260)
+settings_next_month=(455 195)
+settings_december_31_2030=(349 290)
 settings_write=(120 320)
 readout_save=(229 308)
 # Drawn: the red title of the main window; the yellow text of the read-out's save button, shown once
@@ -219,12 +221,12 @@ step "the settings window, good entries"
 click "$settings" "${settings_sensor2[@]}"
 click "$settings" "${settings_resolution[@]}"
 keys "$settings" End shift+Home 0 comma 2 percent
-# The calendar moves a month on with each click on a day of the next month (the last row's Thursday
-# always is one) and stops at its last month, December 2030, whose 31st is a Tuesday in the last row.
+# The calendar's arrow to the next month, as far as it goes: December 2030, whose 31st is the
+# Tuesday of the last row (the calendar's own layout under Wine 8, in the program's font).
 months=$(( (2030 - 10#$(date +%Y)) * 12 + 12 - 10#$(date +%m) + 2 ))
-xdotool mousemove --window "$settings" 424 317 sleep 0.05 click --repeat "$months" --delay 150 1
+xdotool mousemove --window "$settings" "${settings_next_month[@]}" sleep 0.05 click --repeat "$months" --delay 150 1
 sleep 0.3
-click "$settings" 360 317
+click "$settings" "${settings_december_31_2030[@]}"
 # The picker's hours, then its minutes: 12:34.
 click "$settings" "${settings_picker_hours[@]}"
 keys "$settings" 1 2 Right 3 4
