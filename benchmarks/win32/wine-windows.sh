@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The Windows program's window figures under Wine, on a private X server with a window manager,
+# against the Linux logger-sim on the prefix's COM1 (name value unit lines):
+#   win_startup_ms              start of terramigraph.exe to its main window drawn, the prefix's server
+#                               kept up (median of 5)
+#   win_ui_readout_paced_ratio  a read-out of 2000 sample bytes through the read-out window at the
+#                               logger's own pace, 29.3 ms a byte: the click on "ČÍST DATA" to the
+#                               save button drawn, over the logger's sending time
+#   terramigraph_exe_bytes      the size of terramigraph.exe
+#
+#   benchmarks/win32/wine-windows.sh [LINUX_BUILD_DIR]
+#
+# LINUX_BUILD_DIR (default build) holds the Linux logger-sim and wait-for-colour. Says SKIPPED and
+# ends with status 0 without Wine.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+linux_build=${1:-build}
+
+if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null ||
+  ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+  echo "Windows window benchmarks under Wine SKIPPED: Wine or the MinGW-w64 compiler is not installed"
+  exit 0
+fi
+
+sim=$root/$linux_build/tools/logger-sim/logger-sim
+seen=$root/$linux_build/tests/e2e/wait-for-colour
+for program in "$sim" "$seen"; do
+  [ -x "$program" ] || { echo "wine-windows: no $program; build the Linux programs first" >&2; exit 1; }
+done
+scripts/build-windows.sh --target terramigraph >/dev/null
+exe=$root/build-windows/bin/terramigraph.exe
+[ -f "$exe" ] || { echo "wine-windows: no $exe" >&2; exit 1; }
+
+# shellcheck source=../../scripts/wine-session.sh
+. scripts/wine-session.sh
+work=$(mktemp -d /tmp/terrgr-wine-bench-XXXXXX)
+session_start "$work"
+run=$work/run
+mkdir -p "$run"
+
+block_bytes=2000
+pace_ms=29.3
+main_name='^TERRAMIGRAPH$'
+# Drawn: the red title and the black text of "ČÍST DATA"; complete: the yellow text of the save button.
+main_drawn=(--in 200,32,260,40 --colour ff0000 --in 256,248,113,33 --colour 000000)
+readout_complete=(--in 152,288,155,41 --colour ffff00)
+
+now_ns() { date +%s%N; }
+
+# Starts the program in $run; sets program_pid.
+start_program() {
+  (cd "$run" && exec wine "$exe") >"$work/program.log" 2>&1 &
+  program_pid=$!
+  session_track "$program_pid"
+}
+
+# Closes the main window and waits for the program to end.
+end_program() {
+  local main=$1 i
+  xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+  xdotool key alt+F4
+  for ((i = 0; i < 100; i++)); do
+    kill -0 "$program_pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  session_fail "the program did not end with its main window"
+}
+
+# --- Start-up. ----------------------------------------------------------------------------------
+session_step="the start-up"
+# A first start loads Wine's own libraries from disk; it is not counted.
+start_program
+found=$("$seen" --name "$main_name" "${main_drawn[@]}" --timeout 30000) || session_fail "no main window drawn"
+end_program "${found%% *}"
+times=()
+for _ in 1 2 3 4 5; do
+  started=$(now_ns)
+  start_program
+  found=$("$seen" --name "$main_name" "${main_drawn[@]}" --timeout 30000) || session_fail "no main window drawn"
+  times+=($(( (${found#* } - started) / 1000000 )))
+  end_program "${found%% *}"
+done
+median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
+echo "win_startup_ms $median ms"
+
+# --- A paced read-out through the read-out window. ---------------------------------------------------
+session_step="the paced read-out"
+"$sim" --link "$COM1_LINK" --pace "$pace_ms" --sensors 1 --coarse --samples "$block_bytes" \
+  >"$work/sim.out" 2>"$work/sim.err" &
+session_track $!
+for ((i = 0; i < 100; i++)); do
+  [ -L "$COM1_LINK" ] && break
+  sleep 0.05
+done
+[ -L "$COM1_LINK" ] || session_fail "logger-sim did not start"
+start_program
+found=$("$seen" --name "$main_name" "${main_drawn[@]}" --timeout 30000) || session_fail "no main window drawn"
+main=${found%% *}
+xdotool mousemove --window "$main" 312 264 sleep 0.1
+started=$(now_ns)
+xdotool click 1
+# Reply, header, block, sum and battery value, each one pace after the one before.
+sending_ms=$(awk -v n="$block_bytes" -v p="$pace_ms" 'BEGIN { print (1 + 8 + n + 3 + 2) * p }')
+found=$("$seen" --name 'DAT$' "${readout_complete[@]}" --timeout $(( ${sending_ms%.*} * 2 + 20000 ))) ||
+  session_fail "the read-out did not complete"
+awk -v wall="$(( ${found#* } - started ))" -v sending="$sending_ms" \
+  'BEGIN { printf "win_ui_readout_paced_ratio %.4f ratio\n", wall / 1e6 / sending }'
+# The program ends with the session.
+
+echo "terramigraph_exe_bytes $(stat -c %s "$exe") bytes"
