@@ -143,10 +143,10 @@ settings_next_month=(455 195)
 settings_december_31_2030=(349 290)
 settings_write=(120 320)
 readout_save=(229 308)
-# Drawn: the red title of the main window; the yellow text of the read-out's save button, shown once
-# a read-out is complete.
+# Drawn: the red title of the main window; once a read-out is complete, the red battery charge and the
+# yellow text of the save button.
 main_drawn=(--in 200,32,260,40 --colour ff0000)
-readout_complete=(--in 152,288,155,41 --colour ffff00)
+readout_complete=(--in 120,232,300,20 --colour ff0000 --in 152,288,155,41 --colour ffff00)
 
 # --- The program, against a logger that reports a fault. -------------------------------------------
 step "starting terramigraph.exe"
