@@ -18,15 +18,13 @@ session_step="setting up"
 session_stop() {
   # A second signal must not cut the clean-up short.
   trap "" INT TERM PIPE
+  # Wine's processes first, through their server; then the simulators, the window manager and the X
+  # server, the last started first.
+  if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then timeout 10 wineserver -k 2>/dev/null || true; fi
   local i pid
   for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do
     pid=${session_pids[i]}
     kill "$pid" 2>/dev/null || true
-  done
-  # Wine's own processes end with their server; the window manager and the X server after them.
-  if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then timeout 10 wineserver -k 2>/dev/null || true; fi
-  for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do
-    pid=${session_pids[i]}
     timeout 5 tail --pid="$pid" -f /dev/null 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done

@@ -42,7 +42,7 @@ struct Request {
   std::exit(2);
 }
 
-std::optional<Request> ParseArguments(int argc, char** argv) {
+Request ParseArguments(int argc, char** argv) {
   Request request;
   bool named = false;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -138,15 +138,15 @@ long long RealtimeNs() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::optional<Request> request = ParseArguments(argc, argv);
+  const Request request = ParseArguments(argc, argv);
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) Usage("no X display");
   XSetErrorHandler(IgnoreErrors);
-  const auto deadline = std::chrono::steady_clock::now() + request->Timeout;
+  const auto deadline = std::chrono::steady_clock::now() + request.Timeout;
   while (std::chrono::steady_clock::now() < deadline) {
-    const std::optional<Window> window = FindWindow(display, DefaultRootWindow(display), request->Name);
+    const std::optional<Window> window = FindWindow(display, DefaultRootWindow(display), request.Name);
     bool all = window.has_value();
-    for (const ColourIn& area : request->Wanted) all = all && Holds(display, *window, area);
+    for (const ColourIn& area : request.Wanted) all = all && Holds(display, *window, area);
     if (all) {
       std::printf("%lu %lld\n", *window, RealtimeNs());
       XCloseDisplay(display);
@@ -156,6 +156,6 @@ int main(int argc, char** argv) {
   }
   XCloseDisplay(display);
   std::fprintf(stderr, "wait-for-colour: no window matched within %lld ms\n",
-               static_cast<long long>(request->Timeout.count()));
+               static_cast<long long>(request.Timeout.count()));
   return 1;
 }

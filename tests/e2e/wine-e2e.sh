@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # terramigraph.exe under Wine on a private X server with a window manager, driven by xdotool against
 # the Linux logger-sim on the prefix's COM1:
-#   a read-out with a logger fault (the information box), a settings upload after one refused entry
-#   (the error box), the frame the simulator received compared byte for byte; a read-out of the
-#   uploaded campaign and its save over an existing file (the plain box, the file dialog, the overwrite
-#   question), the file's bytes compared; a failed write of the port file (the default failure box)
-#   and a port that does not open (the Abort-only box); on a paced logger, a read-out given up with the
-#   close box (the cancel question). A screenshot of every window and every kind of box is left in
-#   SCREENSHOT_DIR, also when a step fails.
+#   a read-out of a logger with a fault (the information box); a port file that cannot be written
+#   (the default failure box) and a port that does not open (the Abort-only box); a settings upload
+#   after one refused entry (the error box), the frame the simulator received (every field as it
+#   decodes them, and its sum) compared with the entries made; a read-out of the uploaded campaign
+#   and its save over an existing file (the plain box, the file dialog, the overwrite question), the
+#   file's bytes compared; on a paced logger, a read-out given up with the close box (the cancel
+#   question). A screenshot of every window and every kind of box is left in SCREENSHOT_DIR, and one
+#   of the whole screen when a step fails.
 #
 #   tests/e2e/wine-e2e.sh [LINUX_BUILD_DIR [SCREENSHOT_DIR]]
 #
