@@ -6,11 +6,14 @@
 #   win_ui_readout_paced_ratio  a read-out of 2000 sample bytes through the read-out window at the
 #                               logger's own pace, 29.3 ms a byte: the click on "ČÍST DATA" to the
 #                               save button drawn, over the logger's sending time
+#   win_ui_answer_max_ms        the read-out window's longest answer to the window manager's ping, sent
+#                               every 50 ms during that read-out (a window that stops answering for 5 s
+#                               is shown as not responding)
 #   terramigraph_exe_bytes      the size of terramigraph.exe
 #
 #   benchmarks/win32/wine-windows.sh [LINUX_BUILD_DIR]
 #
-# LINUX_BUILD_DIR (default build) holds the Linux logger-sim and wait-for-colour. Says SKIPPED and
+# LINUX_BUILD_DIR (default build) holds the Linux logger-sim, wait-for-colour and wm-ping-watch. Says SKIPPED and
 # ends with status 0 without Wine.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -25,7 +28,8 @@ fi
 
 sim=$root/$linux_build/tools/logger-sim/logger-sim
 seen=$root/$linux_build/tests/e2e/wait-for-colour
-for program in "$sim" "$seen"; do
+pinger=$root/$linux_build/tests/e2e/wm-ping-watch
+for program in "$sim" "$seen" "$pinger"; do
   [ -x "$program" ] || { echo "wine-windows: no $program; build the Linux programs first" >&2; exit 1; }
 done
 scripts/build-windows.sh --target terramigraph >/dev/null
@@ -42,9 +46,10 @@ mkdir -p "$run"
 block_bytes=2000
 pace_ms=29.3
 main_name='^TERRAMIGRAPH$'
-# Drawn: the red title and the black text of "ČÍST DATA"; complete: the yellow text of the save button.
+# Drawn: the red title and the black text of "ČÍST DATA"; complete: the red battery charge and the
+# yellow text of the save button.
 main_drawn=(--in 200,32,260,40 --colour ff0000 --in 256,248,113,33 --colour 000000)
-readout_complete=(--in 152,288,155,41 --colour ffff00)
+readout_complete=(--in 120,232,300,20 --colour ff0000 --in 152,288,155,41 --colour ffff00)
 
 now_ns() { date +%s%N; }
 
@@ -100,12 +105,19 @@ main=${found%% *}
 xdotool mousemove --window "$main" 312 264 sleep 0.1
 started=$(now_ns)
 xdotool click 1
+found=$("$seen" --name 'DAT$' --timeout 20000) || session_fail "no read-out window"
+"$pinger" "${found%% *}" >"$work/ping.out" 2>"$work/ping.err" &
+pinger_pid=$!
+session_track "$pinger_pid"
 # Reply, header, block, sum and battery value, each one pace after the one before.
 sending_ms=$(awk -v n="$block_bytes" -v p="$pace_ms" 'BEGIN { print (1 + 8 + n + 3 + 2) * p }')
 found=$("$seen" --name 'DAT$' "${readout_complete[@]}" --timeout $(( ${sending_ms%.*} * 2 + 20000 ))) ||
   session_fail "the read-out did not complete"
+kill -TERM "$pinger_pid"
+wait "$pinger_pid" || session_fail "wm-ping-watch failed"
 awk -v wall="$(( ${found#* } - started ))" -v sending="$sending_ms" \
   'BEGIN { printf "win_ui_readout_paced_ratio %.4f ratio\n", wall / 1e6 / sending }'
+echo "win_ui_answer_max_ms $(cat "$work/ping.out") ms"
 # The program ends with the session.
 
 echo "terramigraph_exe_bytes $(stat -c %s "$exe") bytes"
