@@ -7,7 +7,7 @@
 #   decodes them, and its sum) compared with the entries made; a read-out of the uploaded campaign
 #   and its save over an existing file (the plain box, the file dialog, the overwrite question), the
 #   file's bytes compared; on a paced logger, a read-out given up with the close box (the cancel
-#   question). A screenshot of every window and every kind of box is left in SCREENSHOT_DIR, and one
+#   question) and a full read-out and save right after it. A screenshot of every window and every kind of box is left in SCREENSHOT_DIR, and one
 #   of the whole screen when a step fails.
 #
 #   tests/e2e/wine-e2e.sh [LINUX_BUILD_DIR [SCREENSHOT_DIR]]
@@ -310,6 +310,27 @@ box=$(window '^Warning$') || fail "no question on the close box during a read-ou
 shot "$box" box-question-cancel
 keys "$box" Return
 wait_gone "$readout_name"
+
+step "a full read-out after the given-up one, and its save"
+# It waits out the rest of the block the logger is still sending, then reads the whole block.
+keys "$main"
+click "$main" "${main_button_readout[@]}"
+readout=$(window "$readout_name") || fail "no read-out window after the given-up one"
+sleep 1
+shot "$readout" readout-waiting
+readout=$(window "$readout_name" "${readout_complete[@]}") || fail "the read-out after the given-up one did not complete"
+click "$readout" "${readout_save[@]}"
+dialog=$(window "$file_dialog_name") || fail "no file dialog"
+keys "$dialog"
+xdotool type --delay 10 "Z:${run//\//\\}\\saves\\paced.txt"
+keys "$dialog" Return
+wait_gone "$file_dialog_name"
+save=$(window "$save_name") || fail "no save window"
+shot "$save" save-paced
+rows=$(tr -cd '\r' <"$run/saves/paced.txt" | wc -c)
+[ "$rows" -eq 601 ] || fail "the save after the given-up read-out holds $rows lines, not 601"
+close_box "$save"
+wait_gone "$save_name"
 
 # --- Closing the main window ends the program. -------------------------------------------------------
 step "closing the main window"
