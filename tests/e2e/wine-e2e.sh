@@ -171,10 +171,10 @@ wait_gone '^Information$'
 window "$readout_name" "${readout_complete[@]}" >/dev/null || fail "the read-out shows no save button"
 shot "$readout" readout-battery
 
-# --- The port file cannot be written, then a port that does not open (before the file dialog,
-# which moves the current folder and with it the port file). 
-# The port box's list is opened with F4 and moved with the arrow keys: each move is a choice of the
-# user's, whatever item the list held before.
+# --- The port file cannot be written, then a port that does not open. -----------------------------
+# Before the file dialog, which moves the current folder and with it the port file. The port box's
+# list is opened with F4 and moved with the arrow keys: each move is a choice of the user's, whatever
+# item the list held before.
 step "a port file that cannot be written"
 mkdir "$run/nastav.txt"
 keys "$main"
@@ -202,7 +202,6 @@ keys "$main"
 click "$main" "${main_port_box[@]}"
 keys "$main" F4 Up Return
 [ "$(cat "$run/nastav.txt")" = "COM 1" ] || fail "nastav.txt holds '$(cat "$run/nastav.txt")', not 'COM 1'"
-
 
 # --- The settings upload. ---------------------------------------------------------------------------
 step "the settings window, a refused interval"
