@@ -13,6 +13,8 @@
 // - Closing the remembered form brings the main form to front (which then runs its OnActivate).
 // - Closing the main form ends the message loop.
 // Every OnActivate / OnClose runs through RunHandler, so failures end in the default handler.
+// ActivationRule.h makes these decisions for every backend; a backend only reports its window
+// system's events to it.
 //
 // Work aside. A long exchange with the logger runs on a thread of its own (RunAside) while the window
 // thread keeps serving the window system: windows repaint when exposed, moved or resized, and the

@@ -1,6 +1,5 @@
 #include "platform/window/Forms.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,28 +22,12 @@
 
 #include "platform/window/Controls.h"
 #include "platform/window/Dialogs.h"
+#include "platform/window/FormsSession.h"
 #include "platform/window/qt/Native.h"
 
 namespace platform {
 
 namespace {
-
-// The application object's state; touched only by the user-interface thread.
-struct ApplicationState {
-  Application* current = nullptr;
-  std::string title;
-  TForm* mainForm = nullptr;
-  TForm* remembered = nullptr;
-  bool leftApplication = false;
-  // Forms that Show() asked the window system to activate, oldest first: the window system's own
-  // activation of them follows later and is an echo of the request, not a move by the user.
-  std::vector<TForm*> requested;
-};
-
-ApplicationState& Session() {
-  static ApplicationState state;
-  return state;
-}
 
 // Designed sizes are outer sizes; the controls were placed on the client area inside a sizing frame
 // of 4 pixels and a caption of 19.
@@ -62,22 +45,6 @@ void WaitUntilExposed(QWidget& form) {
   while (form.windowHandle() != nullptr && !form.windowHandle()->isExposed() && !deadline.hasExpired()) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
   }
-}
-
-// Whether the window system's activation of this form echoes an earlier Show(); consumes the request
-// and those before it, whose echoes the window system may have merged into this one.
-bool TakeRequestedActivation(TForm* form) {
-  std::vector<TForm*>& requested = Session().requested;
-  const auto found = std::find(requested.begin(), requested.end(), form);
-  if (found == requested.end()) return false;
-  requested.erase(requested.begin(), found + 1);
-  return true;
-}
-
-void RunActivation(TForm& form) {
-  Session().remembered = &form;
-  Session().leftApplication = false;
-  if (form.OnActivate) RunHandler(form.OnActivate);
 }
 
 // The user interface is Czech on every system: Qt's own texts (file dialog, calendar, time picker)
@@ -205,20 +172,7 @@ void NativeForm::OnWindowSystemActivation() {
     HoldActivation();
     return;
   }
-  ApplicationState& state = Session();
-  if (TakeRequestedActivation(&owner_)) {
-    state.remembered = &owner_;
-    return;
-  }
-  // A move the program did not ask for: any echo still expected has been overtaken by it.
-  state.requested.clear();
-  if (state.leftApplication) {
-    // Back from another application, to the same or another form: never a new activation.
-    state.leftApplication = false;
-    state.remembered = &owner_;
-    return;
-  }
-  if (state.remembered != &owner_) RunActivation(owner_);
+  if (Session().Activations.SystemActivated(&owner_)) RunActivation(owner_);
 }
 
 void NativeForm::closeEvent(QCloseEvent* event) {
@@ -234,17 +188,11 @@ void NativeForm::closeEvent(QCloseEvent* event) {
 TForm::TForm(std::string_view caption, int left, int top, int width, int height)
     : native_(std::make_unique<NativeForm>(*this, caption, left, top, width, height)) {}
 
-TForm::~TForm() {
-  std::erase(Session().requested, this);
-  if (Session().remembered == this) Session().remembered = nullptr;
-  if (Session().mainForm == this) Session().mainForm = nullptr;
-}
+TForm::~TForm() { Session().Activations.Forget(this); }
 
 void TForm::Show() {
   NativeForm& window = *native_;
-  // The window system answers a request for the form that is active already with silence, unless
-  // requests for other forms are still on their way.
-  if (!window.isActiveWindow() || !Session().requested.empty()) Session().requested.push_back(this);
+  const bool runActivation = Session().Activations.Show(this, window.isActiveWindow());
   if (window.isMinimized()) {
     window.showNormal();
   } else {
@@ -252,19 +200,19 @@ void TForm::Show() {
   }
   window.raise();
   window.activateWindow();
-  if (Session().remembered != this) RunActivation(*this);
+  if (runActivation) RunActivation(*this);
 }
 
 void TForm::Close() {
   if (OnClose) RunHandler(OnClose);
-  const bool wasRemembered = Session().remembered == this;
+  const bool bringMainForm = Session().Activations.CloseBringsMainForm(this);
   native_->hide();
-  if (this == Session().mainForm) {
+  if (this == Application::MainForm()) {
     QCoreApplication::quit();
     return;
   }
   // The old library handed the focus to the main form when the active form went away.
-  if (wasRemembered && Session().mainForm != nullptr) Session().mainForm->Show();
+  if (bringMainForm) Application::MainForm()->Show();
 }
 
 void TForm::Repaint() {
@@ -364,16 +312,15 @@ public:
 };
 
 Application::Application() : state_(std::make_unique<State>()) {
-  Session() = ApplicationState{};
-  Session().current = this;
+  Session() = FormsSession{};
+  Session().Current = this;
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QApplication::setStyle("Fusion");
   state_->StateWatch = QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp,
                                         [](Qt::ApplicationState applicationState) {
-                                          if (Session().current != nullptr &&
+                                          if (Session().Current != nullptr &&
                                               applicationState != Qt::ApplicationActive) {
-                                            Session().leftApplication = true;
-                                            Session().requested.clear();
+                                            Session().Activations.ApplicationLeft();
                                           }
                                         });
 }
@@ -381,15 +328,13 @@ Application::Application() : state_(std::make_unique<State>()) {
 Application::~Application() {
   QObject::disconnect(state_->StateWatch);
   while (!forms_.empty()) forms_.pop_back();
-  Session() = ApplicationState{};
+  Session() = FormsSession{};
 }
 
 void Application::SetTitle(std::string_view title) {
-  Session().title = std::string(title);
+  Session().Title = std::string(title);
   QCoreApplication::setApplicationName(FromUtf8(title));
 }
-
-std::string Application::Title() { return Session().title; }
 
 void Application::SetIcon(const std::vector<Picture>& sizes) {
   QIcon icon;
@@ -398,7 +343,7 @@ void Application::SetIcon(const std::vector<Picture>& sizes) {
 }
 
 int Application::Run() {
-  TForm* mainForm = Session().mainForm;
+  TForm* mainForm = MainForm();
   if (mainForm == nullptr) return 0;
   mainForm->Show();
   // For the start-up benchmark: report the moment the main form is on the screen and end.
@@ -412,15 +357,6 @@ int Application::Run() {
   return QApplication::exec();
 }
 
-TForm* Application::MainForm() { return Session().mainForm; }
-
-TForm* Application::RememberedForm() { return Session().remembered; }
-
 void Application::EndRun() { QCoreApplication::exit(0); }
-
-void Application::Adopt(std::unique_ptr<TForm> form) {
-  if (Session().mainForm == nullptr) Session().mainForm = form.get();
-  forms_.push_back(std::move(form));
-}
 
 }  // namespace platform

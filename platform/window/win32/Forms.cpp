@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/window/Dialogs.h"
+#include "platform/window/FormsSession.h"
 #include "platform/window/win32/Native.h"
 
 namespace platform {
@@ -26,25 +27,18 @@ constexpr UINT WM_POSTED_ACTION = WM_APP + 1;
 // A held message replayed: lParam holds a MSG the receiver deletes.
 constexpr UINT WM_HELD_INPUT = WM_APP + 2;
 
-// The application object's state; touched only by the window thread.
-struct ApplicationState {
-  Application* current = nullptr;
-  std::string title;
-  TForm* mainForm = nullptr;
-  TForm* remembered = nullptr;
-  bool leftApplication = false;
-  // Forms that Show() asked the window system to activate, oldest first: the window system's own
-  // activation of them is an echo of the request, not a move by the user.
-  std::vector<TForm*> requested;
-  // While a form that was not the remembered one is hidden, the system's choice of the next active
-  // window is not the user's.
+// What this backend keeps beside the common session; touched only by the window thread.
+struct Win32State {
+  // Hiding or destroying the active window makes the system activate another one at once, inside
+  // the call: while the remembered form is hidden, or forms are destroyed, that choice is the
+  // system's, not the user's, and goes past the activation rule.
   bool hidingForm = false;
   bool ending = false;
   std::vector<HICON> icons;
 };
 
-ApplicationState& State() {
-  static ApplicationState state;
+Win32State& State() {
+  static Win32State state;
   return state;
 }
 
@@ -91,40 +85,14 @@ bool IsUserInput(const MSG& message) {
          (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST);
 }
 
-bool TakeRequestedActivation(TForm* form) {
-  std::vector<TForm*>& requested = State().requested;
-  const auto found = std::find(requested.begin(), requested.end(), form);
-  if (found == requested.end()) return false;
-  requested.erase(requested.begin(), found + 1);
-  return true;
-}
-
-void RunActivation(TForm& form) {
-  State().remembered = &form;
-  State().leftApplication = false;
-  if (form.OnActivate) RunHandler(form.OnActivate);
-}
-
 void WindowSystemActivated(TForm& form) {
-  ApplicationState& state = State();
+  const Win32State& state = State();
   if (state.ending || state.hidingForm) return;
   if (currentHold != nullptr) {
     currentHold->Activated = true;
     return;
   }
-  if (TakeRequestedActivation(&form)) {
-    state.remembered = &form;
-    return;
-  }
-  // A move the program did not ask for: any echo still expected has been overtaken by it.
-  state.requested.clear();
-  if (state.leftApplication) {
-    // Back from another application, to the same or another form: never a new activation.
-    state.leftApplication = false;
-    state.remembered = &form;
-    return;
-  }
-  if (state.remembered != &form) RunActivation(form);
+  if (Session().Activations.SystemActivated(&form)) RunActivation(form);
 }
 
 void CloseBoxClicked(TForm& form) {
@@ -205,10 +173,7 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
       WindowSystemActivated(form->Form);
       return 0;
     case WM_ACTIVATEAPP:
-      if (wParam == FALSE) {
-        State().leftApplication = true;
-        State().requested.clear();
-      }
+      if (wParam == FALSE) Session().Activations.ApplicationLeft();
       break;
     case WM_CLOSE:
       CloseBoxClicked(form->Form);
@@ -437,10 +402,8 @@ TForm::TForm(std::string_view caption, int left, int top, int width, int height)
 }
 
 TForm::~TForm() {
-  ApplicationState& state = State();
-  std::erase(state.requested, this);
-  if (state.remembered == this) state.remembered = nullptr;
-  if (state.mainForm == this) state.mainForm = nullptr;
+  Session().Activations.Forget(this);
+  Win32State& state = State();
   // Destroying an active window activates another: not the user's move.
   const bool wasEnding = state.ending;
   state.ending = true;
@@ -449,12 +412,8 @@ TForm::~TForm() {
 }
 
 void TForm::Show() {
-  ApplicationState& state = State();
   HWND window = native_->Window;
-  // The system says nothing when the form is the active one already, unless requests for other
-  // forms are still on their way.
-  if (GetActiveWindow() != window || !state.requested.empty()) state.requested.push_back(this);
-  const bool runActivation = state.remembered != this;
+  const bool runActivation = Session().Activations.Show(this, GetActiveWindow() == window);
   ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
   BringWindowToTop(window);
   SetForegroundWindow(window);
@@ -467,20 +426,20 @@ void TForm::Show() {
 }
 
 void TForm::Close() {
-  ApplicationState& state = State();
+  Win32State& state = State();
   if (OnClose) RunHandler(OnClose);
-  const bool wasRemembered = state.remembered == this;
-  if (this == state.mainForm) {
+  const bool bringMainForm = Session().Activations.CloseBringsMainForm(this);
+  if (this == Application::MainForm()) {
     ShowWindow(native_->Window, SW_HIDE);
     PostQuitMessage(0);
     return;
   }
   // The old library handed the focus to the main form when the active form went away; the form
   // the system would pick meanwhile is not the user's choice.
-  state.hidingForm = wasRemembered;
+  state.hidingForm = bringMainForm;
   ShowWindow(native_->Window, SW_HIDE);
   state.hidingForm = false;
-  if (wasRemembered && state.mainForm != nullptr) state.mainForm->Show();
+  if (bringMainForm) Application::MainForm()->Show();
 }
 
 void TForm::Repaint() {
@@ -578,8 +537,9 @@ class Application::State {};
 
 Application::Application() : state_(std::make_unique<State>()) {
   EnsureToolkit();
-  platform::State() = ApplicationState{};
-  platform::State().current = this;
+  platform::State() = Win32State{};
+  Session() = FormsSession{};
+  Session().Current = this;
 }
 
 Application::~Application() {
@@ -587,18 +547,17 @@ Application::~Application() {
   while (!forms_.empty()) forms_.pop_back();
   DropPostedActions();
   for (HICON icon : platform::State().icons) DestroyIcon(icon);
-  platform::State() = ApplicationState{};
+  platform::State() = Win32State{};
+  Session() = FormsSession{};
 }
 
 void Application::SetTitle(std::string_view title) {
-  platform::State().title = std::string(title);
+  Session().Title = std::string(title);
   SetWindowTextW(postWindow, Wide(title).c_str());
 }
 
-std::string Application::Title() { return platform::State().title; }
-
 void Application::SetIcon(const std::vector<Picture>& sizes) {
-  ApplicationState& state = platform::State();
+  Win32State& state = platform::State();
   for (HICON icon : state.icons) DestroyIcon(icon);
   state.icons.clear();
   // Smallest first: the caption takes the first, the task switcher the second.
@@ -615,7 +574,7 @@ void Application::SetIcon(const std::vector<Picture>& sizes) {
 }
 
 int Application::Run() {
-  TForm* mainForm = platform::State().mainForm;
+  TForm* mainForm = MainForm();
   if (mainForm == nullptr) return 0;
   mainForm->Show();
   // For the start-up benchmark: report the moment the main form is on the screen and end.
@@ -630,16 +589,7 @@ int Application::Run() {
   return 0;
 }
 
-TForm* Application::MainForm() { return platform::State().mainForm; }
-
-TForm* Application::RememberedForm() { return platform::State().remembered; }
-
 void Application::EndRun() { PostQuitMessage(0); }
-
-void Application::Adopt(std::unique_ptr<TForm> form) {
-  if (platform::State().mainForm == nullptr) platform::State().mainForm = form.get();
-  forms_.push_back(std::move(form));
-}
 
 // The icons of the forms, for the message box.
 const std::vector<HICON>& ApplicationIcons() { return State().icons; }

@@ -1,0 +1,28 @@
+#include "platform/window/FormsSession.h"
+
+#include "platform/window/Dialogs.h"
+
+namespace platform {
+
+FormsSession& Session() {
+  static FormsSession session;
+  return session;
+}
+
+void RunActivation(TForm& form) {
+  Session().Activations.Activating(&form);
+  if (form.OnActivate) RunHandler(form.OnActivate);
+}
+
+std::string Application::Title() { return Session().Title; }
+
+TForm* Application::MainForm() { return Session().Activations.MainForm(); }
+
+TForm* Application::RememberedForm() { return Session().Activations.RememberedForm(); }
+
+void Application::Adopt(std::unique_ptr<TForm> form) {
+  Session().Activations.Adopt(form.get());
+  forms_.push_back(std::move(form));
+}
+
+}  // namespace platform

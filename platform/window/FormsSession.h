@@ -1,0 +1,24 @@
+#pragma once
+// The application object's state that every backend keeps alike: the title, the forms' activation
+// rule and the one that runs OnActivate. Touched only by the window thread; for the backends.
+
+#include <string>
+
+#include "platform/window/ActivationRule.h"
+#include "platform/window/Forms.h"
+
+namespace platform {
+
+struct FormsSession {
+  Application* Current = nullptr;
+  std::string Title;
+  ActivationRule<TForm> Activations;
+};
+
+// The session of the application object alive now (a fresh one from its start to its end).
+FormsSession& Session();
+
+// Makes the form the remembered one and runs its OnActivate.
+void RunActivation(TForm& form);
+
+}  // namespace platform
