@@ -1,6 +1,7 @@
 #include "ui/ViewerLaunch.h"
 
 #include <filesystem>
+#include <string>
 
 #include "platform/process/Programs.h"
 
@@ -18,9 +19,11 @@ bool OpenInViewer(const std::string& file) {
   const std::string program = ViewerProgram();
   if (program.empty()) return false;
   // "--" first, so that a file whose name begins with a dash is read as a file, not as an option.
+  // The name is UTF-8 both ways: the system's narrow code page would garble Czech letters.
   std::error_code ignored;
-  const std::filesystem::path path = std::filesystem::absolute(file, ignored);
-  return platform::StartDetached(program, {"--", path.string()});
+  const std::filesystem::path path = std::filesystem::absolute(std::u8string(file.begin(), file.end()), ignored);
+  const std::u8string absolute = path.u8string();
+  return platform::StartDetached(program, {"--", std::string(absolute.begin(), absolute.end())});
 }
 
 }  // namespace ui
