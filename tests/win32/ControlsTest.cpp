@@ -74,7 +74,7 @@ TEST_F(ControlsTest, PortBoxHintIsAskedForEachTimeTheTipShows) {
     tip.hdr.idFrom = reinterpret_cast<UINT_PTR>(tool);
     tip.hdr.code = TTN_GETDISPINFOW;
     SendMessageW(WindowOf(form), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
-    return platform::Utf8(tip.lpszText != nullptr ? tip.lpszText : L"");
+    return platform::Utf8Text(tip.lpszText != nullptr ? tip.lpszText : L"");
   };
   EXPECT_EQ(askTip(WindowOf(box)), "Stav: první");
   state = "druhý";
@@ -150,7 +150,7 @@ std::string ShownText(HWND list, int item, int subItem) {
   request.pszText = buffer;
   request.cchTextMax = 256;
   SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&request));
-  return platform::Utf8(buffer);
+  return platform::Utf8Text(buffer);
 }
 
 std::string HeaderText(HWND list, int col) {
@@ -160,7 +160,7 @@ std::string HeaderText(HWND list, int col) {
   column.pszText = buffer;
   column.cchTextMax = 256;
   SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(&column));
-  return platform::Utf8(buffer);
+  return platform::Utf8Text(buffer);
 }
 
 TEST_F(ControlsTest, GridShowsRowZeroAsHeaderAndTheOtherRowsAsItsLines) {

@@ -21,13 +21,13 @@ TEST(OpenDialogTest, ChosenFilesFolderWithCzechLettersBecomesTheCurrentDirectory
   CreateDirectoryW(folder.c_str(), nullptr);
   platform::ScriptedPrompts user;
   const platform::ScopedPrompts installed(user);
-  user.AnswerFile(platform::Utf8(folder + L"\\měření.txt"));
+  user.AnswerFile(platform::Utf8Text(folder + L"\\měření.txt"));
   platform::TOpenDialog dialog;
   ASSERT_TRUE(dialog.Execute());
-  EXPECT_EQ(dialog.FileName, platform::Utf8(folder + L"\\měření.txt"));
+  EXPECT_EQ(dialog.FileName, platform::Utf8Text(folder + L"\\měření.txt"));
   wchar_t current[MAX_PATH] = L"";
   GetCurrentDirectoryW(MAX_PATH, current);
-  EXPECT_EQ(platform::Utf8(current), platform::Utf8(folder));
+  EXPECT_EQ(platform::Utf8Text(current), platform::Utf8Text(folder));
   SetCurrentDirectoryW(temporary);
   RemoveDirectoryW(folder.c_str());
 }

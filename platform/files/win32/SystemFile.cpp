@@ -25,6 +25,17 @@ HANDLE ToHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle);
 
 IoError LastError() { return IoErrorOf(GetLastError()); }
 
+// Empty for a text that is no UTF-8 when flags has MB_ERR_INVALID_CHARS (the reason in the last
+// error); without it, such bytes become U+FFFD.
+std::wstring Utf16(std::string_view text, DWORD flags) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = MultiByteToWideChar(CP_UTF8, flags, text.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  if (length != 0) MultiByteToWideChar(CP_UTF8, flags, text.data(), size, wide.data(), length);
+  return wide;
+}
+
 // The largest piece one system call moves.
 DWORD Piece(std::size_t size) {
   return static_cast<DWORD>(std::min<std::size_t>(size, std::numeric_limits<DWORD>::max()));
@@ -40,15 +51,14 @@ IoError IoErrorOf(unsigned long error) {
 std::wstring WideName(const std::string& path) {
   if (HasEmbeddedNul(path)) throw IoError(IoCode::InvalidFilename);
   if (path.empty()) return {};
-  const int size = static_cast<int>(path.size());
-  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
-  if (length == 0) throw LastError();
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, wide.data(), length);
+  std::wstring wide = Utf16(path, MB_ERR_INVALID_CHARS);
+  if (wide.empty()) throw LastError();
   return wide;
 }
 
-std::string Utf8Text(const std::wstring& wide) {
+std::wstring WideText(std::string_view text) { return Utf16(text, 0); }
+
+std::string Utf8Text(std::wstring_view wide) {
   if (wide.empty()) return {};
   const int size = static_cast<int>(wide.size());
   const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);

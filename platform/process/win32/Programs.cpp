@@ -9,26 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/win32/WideText.h"
+
 namespace platform {
 
 namespace {
-
-std::wstring Wide(std::string_view text) {
-  if (text.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-std::string Utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr, nullptr);
-  return text;
-}
 
 bool IsFile(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -73,16 +58,16 @@ std::string OwnFolder() {
     path.resize(path.size() * 2);
   }
   const std::size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::string() : Utf8(path.substr(0, slash));
+  return slash == std::wstring::npos ? std::string() : Utf8Text(path.substr(0, slash));
 }
 
 std::string FindProgram(std::string_view folder, std::string_view name) {
   if (name.empty()) return {};
-  const std::wstring wideName = Wide(name);
+  const std::wstring wideName = WideText(name);
   if (!folder.empty()) {
-    std::wstring beside = Wide(folder) + L"\\" + wideName;
-    if (IsFile(beside)) return Utf8(beside);
-    if (IsFile(beside + L".exe")) return Utf8(beside + L".exe");
+    std::wstring beside = WideText(folder) + L"\\" + wideName;
+    if (IsFile(beside)) return Utf8Text(beside);
+    if (IsFile(beside + L".exe")) return Utf8Text(beside + L".exe");
   }
   // The search path only: SearchPathW would look in the current folder first, where a file of the
   // user's could stand in for the program.
@@ -95,13 +80,13 @@ std::string FindProgram(std::string_view folder, std::string_view name) {
       SearchPathW(searchPath.c_str(), wideName.c_str(), L".exe", static_cast<DWORD>(found.size()), found.data(), nullptr);
   if (length == 0 || length >= found.size()) return {};
   found.resize(length);
-  return IsFile(found) ? Utf8(found) : std::string();
+  return IsFile(found) ? Utf8Text(found) : std::string();
 }
 
 bool StartDetached(const std::string& program, const std::vector<std::string>& arguments) {
-  const std::wstring application = Wide(program);
+  const std::wstring application = WideText(program);
   std::wstring commandLine = QuotedArgument(application);
-  for (const std::string& argument : arguments) commandLine += L" " + QuotedArgument(Wide(argument));
+  for (const std::string& argument : arguments) commandLine += L" " + QuotedArgument(WideText(argument));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};

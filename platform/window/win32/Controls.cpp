@@ -52,7 +52,7 @@ void DrawColouredButton(const NativeControl& control, const DRAWITEMSTRUCT& item
   RECT bounds = item.rcItem;
   const bool pushed = (item.itemState & ODS_SELECTED) != 0;
   DrawFrameControl(item.hDC, &bounds, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0U));
-  const std::wstring caption = Wide(WindowText(control.Window));
+  const std::wstring caption = WideText(WindowText(control.Window));
   const auto font = reinterpret_cast<HFONT>(SendMessageW(control.Window, WM_GETFONT, 0, 0));
   const HGDIOBJ previous = SelectObject(item.hDC, font);
   SetBkMode(item.hDC, TRANSPARENT);
@@ -130,7 +130,7 @@ NativeControl::~NativeControl() {
 }
 
 void NativeControl::FitToText() {
-  const std::wstring text = Wide(WindowText(Window));
+  const std::wstring text = WideText(WindowText(Window));
   HDC dc = GetDC(Window);
   const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Window, WM_GETFONT, 0, 0)));
   TEXTMETRICW metrics{};
@@ -149,7 +149,7 @@ std::unique_ptr<NativeControl> CreateControl(TForm* form, const wchar_t* windowC
                                              DWORD style, int left, int top, int width, int height,
                                              DWORD extendedStyle) {
   NativeForm& parent = form->Native();
-  HWND window = CreateWindowExW(extendedStyle, windowClass, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, left, top,
+  HWND window = CreateWindowExW(extendedStyle, windowClass, WideText(text).c_str(), WS_CHILD | WS_VISIBLE | style, left, top,
                                 width, height, parent.Window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(parent.NextControlId++)),
                                 GetModuleHandleW(nullptr), nullptr);
   SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FormFontHandle()), FALSE);
@@ -202,7 +202,7 @@ TLabel::TLabel(TForm* form, int left, int top, std::string_view caption)
 }
 
 void TLabel::SetCaption(std::string_view caption) {
-  SetWindowTextW(Native().Window, Wide(caption).c_str());
+  SetWindowTextW(Native().Window, WideText(caption).c_str());
   Native().FitToText();
 }
 
@@ -293,14 +293,14 @@ TComboBox::TComboBox(TForm* form, int left, int top, int width, int height)
   native.OnNotify = [this, &native](NMHDR& header) -> LRESULT {
     if (header.code != TTN_GETDISPINFOW) return 0;
     native.Hint.clear();
-    if (OnHint) RunHandler([&] { native.Hint = Wide(OnHint()); });
+    if (OnHint) RunHandler([&] { native.Hint = WideText(OnHint()); });
     return 0;
   };
   AddHint(native);
 }
 
 void TComboBox::AddItem(std::string_view item) {
-  SendMessageW(Native().Window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+  SendMessageW(Native().Window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideText(item).c_str()));
 }
 
 std::string TComboBox::Text() const { return WindowText(Native().Window); }
@@ -308,7 +308,7 @@ std::string TComboBox::Text() const { return WindowText(Native().Window); }
 void TComboBox::SetText(std::string_view text) {
   NativeControl& native = Native();
   native.SettingText = true;
-  SetWindowTextW(native.Window, Wide(text).c_str());
+  SetWindowTextW(native.Window, WideText(text).c_str());
   native.SettingText = false;
 }
 

@@ -162,13 +162,13 @@ int RunMessageDialog(const BoxRequest& request) {
   const std::vector<BoxButton> buttons = ButtonsInOrder(request.Buttons);
   const ButtonSet defaultButton = DefaultButton(request.Buttons);
 
-  const std::wstring text = Wide(request.Text);
+  const std::wstring text = WideText(request.Text);
   const SIZE textSize = TextSize(text);
   const LPCWSTR iconName = SystemIconOf(IconOf(request.Kind));
   const int textLeft = Margin + (iconName != nullptr ? IconSize + Margin : 0);
   const int bodyHeight = std::max(static_cast<int>(textSize.cy), iconName != nullptr ? IconSize : 0);
   const int rowWidth = static_cast<int>(buttons.size()) * (ButtonWidth + ButtonGap) - ButtonGap;
-  const std::wstring caption = Wide(request.Caption);
+  const std::wstring caption = WideText(request.Caption);
   const int clientWidth = std::max({textLeft + static_cast<int>(textSize.cx) + Margin, rowWidth + 2 * Margin,
                                     CaptionWidth(caption)});
   const int buttonTop = Margin + bodyHeight + Margin;
@@ -203,7 +203,7 @@ int RunMessageDialog(const BoxRequest& request) {
   HWND focus = nullptr;
   for (const BoxButton& button : buttons) {
     const bool isDefault = button.Bit == defaultButton;
-    HWND push = CreateChild(box, L"BUTTON", Wide(button.Caption), WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+    HWND push = CreateChild(box, L"BUTTON", WideText(button.Caption), WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
                             button.Result, {buttonLeft, buttonTop, buttonLeft + ButtonWidth, buttonTop + ButtonHeight});
     state.Results.push_back(button.Result);
     // The default button has the focus; without one, the first button.
@@ -253,7 +253,7 @@ public:
   std::optional<std::string> ChooseFile(const std::string& lastName) override {
     // The dialog's defaults: no title, filter, extension or folder of its own; it starts with the
     // name chosen last, and a name of a file that does not exist yet is taken.
-    std::wstring file = Wide(lastName);
+    std::wstring file = WideText(lastName);
     file.resize(std::max<std::size_t>(file.size() + 1, 32768), L'\0');
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
@@ -264,7 +264,7 @@ public:
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
     if (!GetOpenFileNameW(&dialog)) return std::nullopt;
     file.resize(wcslen(file.c_str()));
-    return Utf8(file);
+    return Utf8Text(file);
   }
 
   void Beep() override { MessageBeep(MB_OK); }

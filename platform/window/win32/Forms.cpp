@@ -270,28 +270,11 @@ void PrintShownTime() {
 
 }  // namespace
 
-std::wstring Wide(std::string_view text) {
-  if (text.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-std::string Utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr, nullptr);
-  return text;
-}
-
 std::string WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
   const int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
   text.resize(static_cast<std::size_t>(std::max(length, 0)));
-  return Utf8(text);
+  return Utf8Text(text);
 }
 
 COLORREF ColourRef(Colour colour) { return RGB(colour.Red, colour.Green, colour.Blue); }
@@ -388,7 +371,7 @@ Toolkit::~Toolkit() = default;
 TForm::TForm(std::string_view caption, int left, int top, int width, int height) {
   EnsureToolkit();
   // The designed size is the outer size, the frame and caption of this system included.
-  HWND window = CreateWindowExW(0, FormClass, Wide(caption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, left, top,
+  HWND window = CreateWindowExW(0, FormClass, WideText(caption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, left, top,
                                 width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   native_ = std::make_unique<NativeForm>(*this, window);
   native_->Serial = nextSerial++;
@@ -553,7 +536,7 @@ Application::~Application() {
 
 void Application::SetTitle(std::string_view title) {
   Session().Title = std::string(title);
-  SetWindowTextW(postWindow, Wide(title).c_str());
+  SetWindowTextW(postWindow, WideText(title).c_str());
 }
 
 void Application::SetIcon(const std::vector<Picture>& sizes) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/win32/WideText.h"
 #include "platform/window/Controls.h"
 #include "platform/window/Dialogs.h"
 #include "platform/window/Forms.h"
@@ -16,9 +17,7 @@
 
 namespace platform {
 
-// UTF-8 <-> UTF-16 for texts shown in windows; bytes that are no UTF-8 become U+FFFD.
-[[nodiscard]] std::wstring Wide(std::string_view text);
-[[nodiscard]] std::string Utf8(std::wstring_view wide);
+// A window's text as UTF-8 (WideText.h converts the other way).
 [[nodiscard]] std::string WindowText(HWND window);
 
 // A GDI object deleted with its owner.
@@ -104,7 +103,7 @@ public:
 class TMenuItem::Entry {
 public:
   Entry(TMenuItem& item, NativeControl& owner, std::string_view caption)
-      : Item(item), Owner(owner), Caption(Wide(caption)) {}
+      : Item(item), Owner(owner), Caption(WideText(caption)) {}
   TMenuItem& Item;
   NativeControl& Owner;
   std::wstring Caption;

@@ -44,7 +44,7 @@ struct GridCells {
 GridCells& CellsOf(const TControl& grid) { return *static_cast<GridCells*>(grid.Native().Extra.get()); }
 
 void SetHeaderText(HWND list, int col, const std::string& text) {
-  std::wstring wide = Wide(text);
+  std::wstring wide = WideText(text);
   LVCOLUMNW column{};
   column.mask = LVCF_TEXT;
   column.pszText = wide.data();
@@ -52,7 +52,7 @@ void SetHeaderText(HWND list, int col, const std::string& text) {
 }
 
 void InsertColumn(HWND list, int col, int width, const std::string& text) {
-  std::wstring wide = Wide(text);
+  std::wstring wide = WideText(text);
   LVCOLUMNW column{};
   column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
   column.fmt = LVCFMT_LEFT;
@@ -85,7 +85,7 @@ LRESULT DrawCell(const NativeControl& grid, NMLVCUSTOMDRAW& draw) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                             : static_cast<COLORREF>(SendMessageW(grid.Window, LVM_GETTEXTCOLOR, 0, 0)));
-  const std::wstring text = Wide(cells.Rows[row][col]);
+  const std::wstring text = WideText(cells.Rows[row][col]);
   RECT area = cell;
   area.left += 2;
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
@@ -117,7 +117,7 @@ TEdit::TEdit(TForm* form, int left, int top, int width, int height, std::string_
 
 std::string TEdit::Text() const { return WindowText(Native().Window); }
 
-void TEdit::SetText(std::string_view text) { SetWindowTextW(Native().Window, Wide(text).c_str()); }
+void TEdit::SetText(std::string_view text) { SetWindowTextW(Native().Window, WideText(text).c_str()); }
 
 // --- TDateTimePicker -------------------------------------------------------------------------------
 
@@ -193,7 +193,7 @@ TStringGrid::TStringGrid(TForm* form, int left, int top, int width, int height)
     auto& grid = *static_cast<GridCells*>(native.Extra.get());
     const auto row = static_cast<std::size_t>(shown.iItem + 1);
     const auto col = static_cast<std::size_t>(shown.iSubItem);
-    grid.Shown = row < grid.Rows.size() && col < grid.Rows[row].size() ? Wide(grid.Rows[row][col]) : std::wstring();
+    grid.Shown = row < grid.Rows.size() && col < grid.Rows[row].size() ? WideText(grid.Rows[row][col]) : std::wstring();
     const std::size_t length = std::min(grid.Shown.size(), static_cast<std::size_t>(shown.cchTextMax - 1));
     std::copy_n(grid.Shown.begin(), length, shown.pszText);
     shown.pszText[length] = L'\0';
