@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <initializer_list>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -38,6 +39,20 @@ int ShowBoxAnd(std::function<void(HWND)> action, platform::ButtonSet buttons = p
   return platform::RunMessageDialog({platform::BoxKind::Information, "Information", "Zpráva", buttons});
 }
 
+// Shows the forms one after the other, each given the time for the system's activation of it.
+void ShowInTurn(std::initializer_list<platform::TForm*> forms) {
+  for (platform::TForm* form : forms) {
+    form->Show();
+    PumpFor(200ms);
+  }
+}
+
+// What the system does when the user clicks into the form's window.
+void ClickInto(const platform::TForm& form) {
+  SetActiveWindow(WindowOf(form));
+  PumpFor(200ms);
+}
+
 class FormRulesTest : public ::testing::Test {
 protected:
   void TearDown() override { wintest::QuitPosted(); }
@@ -57,15 +72,10 @@ TEST_F(FormRulesTest, ShowRunsOnActivateOnceAndTheSystemsEchoOnlyConfirms) {
 TEST_F(FormRulesTest, SystemActivationOfAnotherFormRunsItsOnActivate) {
   PlainForm a("A", 50, 50);
   PlainForm b("B", 300, 200);
-  a.Show();
-  PumpFor(200ms);
-  b.Show();
-  PumpFor(200ms);
+  ShowInTurn({&a, &b});
   ASSERT_EQ(a.Activations, 1);
   ASSERT_EQ(b.Activations, 1);
-  // As a click on A's window would.
-  SetActiveWindow(WindowOf(a));
-  PumpFor(200ms);
+  ClickInto(a);
   EXPECT_EQ(a.Activations, 2);
   EXPECT_EQ(b.Activations, 1);
   EXPECT_EQ(platform::Application::RememberedForm(), &a);
@@ -74,18 +84,13 @@ TEST_F(FormRulesTest, SystemActivationOfAnotherFormRunsItsOnActivate) {
 TEST_F(FormRulesTest, ReturnFromAnotherApplicationActivatesNothing) {
   PlainForm a("A", 50, 50);
   PlainForm b("B", 300, 200);
-  a.Show();
-  PumpFor(200ms);
-  b.Show();
-  PumpFor(200ms);
+  ShowInTurn({&a, &b});
   // The program is left for another application, and the user comes back to form A.
   SendMessageW(WindowOf(b), WM_ACTIVATEAPP, FALSE, 0);
-  SetActiveWindow(WindowOf(a));
-  PumpFor(200ms);
+  ClickInto(a);
   EXPECT_EQ(a.Activations, 1);
   EXPECT_EQ(platform::Application::RememberedForm(), &a) << "remembered without running";
-  SetActiveWindow(WindowOf(b));
-  PumpFor(200ms);
+  ClickInto(b);
   EXPECT_EQ(b.Activations, 2) << "a move inside the program afterwards";
 }
 
@@ -129,10 +134,7 @@ TEST_F(FormRulesTest, ClosingTheRememberedFormBringsTheMainFormToFront) {
   WorkForm* work = nullptr;
   application.CreateForm(main);
   application.CreateForm(work);
-  main->Show();
-  PumpFor(200ms);
-  work->Show();
-  PumpFor(200ms);
+  ShowInTurn({main, work});
   ASSERT_EQ(work->Activations, 1);
   work->Close();
   PumpFor(200ms);
@@ -267,10 +269,7 @@ TEST_F(FormRulesTest, CloseBoxTheHoldLeavesIsCarriedOutAfterIt) {
 TEST_F(FormRulesTest, ActivationDuringTheHoldIsCarriedOutAfterIt) {
   PlainForm a("A", 50, 50);
   PlainForm b("B", 300, 200);
-  b.Show();
-  PumpFor(200ms);
-  a.Show();
-  PumpFor(200ms);
+  ShowInTurn({&b, &a});
   ASSERT_EQ(b.Activations, 1);
   {
     platform::HeldUserInput hold;

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
+#include <future>
 #include <thread>
 
 #include <QApplication>
@@ -269,19 +269,16 @@ bool HeldUserInput::Holding() { return currentHold != nullptr; }
 
 void RunAside(const std::function<void()>& work) {
   QEventLoop serving;
-  std::exception_ptr failure;
+  std::packaged_task<void()> task(work);
+  std::future<void> outcome = task.get_future();
   std::thread worker([&] {
-    try {
-      work();
-    } catch (...) {
-      failure = std::current_exception();
-    }
+    task();
     QMetaObject::invokeMethod(&serving, [&serving] { serving.quit(); }, Qt::QueuedConnection);
   });
   serving.exec();
   // Also when the run ends meanwhile: the work has been asked to stop by then.
   worker.join();
-  if (failure) std::rethrow_exception(failure);
+  outcome.get();  // throws what the work threw
 }
 
 void PostToWindowThread(TForm& context, std::function<void()> action) {

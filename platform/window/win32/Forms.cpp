@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
+#include <future>
 #include <set>
 #include <thread>
 
@@ -483,13 +483,10 @@ bool HeldUserInput::Holding() { return currentHold != nullptr; }
 
 void RunAside(const std::function<void()>& work) {
   bool finished = false;
-  std::exception_ptr failure;
+  std::packaged_task<void()> task(work);
+  std::future<void> outcome = task.get_future();
   std::thread worker([&] {
-    try {
-      work();
-    } catch (...) {
-      failure = std::current_exception();
-    }
+    task();
     // After everything the work posted before it.
     PostAction(0, [&finished] { finished = true; });
   });
@@ -507,7 +504,7 @@ void RunAside(const std::function<void()>& work) {
   }
   worker.join();
   if (quit) PostQuitMessage(quitCode);
-  if (failure) std::rethrow_exception(failure);
+  outcome.get();  // throws what the work threw
 }
 
 void PostToWindowThread(TForm& context, std::function<void()> action) {
