@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/process/Programs.h"
+#include "ui/ViewerLaunch.h"
 
 namespace {
 
@@ -72,6 +73,11 @@ TEST(ProgramsTest, StartedProgramGetsExactlyTheArgumentsGiven) {
   ASSERT_TRUE(platform::StartDetached(program, all));
   EXPECT_EQ(WaitForFile(out), Echoed(arguments));
   std::filesystem::remove(out);
+}
+
+TEST(ProgramsTest, ViewerGetsTheFilesAbsolutePathWithItsCzechLettersIntact) {
+  const std::string folder = Utf8Of(std::filesystem::current_path());
+  EXPECT_EQ(ui::ViewerArguments("měření č. 1.txt"), (std::vector<std::string>{"--", folder + "\\měření č. 1.txt"}));
 }
 
 TEST(ProgramsTest, MissingProgramIsNotStarted) {
