@@ -161,6 +161,47 @@ TEST_F(FormRulesTest, ClosingTheMainFormEndsTheRun) {
   EXPECT_EQ(main->Activations, 1);
 }
 
+TEST_F(FormRulesTest, ClosingTheMainFormEndsTheRunWithoutActivatingTheFormLeftOpen) {
+  platform::Application application;
+  RunForm* main = nullptr;
+  WorkForm* work = nullptr;
+  application.CreateForm(main);
+  application.CreateForm(work);
+  ShowInTurn({main, work});
+  ClickInto(*main);
+  ASSERT_EQ(work->Activations, 1);
+  static RunForm* closing = nullptr;
+  closing = main;
+  SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    PostMessageW(WindowOf(*closing), WM_SYSCOMMAND, SC_CLOSE, 0);
+  });
+  EXPECT_EQ(application.Run(), 0);
+  PumpFor(200ms);
+  EXPECT_EQ(work->Activations, 1) << "the system activates the form left open when the main form goes";
+}
+
+TEST_F(FormRulesTest, SystemActivationRunsOnActivateFromTheMessageLoopNotInsideTheSystemsMessage) {
+  // Under Wine the system's activation may come inside its handling of an X event, which reads no
+  // further event meanwhile: a box opened there would stay undrawn and deaf to the user.
+  PlainForm a("A", 50, 50);
+  PlainForm b("B", 300, 200);
+  ShowInTurn({&a, &b});
+  int boxesInsideActivation = 0;
+  bool inside = false;
+  a.OnActivate = [&] {
+    ++a.Activations;
+    if (inside) ++boxesInsideActivation;
+  };
+  inside = true;
+  SetActiveWindow(WindowOf(a));
+  inside = false;
+  EXPECT_EQ(boxesInsideActivation, 0);
+  PumpFor(200ms);
+  EXPECT_EQ(a.Activations, 2) << "run once, from the loop";
+  EXPECT_EQ(platform::Application::RememberedForm(), &a);
+}
+
 TEST_F(FormRulesTest, EndRunEndsTheBoxThatIsUpAndThenTheLoop) {
   PlainForm a("A");
   a.Show();

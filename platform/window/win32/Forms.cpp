@@ -92,7 +92,14 @@ void WindowSystemActivated(TForm& form) {
     currentHold->Activated = true;
     return;
   }
-  if (Session().Activations.SystemActivated(&form)) RunActivation(form);
+  if (!Session().Activations.SystemActivated(&form)) return;
+  // The system activates a form while it handles its own events; under Wine that is inside the X
+  // event that moved the focus, where no further X event is read: a box OnActivate opened there
+  // would never be drawn nor get input. The handler runs from the message loop instead.
+  Session().Activations.Activating(&form);
+  PostAction(form.Native().Serial, [&form] {
+    if (!State().ending && form.OnActivate) RunHandler(form.OnActivate);
+  });
 }
 
 void CloseBoxClicked(TForm& form) {
@@ -413,8 +420,11 @@ void TForm::Close() {
   if (OnClose) RunHandler(OnClose);
   const bool bringMainForm = Session().Activations.CloseBringsMainForm(this);
   if (this == Application::MainForm()) {
-    ShowWindow(native_->Window, SW_HIDE);
+    // The run ends here: hiding the main form makes the system activate another form at once,
+    // whose OnActivate must not run (a box there would keep the program alive).
+    state.ending = true;
     PostQuitMessage(0);
+    ShowWindow(native_->Window, SW_HIDE);
     return;
   }
   // The old library handed the focus to the main form when the active form went away; the form
