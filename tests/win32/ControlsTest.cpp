@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock/DateTime.h"
@@ -61,7 +62,36 @@ TEST_F(ControlsTest, PortBoxChangesOnEachUserEditAndChoiceButNotOnSetTextOrRetur
   SendMessageW(EditOf(box), WM_KEYDOWN, VK_DOWN, 1);
   ASSERT_EQ(seen.size(), 2U) << "a choice by arrow key";
   EXPECT_EQ(seen.back(), box.Text()) << "the handler reads the chosen text";
-  EXPECT_TRUE(seen.back().starts_with("COM ")) << seen.back();
+}
+
+TEST_F(ControlsTest, PortBoxSelectsTheItemItsTextWasSetToAndTheArrowKeysGoOnFromIt) {
+  platform::TComboBox box(&form, 240, 152, 81, 24);
+  for (const char* port : {"COM 1", "COM 2", "COM 3", "COM 4"}) box.AddItem(port);
+  std::vector<std::string> seen;
+  box.OnChange = [&] { seen.push_back(box.Text()); };
+  form.Show();
+  wintest::PumpFor(100ms);
+  box.SetFocus();
+  // A text that is no item (letter case counts) leaves no item selected.
+  for (const auto& [set, selected] : {std::pair{"COM 3", 2}, std::pair{"com 2", -1}, std::pair{"COM 9", -1},
+                                      std::pair{"COM 1", 0}}) {
+    box.SetText(set);
+    EXPECT_EQ(box.Text(), set);
+    EXPECT_EQ(SendMessageW(WindowOf(box), CB_GETCURSEL, 0, 0), selected) << set;
+  }
+  EXPECT_TRUE(seen.empty()) << "text set by the program";
+  struct Move {
+    const char* set;
+    WPARAM key;
+    const char* chosen;
+  };
+  for (const Move& move : {Move{"COM 1", VK_DOWN, "COM 2"}, Move{"COM 3", VK_DOWN, "COM 4"}, Move{"COM 3", VK_UP, "COM 2"}}) {
+    seen.clear();
+    box.SetText(move.set);
+    SendMessageW(EditOf(box), WM_KEYDOWN, move.key, 1);
+    ASSERT_EQ(seen.size(), 1U) << move.set;
+    EXPECT_EQ(seen.back(), move.chosen) << "after " << move.set;
+  }
 }
 
 TEST_F(ControlsTest, PortBoxHintIsAskedForEachTimeTheTipShows) {

@@ -251,6 +251,13 @@ void AddHint(NativeControl& control) {
   if (HWND edit = GetWindow(control.Window, GW_CHILD)) addTool(edit);
 }
 
+std::wstring ItemText(HWND box, LRESULT index) {
+  std::wstring item(static_cast<std::size_t>(SendMessageW(box, CB_GETLBTEXTLEN, index, 0)) + 1, L'\0');
+  SendMessageW(box, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(item.data()));
+  item.resize(wcslen(item.c_str()));
+  return item;
+}
+
 }  // namespace
 
 TComboBox::TComboBox(TForm* form, int left, int top, int width, int height)
@@ -279,11 +286,8 @@ TComboBox::TComboBox(TForm* form, int left, int top, int width, int height)
       // The box tells of the choice before it shows the chosen text; the handler reads the new one.
       const auto chosen = SendMessageW(native.Window, CB_GETCURSEL, 0, 0);
       if (chosen == CB_ERR) return;
-      std::wstring item(static_cast<std::size_t>(SendMessageW(native.Window, CB_GETLBTEXTLEN, chosen, 0)) + 1, L'\0');
-      SendMessageW(native.Window, CB_GETLBTEXT, chosen, reinterpret_cast<LPARAM>(item.data()));
-      item.resize(wcslen(item.c_str()));
       native.SettingText = true;
-      SetWindowTextW(native.Window, item.c_str());
+      SetWindowTextW(native.Window, ItemText(native.Window, chosen).c_str());
       native.SettingText = false;
       RunHandler(OnChange);
     } else if (code == CBN_EDITCHANGE) {
@@ -307,8 +311,14 @@ std::string TComboBox::Text() const { return WindowText(Native().Window); }
 
 void TComboBox::SetText(std::string_view text) {
   NativeControl& native = Native();
+  const std::wstring wide = WideText(text);
+  // The list's item of that text becomes the selected one, so that the arrow keys go on from it;
+  // neither sends a change.
+  const auto found = SendMessageW(native.Window, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                  reinterpret_cast<LPARAM>(wide.c_str()));
   native.SettingText = true;
-  SetWindowTextW(native.Window, WideText(text).c_str());
+  SendMessageW(native.Window, CB_SETCURSEL, found != CB_ERR && ItemText(native.Window, found) == wide ? found : -1, 0);
+  SetWindowTextW(native.Window, wide.c_str());
   native.SettingText = false;
 }
 
