@@ -7,8 +7,10 @@
 #   decodes them, and its sum) compared with the entries made; a read-out of the uploaded campaign
 #   and its save over an existing file (the plain box, the file dialog, the overwrite question), the
 #   file's bytes compared; on a paced logger, a read-out given up with the close box (the cancel
-#   question) and a full read-out and save right after it. A screenshot of every window and every kind of box is left in SCREENSHOT_DIR, and one
-#   of the whole screen when a step fails.
+#   question), the save window then activated (the plain box about the incomplete read-out) and a full
+#   read-out and save right after it; the main window closed with the save window open. A screenshot
+#   of every window and every kind of box is left in SCREENSHOT_DIR, and one of the whole screen when
+#   a step fails.
 #
 #   tests/e2e/wine-e2e.sh [LINUX_BUILD_DIR [SCREENSHOT_DIR]]
 #
@@ -92,16 +94,20 @@ keys() {
   sleep 0.2
 }
 
-# Clicks openbox's close button: the right end of the title bar, just above the window's top right corner.
-close_box() {
+# Clicks openbox's title bar of a window at the given distance from its right end (just above the
+# window's top edge).
+title_click() {
   local geometry left top width
   geometry=$(xwininfo -id "$1")
   left=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
   top=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
   width=$(sed -n 's/.*Width: *//p' <<<"$geometry")
-  xdotool mousemove "$((left + width - 10))" "$((top - 10))" sleep 0.05 click 1
+  xdotool mousemove "$((left + width - $2))" "$((top - 10))" sleep 0.05 click 1
   sleep 0.2
 }
+
+# Clicks openbox's close button: the right end of the title bar.
+close_box() { title_click "$1" 10; }
 
 shot() {
   sleep 0.3
@@ -280,11 +286,6 @@ step "comparing the saved file"
 cp "$run/saves/mereni.txt" "$shots/saved-file.txt"
 cmp "$run/saves/mereni.txt" tests/e2e/expected-save.txt || fail "the saved file differs from tests/e2e/expected-save.txt"
 
-step "closing the save window"
-# While it is the active window: a click on another window's title bar would activate that window.
-close_box "$save"
-wait_gone "$save_name"
-
 # --- A paced read-out given up with the read-out window's close box. --------------------------------
 step "a read-out given up with the close box"
 stop_sim
@@ -310,6 +311,20 @@ shot "$box" box-question-cancel
 keys "$box" Return
 wait_gone "$readout_name"
 
+step "the save window activated after the given-up read-out"
+# A click on its title bar: the window manager activates it, and its OnActivate refuses the
+# incomplete read-out with the plain box, which has to be drawn and answer the keyboard.
+title_click "$save" 100
+box=$(window '^TERRGR95$') || fail "no plain box about the incomplete read-out"
+shot "$box" box-plain-incomplete
+keys "$box" Return
+wait_gone '^TERRGR95$'
+# Closed while it is the active window; the next save shows it afresh. (Shown again while it stays
+# open behind the others, under Wine 8 the window manager keeps the focus where it was and hands it to
+# the main window once the read-out window goes: a second activation of the save window.)
+close_box "$save"
+wait_gone "$save_name"
+
 step "a full read-out after the given-up one, and its save"
 # It waits out the rest of the block the logger is still sending, then reads the whole block.
 keys "$main"
@@ -328,11 +343,10 @@ save=$(window "$save_name") || fail "no save window"
 shot "$save" save-paced
 rows=$(tr -cd '\r' <"$run/saves/paced.txt" | wc -c)
 [ "$rows" -eq 601 ] || fail "the save after the given-up read-out holds $rows lines, not 601"
-close_box "$save"
-wait_gone "$save_name"
 
-# --- Closing the main window ends the program. -------------------------------------------------------
-step "closing the main window"
+# --- Closing the main window ends the program, though the save window is still open. -----------------
+step "closing the main window with the save window open"
+keys "$main"
 close_box "$main"
 for ((i = 0; i < 100; i++)); do
   kill -0 "$program_pid" 2>/dev/null || break
