@@ -8,6 +8,7 @@
 #include <atomic>
 #include <initializer_list>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -315,6 +316,30 @@ TEST_F(FormRulesTest, ActivationDuringTheHoldIsCarriedOutAfterIt) {
   }
   PumpFor(200ms);
   EXPECT_EQ(b.Activations, 2);
+}
+
+TEST_F(FormRulesTest, ActivationDuringTheHoldRunsBeforeTheInputHeldAfterIt) {
+  PlainForm a("A", 50, 50);
+  PlainForm b("B", 300, 200);
+  platform::TButton button(&b, 10, 10, 100, 30, "Tlačítko");
+  std::vector<std::string> order;
+  b.OnActivate = [&] { order.push_back("activate"); };
+  button.OnClick = [&] { order.push_back("click"); };
+  ShowInTurn({&b, &a});
+  order.clear();
+  HWND target = WindowOf(button);
+  {
+    platform::HeldUserInput hold;
+    platform::RunAside([&] {
+      // The user clicks B's button meanwhile: B is activated, then its button clicked.
+      platform::PostToWindowThread(b, [&] { SetActiveWindow(WindowOf(b)); });
+      PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+      PostMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+      std::this_thread::sleep_for(300ms);
+    });
+  }
+  PumpFor(200ms);
+  EXPECT_EQ(order, (std::vector<std::string>{"activate", "click"}));
 }
 
 TEST_F(FormRulesTest, RunAsideThrowsWhatTheWorkThrew) {

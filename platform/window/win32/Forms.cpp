@@ -85,7 +85,8 @@ bool IsUserInput(const MSG& message) {
          (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST);
 }
 
-void WindowSystemActivated(TForm& form) {
+// fromLoop: reported from the message loop rather than from inside the system's own message.
+void WindowSystemActivated(TForm& form, bool fromLoop = false) {
   const Win32State& state = State();
   if (state.ending || state.hidingForm) return;
   if (currentHold != nullptr) {
@@ -93,6 +94,10 @@ void WindowSystemActivated(TForm& form) {
     return;
   }
   if (!Session().Activations.SystemActivated(&form)) return;
+  if (fromLoop) {
+    RunActivation(form);
+    return;
+  }
   // The system activates a form while it handles its own events; under Wine that is inside the X
   // event that moved the focus, where no further X event is read: a box OnActivate opened there
   // would never be drawn nor get input. The handler runs from the message loop instead.
@@ -469,7 +474,7 @@ HeldUserInput::~HeldUserInput() {
   // word on which form is active, then the input and the close boxes in their order.
   if (hold_->Activated) {
     PostAction(0, [] {
-      if (NativeForm* form = FormOf(GetActiveWindow())) WindowSystemActivated(form->Form);
+      if (NativeForm* form = FormOf(GetActiveWindow())) WindowSystemActivated(form->Form, true);
     });
   }
   for (const MSG& message : hold_->Input) {
