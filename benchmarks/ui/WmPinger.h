@@ -23,7 +23,6 @@ public:
 private:
   void Stop();
   void Run();
-  void Keep(std::chrono::steady_clock::duration answer);
 
   unsigned long window_;
   std::atomic<bool> stop_{false};
