@@ -26,6 +26,14 @@ using wintest::WindowOf;
 class ControlsTest : public ::testing::Test {
 protected:
   PlainForm form{"Ovládací prvky", 120, 90, 544, 375};
+
+  // The port box with its four ports on the shown form; each change event records the box's text.
+  void ShowPortBox(platform::TComboBox& box, std::vector<std::string>& seen) {
+    for (const char* port : {"COM 1", "COM 2", "COM 3", "COM 4"}) box.AddItem(port);
+    box.OnChange = [&box, &seen] { seen.push_back(box.Text()); };
+    form.Show();
+    wintest::PumpFor(100ms);
+  }
 };
 
 HWND EditOf(const platform::TComboBox& box) { return GetWindow(WindowOf(box), GW_CHILD); }
@@ -39,11 +47,8 @@ void TypeKey(HWND window, WPARAM key) {
 
 TEST_F(ControlsTest, PortBoxChangesOnEachUserEditAndChoiceButNotOnSetTextOrReturn) {
   platform::TComboBox box(&form, 240, 152, 81, 24);
-  for (const char* port : {"COM 1", "COM 2", "COM 3", "COM 4"}) box.AddItem(port);
   std::vector<std::string> seen;
-  box.OnChange = [&] { seen.push_back(box.Text()); };
-  form.Show();
-  wintest::PumpFor(100ms);
+  ShowPortBox(box, seen);
 
   box.SetText("COM 1");
   EXPECT_TRUE(seen.empty()) << "text set by the program";
@@ -66,11 +71,8 @@ TEST_F(ControlsTest, PortBoxChangesOnEachUserEditAndChoiceButNotOnSetTextOrRetur
 
 TEST_F(ControlsTest, PortBoxSelectsTheItemItsTextWasSetToAndTheArrowKeysGoOnFromIt) {
   platform::TComboBox box(&form, 240, 152, 81, 24);
-  for (const char* port : {"COM 1", "COM 2", "COM 3", "COM 4"}) box.AddItem(port);
   std::vector<std::string> seen;
-  box.OnChange = [&] { seen.push_back(box.Text()); };
-  form.Show();
-  wintest::PumpFor(100ms);
+  ShowPortBox(box, seen);
   box.SetFocus();
   // A text that is no item (letter case counts) leaves no item selected.
   for (const auto& [set, selected] : {std::pair{"COM 3", 2}, std::pair{"com 2", -1}, std::pair{"COM 9", -1},

@@ -129,12 +129,31 @@ public:
   WorkForm() : PlainForm("Práce", 260, 160) {}
 };
 
+// The main form and a second one, created by the application in that order as the program does.
+struct MainAndWorkForms {
+  platform::Application Program;
+  RunForm* Main = nullptr;
+  WorkForm* Work = nullptr;
+  MainAndWorkForms() {
+    Program.CreateForm(Main);
+    Program.CreateForm(Work);
+  }
+};
+
+// The user clicks the form's close box a moment after the application's run has begun.
+void ClickCloseBoxOnceRunning(const platform::TForm& form) {
+  static const platform::TForm* closing = nullptr;
+  closing = &form;
+  SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    PostMessageW(WindowOf(*closing), WM_SYSCOMMAND, SC_CLOSE, 0);
+  });
+}
+
 TEST_F(FormRulesTest, ClosingTheRememberedFormBringsTheMainFormToFront) {
-  platform::Application application;
-  RunForm* main = nullptr;
-  WorkForm* work = nullptr;
-  application.CreateForm(main);
-  application.CreateForm(work);
+  MainAndWorkForms forms;
+  RunForm* main = forms.Main;
+  WorkForm* work = forms.Work;
   ShowInTurn({main, work});
   ASSERT_EQ(work->Activations, 1);
   work->Close();
@@ -150,34 +169,21 @@ TEST_F(FormRulesTest, ClosingTheMainFormEndsTheRun) {
   platform::Application application;
   RunForm* main = nullptr;
   application.CreateForm(main);
-  static RunForm* closing = nullptr;
-  closing = main;
-  SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(nullptr, timer);
-    // The close box, as the user clicks it.
-    PostMessageW(WindowOf(*closing), WM_SYSCOMMAND, SC_CLOSE, 0);
-  });
+  ClickCloseBoxOnceRunning(*main);
   EXPECT_EQ(application.Run(), 0);
   EXPECT_FALSE(main->Visible());
   EXPECT_EQ(main->Activations, 1);
 }
 
 TEST_F(FormRulesTest, ClosingTheMainFormEndsTheRunWithoutActivatingTheFormLeftOpen) {
-  platform::Application application;
-  RunForm* main = nullptr;
-  WorkForm* work = nullptr;
-  application.CreateForm(main);
-  application.CreateForm(work);
+  MainAndWorkForms forms;
+  RunForm* main = forms.Main;
+  WorkForm* work = forms.Work;
   ShowInTurn({main, work});
   ClickInto(*main);
   ASSERT_EQ(work->Activations, 1);
-  static RunForm* closing = nullptr;
-  closing = main;
-  SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(nullptr, timer);
-    PostMessageW(WindowOf(*closing), WM_SYSCOMMAND, SC_CLOSE, 0);
-  });
-  EXPECT_EQ(application.Run(), 0);
+  ClickCloseBoxOnceRunning(*main);
+  EXPECT_EQ(forms.Program.Run(), 0);
   PumpFor(200ms);
   EXPECT_EQ(work->Activations, 1) << "the system activates the form left open when the main form goes";
 }
