@@ -7,6 +7,17 @@
 #   session_track PID      one more process to stop at the end (a simulator, the program)
 #   session_fail TEXT      says which step failed, shows the logs of the session and ends with status 1
 #
+# and for what runs in the session, from the top of the source tree:
+#   session_skip_without_wine WHAT        says WHAT is SKIPPED and ends with status 0 without Wine or
+#                                         the MinGW-w64 compiler
+#   session_programs NAME LINUX_BUILD_DIR [PROGRAM...]
+#                                         the Linux logger-sim and wait-for-colour (sim, seen) and the
+#                                         further programs given, then terramigraph.exe built afresh
+#                                         (exe); says under NAME what is missing and ends with status 1
+#   session_start_sim ARGS...             logger-sim with ARGS on COM1_LINK, until its link is there
+#                                         (status 1 when it is not within 5 s); sets sim_pid
+#   session_start_program FOLDER          terramigraph.exe started in FOLDER; sets program_pid
+#
 # COM1 of the prefix leads to the fixed link COM1_LINK, which each simulator re-links to its own
 # pseudo-terminal; COM2 to COM4 are switched off. A fresh prefix would map COM1 to /dev/ttyS0, the
 # machine's console, so nothing but Wine's own set-up runs before the mapping is checked.
@@ -14,6 +25,54 @@
 session_work=
 session_pids=()
 session_step="setting up"
+
+# The program's windows: the titles, and where they draw what shows that they are drawn (client
+# coordinates, for wait-for-colour): once a read-out is complete, the red battery charge and the yellow
+# text of the save button.
+main_name='^TERRAMIGRAPH$'
+readout_name='DAT$'
+readout_complete=(--in 120,232,300,20 --colour ff0000 --in 152,288,155,41 --colour ffff00)
+
+session_skip_without_wine() {
+  if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null ||
+    ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+    echo "$1 SKIPPED: Wine or the MinGW-w64 compiler is not installed"
+    exit 0
+  fi
+}
+
+session_programs() {
+  local name=$1 linux_build=$2
+  shift 2
+  sim=$PWD/$linux_build/tools/logger-sim/logger-sim
+  seen=$PWD/$linux_build/tests/e2e/wait-for-colour
+  local program
+  for program in "$sim" "$seen" "$@"; do
+    [ -x "$program" ] || { echo "$name: no $program; build the Linux programs first" >&2; exit 1; }
+  done
+  scripts/build-windows.sh --target terramigraph >/dev/null
+  exe=$PWD/build-windows/bin/terramigraph.exe
+  [ -f "$exe" ] || { echo "$name: no $exe" >&2; exit 1; }
+}
+
+session_start_sim() {
+  rm -f "$COM1_LINK"
+  "$sim" --link "$COM1_LINK" "$@" >"$session_work/sim.out" 2>"$session_work/sim.err" &
+  sim_pid=$!
+  session_track "$sim_pid"
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [ -L "$COM1_LINK" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+session_start_program() {
+  (cd "$1" && exec wine "$exe") >"$session_work/program.log" 2>&1 &
+  program_pid=$!
+  session_track "$program_pid"
+}
 
 session_stop() {
   # A second signal must not cut the clean-up short.

@@ -17,27 +17,14 @@
 # ends with status 0 without Wine.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-root=$PWD
 linux_build=${1:-build}
-
-if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null ||
-  ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
-  echo "Windows window benchmarks under Wine SKIPPED: Wine or the MinGW-w64 compiler is not installed"
-  exit 0
-fi
-
-sim=$root/$linux_build/tools/logger-sim/logger-sim
-seen=$root/$linux_build/tests/e2e/wait-for-colour
-pinger=$root/$linux_build/tests/e2e/wm-ping-watch
-for program in "$sim" "$seen" "$pinger"; do
-  [ -x "$program" ] || { echo "wine-windows: no $program; build the Linux programs first" >&2; exit 1; }
-done
-scripts/build-windows.sh --target terramigraph >/dev/null
-exe=$root/build-windows/bin/terramigraph.exe
-[ -f "$exe" ] || { echo "wine-windows: no $exe" >&2; exit 1; }
 
 # shellcheck source=../../scripts/wine-session.sh
 . scripts/wine-session.sh
+session_skip_without_wine "Windows window benchmarks under Wine"
+pinger=$PWD/$linux_build/tests/e2e/wm-ping-watch
+session_programs wine-windows "$linux_build" "$pinger"
+
 work=$(mktemp -d /tmp/terrgr-wine-bench-XXXXXX)
 session_start "$work"
 run=$work/run
@@ -45,19 +32,16 @@ mkdir -p "$run"
 
 block_bytes=2000
 pace_ms=29.3
-main_name='^TERRAMIGRAPH$'
-# Drawn: the red title and the black text of "ČÍST DATA"; complete: the red battery charge and the
-# yellow text of the save button.
+# Drawn: the red title and the black text of "ČÍST DATA".
 main_drawn=(--in 200,32,260,40 --colour ff0000 --in 256,248,113,33 --colour 000000)
-readout_complete=(--in 120,232,300,20 --colour ff0000 --in 152,288,155,41 --colour ffff00)
 
 now_ns() { date +%s%N; }
 
-# Starts the program in $run; sets program_pid.
+# Starts the program in $run and waits for its main window drawn; sets found to the window's id and
+# the time it was seen drawn.
 start_program() {
-  (cd "$run" && exec wine "$exe") >"$work/program.log" 2>&1 &
-  program_pid=$!
-  session_track "$program_pid"
+  session_start_program "$run"
+  found=$("$seen" --name "$main_name" "${main_drawn[@]}" --timeout 30000) || session_fail "no main window drawn"
 }
 
 # Closes the main window and waits for the program to end.
@@ -76,13 +60,11 @@ end_program() {
 session_step="the start-up"
 # A first start loads Wine's own libraries from disk; it is not counted.
 start_program
-found=$("$seen" --name "$main_name" "${main_drawn[@]}" --timeout 30000) || session_fail "no main window drawn"
 end_program "${found%% *}"
 times=()
 for _ in 1 2 3 4 5; do
   started=$(now_ns)
   start_program
-  found=$("$seen" --name "$main_name" "${main_drawn[@]}" --timeout 30000) || session_fail "no main window drawn"
   times+=($(( (${found#* } - started) / 1000000 )))
   end_program "${found%% *}"
 done
@@ -91,27 +73,20 @@ echo "win_startup_ms $median ms"
 
 # --- A paced read-out through the read-out window. ---------------------------------------------------
 session_step="the paced read-out"
-"$sim" --link "$COM1_LINK" --pace "$pace_ms" --sensors 1 --coarse --samples "$block_bytes" \
-  >"$work/sim.out" 2>"$work/sim.err" &
-session_track $!
-for ((i = 0; i < 100; i++)); do
-  [ -L "$COM1_LINK" ] && break
-  sleep 0.05
-done
-[ -L "$COM1_LINK" ] || session_fail "logger-sim did not start"
+session_start_sim --pace "$pace_ms" --sensors 1 --coarse --samples "$block_bytes" ||
+  session_fail "logger-sim did not start"
 start_program
-found=$("$seen" --name "$main_name" "${main_drawn[@]}" --timeout 30000) || session_fail "no main window drawn"
 main=${found%% *}
 xdotool mousemove --window "$main" 312 264 sleep 0.1
 started=$(now_ns)
 xdotool click 1
-found=$("$seen" --name 'DAT$' --timeout 20000) || session_fail "no read-out window"
+found=$("$seen" --name "$readout_name" --timeout 20000) || session_fail "no read-out window"
 "$pinger" "${found%% *}" >"$work/ping.out" 2>"$work/ping.err" &
 pinger_pid=$!
 session_track "$pinger_pid"
 # Reply, header, block, sum and battery value, each one pace after the one before.
 sending_ms=$(awk -v n="$block_bytes" -v p="$pace_ms" 'BEGIN { print (1 + 8 + n + 3 + 2) * p }')
-found=$("$seen" --name 'DAT$' "${readout_complete[@]}" --timeout $(( ${sending_ms%.*} * 2 + 20000 ))) ||
+found=$("$seen" --name "$readout_name" "${readout_complete[@]}" --timeout $(( ${sending_ms%.*} * 2 + 20000 ))) ||
   session_fail "the read-out did not complete"
 kill -TERM "$pinger_pid"
 wait "$pinger_pid" || session_fail "wm-ping-watch failed"
