@@ -18,32 +18,19 @@
 # build-windows/bin/terramigraph.exe, built here. Says SKIPPED and ends with status 0 without Wine.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-root=$PWD
 
 linux_build=${1:-build}
 shots=${2:-$linux_build/screenshots-wine}
 
-if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null ||
-  ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
-  echo "Windows end-to-end under Wine SKIPPED: Wine or the MinGW-w64 compiler is not installed"
-  exit 0
-fi
-
-sim=$root/$linux_build/tools/logger-sim/logger-sim
-seen=$root/$linux_build/tests/e2e/wait-for-colour
-for program in "$sim" "$seen"; do
-  [ -x "$program" ] || { echo "wine-e2e: no $program; build the Linux programs first" >&2; exit 1; }
-done
-scripts/build-windows.sh --target terramigraph >/dev/null
-exe=$root/build-windows/bin/terramigraph.exe
-[ -f "$exe" ] || { echo "wine-e2e: no $exe" >&2; exit 1; }
+# shellcheck source=../../scripts/wine-session.sh
+. scripts/wine-session.sh
+session_skip_without_wine "Windows end-to-end under Wine"
+session_programs wine-e2e "$linux_build"
 
 rm -rf "$shots"
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
 
-# shellcheck source=../../scripts/wine-session.sh
-. scripts/wine-session.sh
 work=$(mktemp -d /tmp/terrgr-wine-e2e-XXXXXX)
 session_start "$work"
 # The program's Czech names reach Wine as UTF-8 only under a UTF-8 locale.
@@ -94,6 +81,24 @@ keys() {
   sleep 0.2
 }
 
+# Opens the main window's port box's list with F4 and moves in it with the given keys: each move is a
+# choice of the user's, whatever item the list held before.
+choose_port() {
+  keys "$main"
+  click "$main" "${main_port_box[@]}"
+  keys "$main" F4 "$@"
+}
+
+# Waits for a box of the given title (failing with the given text when none shows), leaves its
+# screenshot under the given name if one is given and answers the box with Return.
+answer_box() {
+  local title=$1 missing=$2 name=${3:-} box
+  box=$(window "$title") || fail "$missing"
+  [ -z "$name" ] || shot "$box" "$name"
+  keys "$box" Return
+  wait_gone "$title"
+}
+
 # Clicks openbox's title bar of a window at the given distance from its right end (just above the
 # window's top edge).
 title_click() {
@@ -114,18 +119,7 @@ shot() {
   import -frame -window "$1" "$shots/$2.png" || fail "no screenshot of $2"
 }
 
-start_sim() {
-  rm -f "$COM1_LINK"
-  "$sim" --link "$COM1_LINK" "$@" >"$work/sim.out" 2>"$work/sim.err" &
-  sim_pid=$!
-  session_track "$sim_pid"
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ -L "$COM1_LINK" ] && return 0
-    sleep 0.05
-  done
-  fail "logger-sim $* did not start"
-}
+start_sim() { session_start_sim "$@" || fail "logger-sim $* did not start"; }
 
 stop_sim() {
   kill "$sim_pid" 2>/dev/null || true
@@ -134,9 +128,7 @@ stop_sim() {
 }
 
 # The windows' designed places, client coordinates.
-main_name='^TERRAMIGRAPH$'
 settings_name='^NASTAVEN'
-readout_name='DAT$'
 save_name='^ULO'
 file_dialog_name='^Open$'
 main_button_settings=(105 264)
@@ -150,10 +142,8 @@ settings_next_month=(455 195)
 settings_december_31_2030=(349 290)
 settings_write=(120 320)
 readout_save=(229 308)
-# Drawn: the red title of the main window; once a read-out is complete, the red battery charge and the
-# yellow text of the save button.
+# Drawn: the red title of the main window.
 main_drawn=(--in 200,32,260,40 --colour ff0000)
-readout_complete=(--in 120,232,300,20 --colour ff0000 --in 152,288,155,41 --colour ffff00)
 
 # --- The program, against a logger that reports a fault. -------------------------------------------
 step "starting terramigraph.exe"
@@ -161,52 +151,33 @@ start_sim --fault
 run=$work/run
 mkdir -p "$run/saves"
 printf 'an older file, longer than the save\r%.0s' {1..200} >"$run/saves/mereni.txt"
-(cd "$run" && exec wine "$exe") >"$work/program.log" 2>&1 &
-program_pid=$!
-session_track "$program_pid"
+session_start_program "$run"
 main=$(window "$main_name" "${main_drawn[@]}") || fail "no main window drawn"
 shot "$main" main
 
 step "a read-out of a logger with a fault"
 click "$main" "${main_button_readout[@]}"
-box=$(window '^Information$') || fail "no information box about the logger's fault"
+answer_box '^Information$' "no information box about the logger's fault" box-information
 readout=$(window "$readout_name") || fail "no read-out window"
-shot "$box" box-information
-keys "$box" Return
-wait_gone '^Information$'
 window "$readout_name" "${readout_complete[@]}" >/dev/null || fail "the read-out shows no save button"
 shot "$readout" readout-battery
 
 # --- The port file cannot be written, then a port that does not open. -----------------------------
-# Before the file dialog, which moves the current folder and with it the port file. The port box's
-# list is opened with F4 and moved with the arrow keys: each move is a choice of the user's, whatever
-# item the list held before.
+# Before the file dialog, which moves the current folder and with it the port file.
 step "a port file that cannot be written"
 mkdir "$run/nastav.txt"
-keys "$main"
-click "$main" "${main_port_box[@]}"
-keys "$main" F4 Down
-box=$(window '^TERRGR95$') || fail "no failure box for the port file"
-shot "$box" box-failure
-keys "$box" Return
-wait_gone '^TERRGR95$'
+choose_port Down
+answer_box '^TERRGR95$' "no failure box for the port file" box-failure
 rmdir "$run/nastav.txt"
 
 step "COM 2, which the prefix does not have"
 # COM 1 again, where the link reopens; then COM 2, where it fails.
-keys "$main"
-click "$main" "${main_port_box[@]}"
-keys "$main" F4 Up Down
-box=$(window '^Error$') || fail "no Abort box for COM 2"
-shot "$box" box-error-abort
-keys "$box" Return
-wait_gone '^Error$'
+choose_port Up Down
+answer_box '^Error$' "no Abort box for COM 2" box-error-abort
 [ "$(cat "$run/nastav.txt")" = "COM 2" ] || fail "nastav.txt holds '$(cat "$run/nastav.txt")', not 'COM 2'"
 shot "$main" main-com2
 # Back to COM 1, with the link closed: only the port file is written.
-keys "$main"
-click "$main" "${main_port_box[@]}"
-keys "$main" F4 Up Return
+choose_port Up Return
 [ "$(cat "$run/nastav.txt")" = "COM 1" ] || fail "nastav.txt holds '$(cat "$run/nastav.txt")', not 'COM 1'"
 
 # --- The settings upload. ---------------------------------------------------------------------------
@@ -218,10 +189,7 @@ shot "$settings" settings
 click "$settings" "${settings_interval[@]}"
 keys "$settings" End shift+Home a b c
 click "$settings" "${settings_write[@]}"
-box=$(window '^Error$') || fail "no error box for the interval 'abc'"
-shot "$box" box-error
-keys "$box" Return
-wait_gone '^Error$'
+answer_box '^Error$' "no error box for the interval 'abc'" box-error
 
 step "the settings window, good entries"
 click "$settings" "${settings_sensor2[@]}"
@@ -266,18 +234,12 @@ dialog=$(window "$file_dialog_name") || fail "no file dialog"
 save=$(window "$save_name") || fail "no save window"
 shot "$dialog" file-dialog
 keys "$dialog" Escape
-box=$(window '^TERRGR95$') || fail "no plain box after the file dialog's Cancel"
-shot "$box" box-plain
-keys "$box" Return
-wait_gone '^TERRGR95$'
+answer_box '^TERRGR95$' "no plain box after the file dialog's Cancel" box-plain
 dialog=$(window "$file_dialog_name") || fail "no file dialog after the plain box"
 keys "$dialog"
 xdotool type --delay 10 "Z:${run//\//\\}\\saves\\mereni.txt"
 keys "$dialog" Return
-box=$(window '^Warning$') || fail "no question before overwriting the file"
-shot "$box" box-question-overwrite
-keys "$box" Return
-wait_gone '^Warning$'
+answer_box '^Warning$' "no question before overwriting the file" box-question-overwrite
 wait_gone "$file_dialog_name"
 sleep 1
 shot "$save" save
@@ -292,33 +254,22 @@ stop_sim
 start_sim --pace 8.33 --sensors 1 --coarse --samples 600
 # The link still leads to the stopped simulator's terminal: COM 2 closes it, COM 1 is opened afresh
 # by the read-out.
-keys "$main"
-click "$main" "${main_port_box[@]}"
-keys "$main" F4 Down
-box=$(window '^Error$') || fail "no Abort box for COM 2"
-keys "$box" Return
-wait_gone '^Error$'
-keys "$main"
-click "$main" "${main_port_box[@]}"
-keys "$main" F4 Up Return
+choose_port Down
+answer_box '^Error$' "no Abort box for COM 2"
+choose_port Up Return
 click "$main" "${main_button_readout[@]}"
 readout=$(window "$readout_name") || fail "no read-out window on the paced logger"
 sleep 1.5
 shot "$readout" readout-running
 close_box "$readout"
-box=$(window '^Warning$') || fail "no question on the close box during a read-out"
-shot "$box" box-question-cancel
-keys "$box" Return
+answer_box '^Warning$' "no question on the close box during a read-out" box-question-cancel
 wait_gone "$readout_name"
 
 step "the save window activated after the given-up read-out"
 # A click on its title bar: the window manager activates it, and its OnActivate refuses the
 # incomplete read-out with the plain box, which has to be drawn and answer the keyboard.
 title_click "$save" 100
-box=$(window '^TERRGR95$') || fail "no plain box about the incomplete read-out"
-shot "$box" box-plain-incomplete
-keys "$box" Return
-wait_gone '^TERRGR95$'
+answer_box '^TERRGR95$' "no plain box about the incomplete read-out" box-plain-incomplete
 # Closed while it is the active window; the next save shows it afresh. (Shown again while it stays
 # open behind the others, under Wine 8 the window manager keeps the focus where it was and hands it to
 # the main window once the read-out window goes: a second activation of the save window.)
