@@ -23,11 +23,7 @@ using platform::FontFace;
 using platform::FontStyle;
 
 // The texts are UTF-8; plain narrow strings would be read in the system's code page on Windows.
-std::string PortFilePath() {
-  const std::filesystem::path folder(std::u8string(PortFileDirectory.begin(), PortFileDirectory.end()));
-  const std::u8string path = (folder / PortFileName).u8string();
-  return {path.begin(), path.end()};
-}
+std::string PortFilePath() { return platform::Utf8Of(platform::PathOf(PortFileDirectory) / PortFileName); }
 
 // The box keeps its one text as the first line; the second says which device failed and why, and the
 // port file's bad lines follow. A link left holding the device (its configuration failed) stays so.

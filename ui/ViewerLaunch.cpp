@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/files/TextFile.h"
 #include "platform/process/Programs.h"
 
 namespace ui {
@@ -16,12 +17,10 @@ constexpr const char* ViewerName = "terramigraph-view";
 std::string ViewerProgram() { return platform::FindProgram(platform::OwnFolder(), ViewerName); }
 
 std::vector<std::string> ViewerArguments(const std::string& file) {
-  // The name is UTF-8 both ways: the system's narrow code page would garble Czech letters.
   std::error_code ignored;
-  const std::filesystem::path path = std::filesystem::absolute(std::u8string(file.begin(), file.end()), ignored);
-  const std::u8string absolute = path.u8string();
+  const std::string absolute = platform::Utf8Of(std::filesystem::absolute(platform::PathOf(file), ignored));
   // "--" first, so that a file whose name begins with a dash is read as a file, not as an option.
-  return {"--", std::string(absolute.begin(), absolute.end())};
+  return {"--", absolute};
 }
 
 bool OpenInViewer(const std::string& file) {

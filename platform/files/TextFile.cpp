@@ -247,4 +247,11 @@ void WriteWholeText(const std::string& path, std::string_view text) {
   writer.Close();
 }
 
+std::filesystem::path PathOf(std::string_view utf8) { return std::u8string(utf8.begin(), utf8.end()); }
+
+std::string Utf8Of(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
 }  // namespace platform

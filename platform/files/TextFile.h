@@ -4,6 +4,7 @@
 // once; whatever was written before the failure stays. This is the one place where files are opened.
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -151,5 +152,10 @@ bool DeleteFile(const std::string& path);
 [[nodiscard]] std::string CurrentDirectory();
 // Throws IoError when the folder cannot be made current.
 void ChangeDirectory(const std::string& path);
+
+// The program's paths are UTF-8 texts on every system; a path built from a plain narrow string would
+// be read in the system's code page on Windows and garble Czech letters.
+[[nodiscard]] std::filesystem::path PathOf(std::string_view utf8);
+[[nodiscard]] std::string Utf8Of(const std::filesystem::path& path);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 
+#include "platform/files/TextFile.h"
 #include "platform/window/Forms.h"
 
 namespace platform {
@@ -107,9 +108,7 @@ bool TOpenDialog::Execute() {
   FileName = *chosen;
   // The old dialog left the process in the chosen file's folder; the main window's port file
   // follows it there.
-  // The name is UTF-8; a plain narrow string would be read in the system's code page on Windows.
-  const std::filesystem::path name(std::u8string(FileName.begin(), FileName.end()));
-  const std::filesystem::path folder = std::filesystem::absolute(name).parent_path();
+  const std::filesystem::path folder = std::filesystem::absolute(PathOf(FileName)).parent_path();
   std::error_code ignored;
   std::filesystem::current_path(folder, ignored);
   return true;
