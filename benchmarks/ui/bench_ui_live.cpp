@@ -91,10 +91,12 @@ int main(int argc, char** argv) {
   for (const char* port : {"TERRGR_COM1", "TERRGR_COM2", "TERRGR_COM3", "TERRGR_COM4"}) {
     setenv(port, "/nonexistent/terrgr-port", 1);
   }
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "terrgr-bench-ui-live";
-  std::filesystem::create_directories(folder);
+  // A folder of this run's own (so no nastav.txt there): runs started at the same time must not
+  // delete each other's folder or settings.
+  std::string pattern = (std::filesystem::temp_directory_path() / "terrgr-bench-ui-live-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) Fail("no scratch folder");
+  const std::filesystem::path folder = pattern;
   std::filesystem::current_path(folder);
-  std::filesystem::remove(folder / "nastav.txt");
 
   PacedLogger logger;
   setenv("TERRGR_COM1", logger.Path.c_str(), 1);
