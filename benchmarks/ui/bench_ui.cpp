@@ -2,22 +2,18 @@
 //   ui_readout_bytes_per_s  a 16384-byte read-out through the real read-out window, unpaced logger
 //   startup_ms              start of the program to its main window on the screen (median of 5)
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "benchmarks/ProgramStart.h"
 #include "benchmarks/WindowRun.h"
 #include "ui/Unit2.h"
-
-extern char** environ;
 
 namespace {
 
@@ -44,35 +40,13 @@ double ReadoutBytesPerSecond() {
 
 // Milliseconds from spawning the program to its report that the main window is on the screen.
 double StartupMilliseconds(const std::filesystem::path& folder) {
-  int output[2];
-  if (pipe(output) != 0) std::exit(1);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, output[0]);
-  setenv("TERRGR_PROBE_SHOWN", "1", 1);
   std::filesystem::current_path(folder);  // no nastav.txt there
-  char program[] = TERRGR_PROGRAM;
-  char* arguments[] = {program, nullptr};
-
-  pid_t child = 0;
-  const auto started = Clock::now().time_since_epoch();
-  if (posix_spawn(&child, program, &actions, nullptr, arguments, environ) != 0) std::exit(1);
-  close(output[1]);
-  std::string text;
-  char buffer[64];
-  for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-  close(output[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  unsetenv("TERRGR_PROBE_SHOWN");
-  if (text.empty()) {
+  const std::optional<bench::ProgramStart> start = bench::StartUntilShown(TERRGR_PROGRAM, {});
+  if (!start) {
     std::fprintf(stderr, "bench_ui: the program reported no main window\n");
     std::exit(1);
   }
-  const long long shown = std::stoll(text);
-  return static_cast<double>(shown - std::chrono::nanoseconds(started).count()) / 1e6;
+  return start->Milliseconds;
 }
 
 }  // namespace

@@ -4,11 +4,7 @@
 //   view_pan_frame_ms   99th percentile of the frame time while panning the million rows
 //   view_rss_mb         the program's peak resident memory with the million rows
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,17 +12,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QTest>
 
+#include "benchmarks/ProgramStart.h"
 #include "data/ExportFile.h"
 #include "viewer/ChartWidget.h"
 #include "viewer/ViewerWindow.h"
-
-extern char** environ;
 
 namespace {
 
@@ -51,45 +47,14 @@ void WriteCampaign(const std::string& path, int rows) {
   writer.Close();
 }
 
-struct ProgramRun {
-  double Milliseconds = 0;
-  double PeakMegabytes = 0;
-};
-
 // From spawning the viewer on the file to its report that the chart is drawn; its peak memory.
-ProgramRun OpenInProgram(const std::string& file) {
-  int output[2];
-  if (pipe(output) != 0) std::exit(1);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, output[0]);
-  setenv("TERRGR_PROBE_SHOWN", "1", 1);
-  char program[] = TERRGR_VIEWER;
-  std::string argument = file;
-  char* arguments[] = {program, argument.data(), nullptr};
-
-  pid_t child = 0;
-  const auto started = Clock::now().time_since_epoch();
-  if (posix_spawn(&child, program, &actions, nullptr, arguments, environ) != 0) std::exit(1);
-  close(output[1]);
-  std::string text;
-  char buffer[64];
-  for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-  close(output[0]);
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  posix_spawn_file_actions_destroy(&actions);
-  unsetenv("TERRGR_PROBE_SHOWN");
-  if (text.empty()) {
+bench::ProgramStart OpenInProgram(const std::string& file) {
+  const std::optional<bench::ProgramStart> start = bench::StartUntilShown(TERRGR_VIEWER, {file});
+  if (!start) {
     std::fprintf(stderr, "bench_viewer: the viewer reported no chart\n");
     std::exit(1);
   }
-  ProgramRun run;
-  run.Milliseconds = static_cast<double>(std::stoll(text) - std::chrono::nanoseconds(started).count()) / 1e6;
-  run.PeakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  return run;
+  return *start;
 }
 
 double ThreadCpuMilliseconds() {
@@ -157,7 +122,7 @@ int main(int argc, char** argv) {
   std::vector<double> millionOpens;
   double peak = 0;
   for (int run = 0; run < 3; ++run) {
-    const ProgramRun result = OpenInProgram(million);
+    const bench::ProgramStart result = OpenInProgram(million);
     millionOpens.push_back(result.Milliseconds);
     peak = std::max(peak, result.PeakMegabytes);
   }
