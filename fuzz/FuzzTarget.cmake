@@ -16,6 +16,7 @@ set(fuzz_data_code
   ${root}/data/ExportFile.cpp
   ${root}/platform/files/TextFile.cpp
   ${root}/platform/files/posix/SafeWrite.cpp
+  ${root}/platform/files/TemporaryName.cpp
   ${root}/platform/files/posix/SystemFile.cpp
   ${root}/logger/Encodings.cpp)
 

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 
+#include "platform/files/TemporaryName.h"
 #include "platform/files/TextFile.h"
 
 namespace platform {
@@ -76,16 +76,6 @@ class SignalHold {
  private:
   sigset_t previous_;
 };
-
-// A short name, so that beside a target name of 255 bytes it is still a valid one.
-std::string TemporaryName(const std::string& folder) {
-  static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  static std::mt19937 random{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
-  std::string name = folder + ".tgr";
-  for (int i = 0; i < 6; ++i) name += Letters[pick(random)];
-  return name;
-}
 
 // Gives the written file the target's name; with Keep only while that name is free.
 int PlaceFile(const std::string& from, const std::string& to, ExistingFile existing) {

@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-#include <random>
 
+#include "platform/files/TemporaryName.h"
 #include "platform/files/TextFile.h"
 #include "platform/files/win32/WideText.h"
 
@@ -45,16 +45,6 @@ TargetState StateOf(const std::string& path, DWORD attributes) {
   // The read-only attribute stops every writer, administrators too.
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return TargetState::WriteProtectedFile;
   return TargetState::RegularFile;
-}
-
-// A short name, so that beside a long target name it is still a valid one.
-std::string TemporaryName(const std::string& folder) {
-  static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  static std::mt19937 random{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
-  std::string name = folder + ".tgr";
-  for (int i = 0; i < 6; ++i) name += Letters[pick(random)];
-  return name;
 }
 
 }  // namespace
