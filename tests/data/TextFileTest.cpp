@@ -11,26 +11,17 @@
 #include <vector>
 
 #include "DataFixtures.h"
+#include "IoErrorFixtures.h"
 #include "data/ExportFile.h"
 #include "platform/files/TextFile.h"
 
 namespace platform {
 namespace {
 
+using data::test::CheckedIoCodeOf;
 using data::test::FileBytes;
 using data::test::PutFileBytes;
 using data::test::ScratchFolder;
-
-// The code of the IoError that the action throws, or 0 when it throws none.
-int IoCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const IoError& error) {
-    EXPECT_EQ(error.what(), IoErrorMessage(error.Code()));
-    return error.Code();
-  }
-  return 0;
-}
 
 TEST(TextFile, ErrorMessagesFollowTheRunTimeLibrary) {
   const std::vector<std::pair<int, std::string>> cases = {
@@ -92,14 +83,14 @@ TEST(TextFile, FailedStepsThrowTheirCodeEvenForRoot) {
        101},
       {"change to a missing folder", [&] { ChangeDirectory(folder.File("none")); }, 2},
   };
-  for (const Case& c : cases) EXPECT_EQ(IoCodeOf(c.action), c.code) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(CheckedIoCodeOf(c.action), c.code) << c.what;
 }
 
 TEST(TextFile, AFailedWriteClosesTheFileAtOnce) {
   TextFileWriter writer("/dev/full");
-  EXPECT_EQ(IoCodeOf([&] { writer.Write(std::string(1 << 20, 'x')); }), 101);
+  EXPECT_EQ(CheckedIoCodeOf([&] { writer.Write(std::string(1 << 20, 'x')); }), 101);
   EXPECT_FALSE(writer.IsOpen());
-  EXPECT_EQ(IoCodeOf([&] { writer.Write("more"); }), IoCode::FileNotOpen);
+  EXPECT_EQ(CheckedIoCodeOf([&] { writer.Write("more"); }), IoCode::FileNotOpen);
 }
 
 TEST(TextFile, WhatWasWrittenBeforeAFailureStaysInTheFile) {
@@ -116,7 +107,7 @@ TEST(TextFile, WhatWasWrittenBeforeAFailureStaysInTheFile) {
 
   TextFileWriter writer(path);
   std::string written;
-  const int code = IoCodeOf([&] {
+  const int code = CheckedIoCodeOf([&] {
     for (int line = 0; line < 30000; ++line) {
       const std::string text = std::to_string(line) + "\tline\r";
       writer.Write(text);
@@ -158,7 +149,7 @@ TEST(TextFile, OpeningBeyondTheProcessLimitIsTooManyOpenFiles) {
   rlimit tight = saved;
   tight.rlim_cur = static_cast<rlim_t>(lowestFree);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-  const int code = IoCodeOf([&] { TextFileReader r(path); });
+  const int code = CheckedIoCodeOf([&] { TextFileReader r(path); });
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
   EXPECT_EQ(code, 4);
 }
@@ -168,14 +159,14 @@ TEST(ExportFile, SaveOnAFullDiskFailsWithDiskFull) {
   writer.Create("/dev/full");
   writer.WriteHeader();
   writer.WriteRow(data::SampleRow{0, {1.0, 2.0, 3.0, 4.0}});
-  EXPECT_EQ(IoCodeOf([&] { writer.Close(); }), 101);
+  EXPECT_EQ(CheckedIoCodeOf([&] { writer.Close(); }), 101);
 }
 
 TEST(ExportFile, ReadingAMissingFileFailsWithFileNotFound) {
   ScratchFolder folder;
   data::ExportReader reader;
-  EXPECT_EQ(IoCodeOf([&] { reader.Open(folder.File("gone.txt")); }), 2);
-  EXPECT_EQ(IoCodeOf([&] { (void)reader.NextFields(); }), IoCode::FileNotOpen);
+  EXPECT_EQ(CheckedIoCodeOf([&] { reader.Open(folder.File("gone.txt")); }), 2);
+  EXPECT_EQ(CheckedIoCodeOf([&] { (void)reader.NextFields(); }), IoCode::FileNotOpen);
 }
 
 TEST(TextFile, PortChoiceFileHoldsItsTextWithNoLineEnd) {

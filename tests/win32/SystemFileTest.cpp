@@ -13,23 +13,14 @@
 #include <vector>
 
 #include "tests/data/DataFixtures.h"
+#include "tests/data/IoErrorFixtures.h"
 #include "platform/files/TextFile.h"
 
 namespace platform {
 namespace {
 
+using data::test::CheckedIoCodeOf;
 using data::test::ScratchFolder;
-
-// The code of the IoError that the action throws, or 0 when it throws none.
-int IoCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const IoError& error) {
-    EXPECT_EQ(error.what(), IoErrorMessage(error.Code()));
-    return error.Code();
-  }
-  return 0;
-}
 
 // A handle that keeps every other opener of the file out while it lives.
 class ExclusiveHolder {
@@ -118,7 +109,7 @@ TEST(SystemFile, CurrentDirectoryFollowsAChangeIntoAFolderWithCzechLetters) {
   EXPECT_EQ(CurrentDirectory(), inner);
   ChangeDirectory(before);
   EXPECT_EQ(ReadFirstLine(inner + "\\nastav.txt"), "COM 3");
-  EXPECT_EQ(IoCodeOf([&] { ChangeDirectory(folder.File("none")); }), 2);
+  EXPECT_EQ(CheckedIoCodeOf([&] { ChangeDirectory(folder.File("none")); }), 2);
 }
 
 TEST(SystemFile, FileExistsCountsFilesButNotFoldersOrNothing) {
