@@ -21,6 +21,7 @@
 #include "platform/serial/SerialApi.h"
 #include "platform/serial/posix/LineDefinition.h"
 #include "tests/logger/PtyPair.h"
+#include "tests/logger/ReceiveTimeout.h"
 #include "tests/logger/SystemSerialCalls.h"
 
 namespace logger {
@@ -28,6 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using testing_support::ExpectReceiveTimesOutLeavingTheDestination;
 using testing_support::PtyPair;
 using testing_support::ScopedEnv;
 
@@ -206,18 +208,6 @@ TEST(LoggerLink, AFailedConfigurationStepStopsTheOpenButLeavesThePortOpenUntilCl
     EXPECT_EQ(log->Closed, std::vector<platform::SerialHandle>{log->Opened}) << what;
     EXPECT_FALSE(DescriptorIsOpen(log->Opened)) << what;
   }
-}
-
-// A receive that gets no byte fails after the 600 ms bound (with slack for a loaded machine) and
-// leaves its destination as it was.
-void ExpectReceiveTimesOutLeavingTheDestination(LoggerLink& link) {
-  std::uint8_t dest = 42;
-  const auto start = Clock::now();
-  EXPECT_EQ(link.ReceiveByte(dest), LinkFailure);
-  const auto waited = Clock::now() - start;
-  EXPECT_GE(waited, 600ms);
-  EXPECT_LT(waited, 1000ms);
-  EXPECT_EQ(dest, 42);
 }
 
 TEST(LoggerLink, ReceiveOnAPartlyConfiguredPortStillEndsAfter600Ms) {

@@ -17,6 +17,7 @@
 #include "logger/SettingsUpload.h"
 #include "logger/Unit5.h"
 #include "platform/serial/SerialApi.h"
+#include "tests/logger/ReceiveTimeout.h"
 #include "tests/logger/SystemSerialCalls.h"
 
 namespace logger {
@@ -24,6 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using testing_support::ExpectReceiveTimesOutLeavingTheDestination;
 
 // The system's calls, with one open step made to fail on demand and a record of the open handle.
 class SpyingSerialApi final : public testing_support::SystemSerialCalls {
@@ -69,18 +71,6 @@ bool PortHandleIsOpen(platform::SerialHandle handle) {
 bool RunningUnderWine() {
   const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
-// A receive that gets no byte fails after the 600 ms bound (with slack for a loaded machine) and
-// leaves its destination as it was.
-void ExpectReceiveTimesOutLeavingTheDestination(LoggerLink& link) {
-  std::uint8_t dest = 42;
-  const auto start = Clock::now();
-  EXPECT_EQ(link.ReceiveByte(dest), LinkFailure);
-  const auto waited = Clock::now() - start;
-  EXPECT_GE(waited, 600ms);
-  EXPECT_LT(waited, 1000ms);
-  EXPECT_EQ(dest, 42);
 }
 
 TEST(LoggerOnCom1, EachOfTheFourPortTextsNamesTheSystemsComDeviceAndNothingElseDoes) {
