@@ -73,22 +73,11 @@ ExportFields SplitExportLine(std::string_view line) {
 
 // ---------------------------------------------------------------------------------------------
 
-void ExportWriter::Create(const std::string& path) { file_.emplace(path); }
-
-void ExportWriter::Create(platform::TextFileWriter file) { file_.emplace(std::move(file)); }
-
-void ExportWriter::WriteHeader() { File().Write(ExportHeaderLine); }
-
-void ExportWriter::WriteRow(const SampleRow& row) { File().Write(ExportLine(row)); }
-
-void ExportWriter::Close() {
-  File().Close();
-  file_.reset();
-}
-
-platform::TextFileWriter& ExportWriter::File() {
-  if (!file_) throw platform::IoError(platform::IoCode::FileNotOpen);
-  return *file_;
+void WriteExportFile(const SampleTable& table, const std::string& path, platform::ExistingFile existing) {
+  platform::TextFileWriter file = platform::TextFileWriter::Replacing(path, existing);
+  file.Write(ExportHeaderLine);
+  for (const SampleRow& row : table.Rows) file.Write(ExportLine(row));
+  file.Close();
 }
 
 // ---------------------------------------------------------------------------------------------

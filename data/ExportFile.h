@@ -1,6 +1,6 @@
 #pragma once
 // The export file: a header line and one TAB-separated line per sample row, each line ended by CR
-// alone, readings with a full stop whatever the locale. Written by ExportWriter, read back by
+// alone, readings with a full stop whatever the locale. Written by WriteExportFile, read back by
 // ExportReader.
 
 #include <array>
@@ -33,23 +33,11 @@ struct ExportFields {
 // missing from a line with fewer TABs are empty.
 [[nodiscard]] ExportFields SplitExportLine(std::string_view line);
 
-class ExportWriter {
- public:
-  // Creates the file or empties an existing one.
-  void Create(const std::string& path);
-  // Writes into a file the caller opened, e.g. one that replaces its target safely on Close.
-  void Create(platform::TextFileWriter file);
-  void WriteHeader();
-  // Writes the row's line, its stamp turned into date and time.
-  void WriteRow(const SampleRow& row);
-  // Puts everything into the file and closes it.
-  void Close();
-
- private:
-  platform::TextFileWriter& File();
-
-  std::optional<platform::TextFileWriter> file_;
-};
+// Writes the table's export file: the header line and a line per row. The file is written beside the
+// target and takes its name only when whole (see TextFileWriter::Replacing), so a failure leaves the
+// target as it was; with Keep, a file that appeared at the target meanwhile stays. Throws IoError.
+// Every export file of a read-out is written here, so all of them hold the same bytes.
+void WriteExportFile(const SampleTable& table, const std::string& path, platform::ExistingFile existing);
 
 class ExportReader {
  public:

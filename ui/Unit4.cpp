@@ -89,11 +89,7 @@ void TForm4::ChooseFile() {
 void TForm4::WriteFile(const data::SampleTable& table) {
   // Written beside the chosen file, which it replaces only when whole: a failure (a full disk, a
   // write-protected file, a FIFO) shows its I/O error and leaves the old file as it was.
-  data::ExportWriter writer;
-  writer.Create(platform::TextFileWriter::Replacing(OpenDialog1.FileName));
-  writer.WriteHeader();
-  for (const data::SampleRow& row : table.Rows) writer.WriteRow(row);
-  writer.Close();
+  data::WriteExportFile(table, OpenDialog1.FileName, platform::ExistingFile::Replace);
 }
 
 void TForm4::ShowFile() {

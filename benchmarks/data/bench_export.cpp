@@ -42,11 +42,7 @@ std::unique_ptr<logger::ReadoutRecord> FullRecord(std::uint8_t mode, std::uint16
 // last field summed, to keep the work alive.
 std::size_t ExportAndReadBack(const logger::ReadoutRecord& record, const std::string& path) {
   const data::SampleTable table = data::DecodeSampleTable(record);
-  data::ExportWriter writer;
-  writer.Create(path);
-  writer.WriteHeader();
-  for (const data::SampleRow& row : table.Rows) writer.WriteRow(row);
-  writer.Close();
+  data::WriteExportFile(table, path, platform::ExistingFile::Replace);
 
   data::ExportReader reader;
   reader.Open(path);

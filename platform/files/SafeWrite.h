@@ -6,6 +6,7 @@
 // that is write-protected is never replaced.
 // The operating-system side lives in the backend folder (posix/, and a win32/ twin beside it).
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -43,8 +44,8 @@ void RefuseUnwritableTarget(TargetState state);
 // Whether a file that appeared at the target while the new one was written may be replaced.
 enum class ExistingFile { Replace, Keep };
 
-// A temporary file in the target's folder, open for writing. Commit puts it in the target's place;
-// anything else (a failure, the destructor) removes it and leaves the target as it was.
+// A temporary file in the target's folder that it owns, open for writing. Commit puts it in the
+// target's place; anything else (a failure, the destructor) removes it and leaves the target as it was.
 // SIGINT, SIGTERM and SIGHUP wait from the creation of the temporary file until it is renamed or
 // removed, so that no signal leaves it behind; a signal that came meanwhile acts right after.
 class FileReplacement {
@@ -55,8 +56,8 @@ class FileReplacement {
   FileReplacement& operator=(const FileReplacement&) = delete;
   ~FileReplacement();
 
-  // Where the new content is written; owned by this object.
-  [[nodiscard]] FileHandle Handle() const;
+  // Appends to the new content. Throws IoError, with the temporary file removed, when it fails.
+  void Write(const char* data, std::size_t size);
   // Puts what was written on the disk, closes the file and gives it the target's name. Throws
   // IoError, with the temporary file removed, when any step fails.
   void Commit();

@@ -21,15 +21,13 @@ class SystemFile {
   // Opens an existing file that is no folder for reading, or creates or truncates one for writing.
   // Neither waits for the other end of a FIFO; a FIFO or a socket is refused for writing.
   SystemFile(const std::string& path, Access access);
-  // Writes to a file that another object owns and closes: closing this only lets it go.
-  [[nodiscard]] static SystemFile Adopting(FileHandle handle);
-  SystemFile(SystemFile&& other) noexcept
-      : handle_(std::exchange(other.handle_, Closed)), owned_(other.owned_), regular_(other.regular_) {}
+  // Takes over a regular file just created for writing, which it closes from then on.
+  explicit SystemFile(FileHandle created);
+  SystemFile(SystemFile&& other) noexcept : handle_(std::exchange(other.handle_, Closed)), regular_(other.regular_) {}
   SystemFile& operator=(SystemFile&& other) noexcept {
     if (this != &other) {
       CloseQuietly();
       handle_ = std::exchange(other.handle_, Closed);
-      owned_ = other.owned_;
       regular_ = other.regular_;
     }
     return *this;
@@ -41,11 +39,13 @@ class SystemFile {
   [[nodiscard]] bool IsOpen() const { return handle_ != Closed; }
   // False for a FIFO, a device or a socket.
   [[nodiscard]] bool IsRegularFile() const { return regular_; }
-  // A failed read or write closes the file (an adopted one is only let go) and throws IoError.
+  // A failed read, write or sync closes the file and throws IoError.
   // Up to size bytes into buffer; 0 at the end of the file.
   [[nodiscard]] std::size_t Read(char* buffer, std::size_t size);
   // All size bytes, or IoError.
   void Write(const char* data, std::size_t size);
+  // Puts what was written on the disk.
+  void Sync();
   // Closes the file; IoError when the system reports a failure, the file is closed either way.
   void Close();
   void CloseQuietly() noexcept;
@@ -55,7 +55,6 @@ class SystemFile {
 
   // A descriptor or a system handle, whichever the backend uses.
   std::intptr_t handle_ = Closed;
-  bool owned_ = true;
   bool regular_ = true;
 };
 

@@ -79,7 +79,6 @@ TextFileWriter::TextFileWriter(const std::string& path)
 TextFileWriter TextFileWriter::Replacing(const std::string& path, ExistingFile existing) {
   TextFileWriter writer;
   writer.replacement_ = std::make_unique<FileReplacement>(path, existing);
-  writer.file_ = SystemFile::Adopting(writer.replacement_->Handle());
   writer.buffer_.reserve(FileBufferSize);
   return writer;
 }
@@ -102,7 +101,7 @@ TextFileWriter& TextFileWriter::operator=(TextFileWriter&& other) noexcept {
 TextFileWriter::~TextFileWriter() { Abandon(); }
 
 void TextFileWriter::Abandon() noexcept {
-  if (!file_.IsOpen()) return;
+  if (!IsOpen()) return;
   // An unfinished replacement must not take the target's place.
   if (replacement_) return Release();
   try {
@@ -114,12 +113,12 @@ void TextFileWriter::Abandon() noexcept {
 }
 
 void TextFileWriter::Release() noexcept {
-  file_.CloseQuietly();  // a replacement's file is only let go: the replacement closes it
+  file_.CloseQuietly();
   replacement_.reset();
 }
 
 void TextFileWriter::Write(std::string_view text) {
-  if (!file_.IsOpen()) throw IoError(IoCode::FileNotOpen);
+  if (!IsOpen()) throw IoError(IoCode::FileNotOpen);
   buffer_.append(text);
   if (buffer_.size() >= FileBufferSize) Flush();
 }
@@ -127,10 +126,9 @@ void TextFileWriter::Write(std::string_view text) {
 void TextFileWriter::Write(char c) { Write(std::string_view(&c, 1)); }
 
 void TextFileWriter::Close() {
-  if (!file_.IsOpen()) throw IoError(IoCode::FileNotOpen);
+  if (!IsOpen()) throw IoError(IoCode::FileNotOpen);
   Flush();
   if (replacement_) {
-    file_.CloseQuietly();
     // Gone after Commit whatever happens: on failure it takes the temporary file with it.
     const std::unique_ptr<FileReplacement> replacement = std::move(replacement_);
     replacement->Commit();
@@ -142,7 +140,11 @@ void TextFileWriter::Close() {
 void TextFileWriter::Flush() {
   // A failed write closes the file, or drops the replacement; what was held back goes with it.
   try {
-    file_.Write(buffer_.data(), buffer_.size());
+    if (replacement_) {
+      replacement_->Write(buffer_.data(), buffer_.size());
+    } else {
+      file_.Write(buffer_.data(), buffer_.size());
+    }
   } catch (const IoError&) {
     buffer_.clear();
     Release();

@@ -80,9 +80,9 @@ class TextFileWriter {
   void Write(char c);
   // Writes the buffer out and closes the file.
   void Close();
-  [[nodiscard]] bool IsOpen() const { return file_.IsOpen(); }
+  [[nodiscard]] bool IsOpen() const { return replacement_ != nullptr || file_.IsOpen(); }
   // False for a device.
-  [[nodiscard]] bool IsRegularFile() const { return file_.IsRegularFile(); }
+  [[nodiscard]] bool IsRegularFile() const { return replacement_ != nullptr || file_.IsRegularFile(); }
 
  private:
   void Flush();
@@ -92,8 +92,8 @@ class TextFileWriter {
   void Release() noexcept;
   TextFileWriter() = default;
 
+  // Where the text goes: the replacement of a writer made by Replacing, else the file.
   SystemFile file_;
-  // Set for a writer made by Replacing: it owns the file that file_ writes to.
   std::unique_ptr<FileReplacement> replacement_;
   // Text waiting to be written; a text longer than the rest of the buffer waits whole, too.
   std::string buffer_;

@@ -99,17 +99,13 @@ TEST_F(ReadoutCommand, FileBytesEqualWhatTheSaveWindowsPathWritesForTheSameRecor
   const auto run = Readout();
   ASSERT_EQ(run.Status, 0) << run.Err;
 
-  // The same campaign read out in-process and saved through DecodeSampleTable and ExportWriter.
+  // The same campaign read out in-process and saved through DecodeSampleTable and WriteExportFile.
   logger::LoggerLink link;
   ASSERT_EQ(link.OpenLoggerDevice(simulator_->SlavePath()), logger::LinkOk);
   logger::ReadoutRecord record;
   ASSERT_EQ(logger::RunReadout(record, link, {}), logger::ReadoutOutcome::Completed);
   const std::string reference = folder_.File("reference.txt");
-  data::ExportWriter writer;
-  writer.Create(reference);
-  writer.WriteHeader();
-  for (const auto& row : data::DecodeSampleTable(record).Rows) writer.WriteRow(row);
-  writer.Close();
+  data::WriteExportFile(data::DecodeSampleTable(record), reference, platform::ExistingFile::Replace);
 
   const std::string written = ReadBytes(out_);
   EXPECT_EQ(written, ReadBytes(reference));

@@ -23,11 +23,7 @@ using test::ScratchFolder;
 const std::string Header = "De-Me-Ro\tHo:Mi\tsnim1\tsnim2\tsnim3\tsnim4\r";
 
 void WriteTable(const std::string& path, const std::vector<SampleRow>& rows) {
-  ExportWriter writer;
-  writer.Create(path);
-  writer.WriteHeader();
-  for (const SampleRow& row : rows) writer.WriteRow(row);
-  writer.Close();
+  WriteExportFile(SampleTable{{}, rows}, path, platform::ExistingFile::Replace);
 }
 
 std::vector<ExportFields> ReadAllFields(const std::string& path) {
@@ -131,15 +127,6 @@ TEST(ExportFile, TableWithoutRowsGivesTheHeaderAloneAndNoFields) {
   EXPECT_EQ(FileBytes(path), Header);
   EXPECT_EQ(Header.size(), 39u);
   EXPECT_TRUE(ReadAllFields(path).empty());
-}
-
-TEST(ExportFile, CloseRightAfterCreateLeavesAnEmptyFile) {
-  ScratchFolder folder;
-  const std::string path = folder.File("blank.txt");
-  ExportWriter writer;
-  writer.Create(path);
-  writer.Close();
-  EXPECT_EQ(FileBytes(path), "");
 }
 
 TEST(ExportFile, WritingOverALongerFileLeavesNoTraceOfIt) {

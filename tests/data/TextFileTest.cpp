@@ -154,14 +154,6 @@ TEST(TextFile, OpeningBeyondTheProcessLimitIsTooManyOpenFiles) {
   EXPECT_EQ(code, 4);
 }
 
-TEST(ExportFile, SaveOnAFullDiskFailsWithDiskFull) {
-  data::ExportWriter writer;
-  writer.Create("/dev/full");
-  writer.WriteHeader();
-  writer.WriteRow(data::SampleRow{0, {1.0, 2.0, 3.0, 4.0}});
-  EXPECT_EQ(CheckedIoCodeOf([&] { writer.Close(); }), 101);
-}
-
 TEST(ExportFile, ReadingAMissingFileFailsWithFileNotFound) {
   ScratchFolder folder;
   data::ExportReader reader;

@@ -38,15 +38,6 @@ SaveResult FileFailure(const std::string& path, const platform::IoError& error) 
   return {ExitStatus::FileError, error.what(), NotWritten(path) + ": " + std::string(reason)};
 }
 
-void WriteExportFile(const data::SampleTable& table, const std::string& path, bool force) {
-  data::ExportWriter writer;
-  writer.Create(platform::TextFileWriter::Replacing(
-      path, force ? platform::ExistingFile::Replace : platform::ExistingFile::Keep));
-  writer.WriteHeader();
-  for (const auto& row : table.Rows) writer.WriteRow(row);
-  writer.Close();
-}
-
 }  // namespace
 
 bool NameTaken(const std::string& path) { return platform::NameInUse(path); }
@@ -77,7 +68,7 @@ SaveResult SaveReadout(const logger::ReadoutRecord& record, const std::string& p
   }
   if (!force && NameTaken(path)) return ExistingFileRefused(path);
   try {
-    WriteExportFile(plan.Table, path, force);
+    data::WriteExportFile(plan.Table, path, force ? platform::ExistingFile::Replace : platform::ExistingFile::Keep);
   } catch (const platform::IoError& error) {
     // Without --force a name taken during the read-out keeps its file.
     if (!force && NameTaken(path)) return ExistingFileRefused(path);

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "platform/files/ReplacementSteps.h"
+#include "platform/files/SystemFile.h"
 #include "platform/files/TemporaryName.h"
 #include "platform/files/TextFile.h"
 
@@ -141,12 +143,11 @@ struct FileReplacement::State {
   std::string folder;
   std::string temporary;
   ExistingFile existing = ExistingFile::Replace;
-  int fd = -1;
+  SystemFile file;
 
   // Closes and removes the temporary file; the target is untouched.
   void Discard() noexcept {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
+    file.CloseQuietly();
     if (!temporary.empty()) ::unlink(temporary.c_str());
     temporary.clear();
   }
@@ -173,20 +174,22 @@ FileReplacement::FileReplacement(const std::string& path, ExistingFile existing)
   // A new file gets the usual mode (0666 less the umask); a replacement is closed to others until
   // it has the old file's mode.
   const mode_t mode = replacing ? 0600 : 0666;
-  for (int attempt = 0; state_->fd < 0; ++attempt) {
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
     const std::string name = TemporaryName(state_->folder);
-    state_->fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (state_->fd >= 0) {
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      state_->file = SystemFile(fd);
       state_->temporary = name;
     } else if (errno != EEXIST || attempt == 100) {
       state_->FailWith(errno, FileStep::Create);
     }
   }
   if (replacing) {
-    if (::fchmod(state_->fd, old.st_mode & 07777) != 0) state_->FailWith(errno);
+    if (::fchmod(fd, old.st_mode & 07777) != 0) state_->FailWith(errno);
     // Only root may give a file away; the owner of a file root replaces stays its owner.
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-      if (::fchown(state_->fd, old.st_uid, old.st_gid) == 0) ::fchmod(state_->fd, old.st_mode & 07777);
+      if (::fchown(fd, old.st_uid, old.st_gid) == 0) ::fchmod(fd, old.st_mode & 07777);
     }
   }
 }
@@ -195,14 +198,13 @@ FileReplacement::~FileReplacement() {
   if (state_) state_->Discard();
 }
 
-FileHandle FileReplacement::Handle() const { return state_->fd; }
+void FileReplacement::Write(const char* data, std::size_t size) {
+  replacement::WriteOrDiscard(*state_, data, size);
+}
 
 void FileReplacement::Commit() {
   State& s = *state_;
-  if (::fsync(s.fd) != 0) s.FailWith(errno);
-  const int fd = s.fd;
-  s.fd = -1;
-  if (::close(fd) != 0) s.FailWith(errno);
+  replacement::SyncAndClose(s);
   // Whatever took the name while the file was written is looked at again.
   const WriteTarget now = InspectWriteTarget(s.target);
   if (now.Path != s.target || (now.State != TargetState::Absent && now.State != TargetState::RegularFile)) {

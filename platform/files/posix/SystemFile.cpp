@@ -47,12 +47,7 @@ SystemFile::SystemFile(const std::string& path, Access access) {
   if (!regular_ && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) fail(errno);
 }
 
-SystemFile SystemFile::Adopting(FileHandle handle) {
-  SystemFile file;
-  file.handle_ = handle;
-  file.owned_ = false;
-  return file;
-}
+SystemFile::SystemFile(FileHandle created) : handle_(created) {}
 
 std::size_t SystemFile::Read(char* buffer, std::size_t size) {
   for (;;) {
@@ -79,15 +74,21 @@ void SystemFile::Write(const char* data, std::size_t size) {
   }
 }
 
+void SystemFile::Sync() {
+  if (::fsync(Descriptor(handle_)) == 0) return;
+  const int error = errno;
+  CloseQuietly();
+  throw IoError::FromErrno(error);
+}
+
 void SystemFile::Close() {
   const int fd = Descriptor(std::exchange(handle_, Closed));
-  if (owned_ && ::close(fd) != 0) throw IoError::FromErrno(errno);
+  if (::close(fd) != 0) throw IoError::FromErrno(errno);
 }
 
 void SystemFile::CloseQuietly() noexcept {
   if (handle_ == Closed) return;
-  const int fd = Descriptor(std::exchange(handle_, Closed));
-  if (owned_) ::close(fd);
+  ::close(Descriptor(std::exchange(handle_, Closed)));
 }
 
 bool FileExists(const std::string& path) {

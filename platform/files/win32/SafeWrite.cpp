@@ -7,6 +7,8 @@
 #include <windows.h>
 
 
+#include "platform/files/ReplacementSteps.h"
+#include "platform/files/SystemFile.h"
 #include "platform/files/TemporaryName.h"
 #include "platform/files/TextFile.h"
 #include "platform/files/win32/WideText.h"
@@ -79,12 +81,11 @@ struct FileReplacement::State {
   std::string target;
   std::string temporary;
   ExistingFile existing = ExistingFile::Replace;
-  HANDLE file = INVALID_HANDLE_VALUE;
+  SystemFile file;
 
   // Closes and removes the temporary file; the target is untouched.
   void Discard() noexcept {
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    file = INVALID_HANDLE_VALUE;
+    file.CloseQuietly();
     if (!temporary.empty()) DeleteFileW(WideName(temporary).c_str());
     temporary.clear();
   }
@@ -106,11 +107,12 @@ FileReplacement::FileReplacement(const std::string& path, ExistingFile existing)
   state_->target = target.Path;
   state_->existing = existing;
   const std::string folder = FolderOf(target.Path);
-  for (int attempt = 0; state_->file == INVALID_HANDLE_VALUE; ++attempt) {
+  for (int attempt = 0; !state_->file.IsOpen(); ++attempt) {
     const std::string name = TemporaryName(folder);
-    state_->file = CreateFileW(WideName(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (state_->file != INVALID_HANDLE_VALUE) {
+    const HANDLE file = CreateFileW(WideName(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      state_->file = SystemFile(file);
       state_->temporary = name;
     } else if (const DWORD error = GetLastError(); error != ERROR_FILE_EXISTS || attempt == 100) {
       state_->Fail(error);
@@ -122,14 +124,13 @@ FileReplacement::~FileReplacement() {
   if (state_) state_->Discard();
 }
 
-FileHandle FileReplacement::Handle() const { return state_->file; }
+void FileReplacement::Write(const char* data, std::size_t size) {
+  replacement::WriteOrDiscard(*state_, data, size);
+}
 
 void FileReplacement::Commit() {
   State& s = *state_;
-  if (FlushFileBuffers(s.file) == 0) s.Fail(GetLastError());
-  const HANDLE file = s.file;
-  s.file = INVALID_HANDLE_VALUE;
-  if (CloseHandle(file) == 0) s.Fail(GetLastError());
+  replacement::SyncAndClose(s);
   // Whatever took the name while the file was written is looked at again.
   const WriteTarget now = InspectWriteTarget(s.target);
   if (now.Path != s.target || (now.State != TargetState::Absent && now.State != TargetState::RegularFile)) {

@@ -95,12 +95,7 @@ SystemFile::SystemFile(const std::string& path, Access access) {
   regular_ = GetFileType(h) == FILE_TYPE_DISK;
 }
 
-SystemFile SystemFile::Adopting(FileHandle handle) {
-  SystemFile file;
-  file.handle_ = reinterpret_cast<std::intptr_t>(handle);
-  file.owned_ = false;
-  return file;
-}
+SystemFile::SystemFile(FileHandle created) : handle_(reinterpret_cast<std::intptr_t>(created)) {}
 
 std::size_t SystemFile::Read(char* buffer, std::size_t size) {
   DWORD count = 0;
@@ -129,15 +124,21 @@ void SystemFile::Write(const char* data, std::size_t size) {
   }
 }
 
+void SystemFile::Sync() {
+  if (FlushFileBuffers(ToHandle(handle_)) != 0) return;
+  const IoError error = LastError();
+  CloseQuietly();
+  throw error;
+}
+
 void SystemFile::Close() {
   const HANDLE h = ToHandle(std::exchange(handle_, Closed));
-  if (owned_ && CloseHandle(h) == 0) throw LastError();
+  if (CloseHandle(h) == 0) throw LastError();
 }
 
 void SystemFile::CloseQuietly() noexcept {
   if (handle_ == Closed) return;
-  const HANDLE h = ToHandle(std::exchange(handle_, Closed));
-  if (owned_) CloseHandle(h);
+  CloseHandle(ToHandle(std::exchange(handle_, Closed)));
 }
 
 bool FileExists(const std::string& path) {
