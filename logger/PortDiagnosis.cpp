@@ -58,6 +58,26 @@ std::string UnmappedText(const PortRoute& route) {
          " řádkem " + Quoted(com + " = " + platform::DeviceNameExample()) + ".";
 }
 
+// What stands at a device path that is no serial device, in words; empty when it is a terminal.
+std::string KindText(platform::NodeKind kind) {
+  switch (kind) {
+    case platform::NodeKind::RegularFile: return "je to obyčejný soubor";
+    case platform::NodeKind::Folder: return "je to složka";
+    case platform::NodeKind::Fifo: return "je to roura (FIFO)";
+    case platform::NodeKind::Socket: return "je to soket";
+    case platform::NodeKind::OtherDevice: return "je to zařízení, které není terminál";
+    case platform::NodeKind::Missing:
+    case platform::NodeKind::LinkLoop:
+    case platform::NodeKind::Terminal: break;
+  }
+  return {};
+}
+
+std::string NotSerialText(const platform::DeviceFacts& facts) {
+  const std::string kind = KindText(facts.Kind);
+  return "není sériové zařízení" + (kind.empty() ? std::string() : " (" + kind + ")");
+}
+
 }  // namespace
 
 PortRoute RoutePort(std::string_view portText, const platform::PortSources& sources) {
@@ -82,6 +102,11 @@ std::string ReasonText(const platform::OpenCheck& check, const std::string& devi
   switch (check.Problem) {
     case platform::OpenProblem::Missing:
       return "Zařízení " + device + " neexistuje: " + WhereToPoint(origin) + ".";
+    case platform::OpenProblem::LinkLoop:
+      return "Cesta " + device + " vede přes odkazy ve smyčce: " + WhereToPoint(origin) + ".";
+    case platform::OpenProblem::OwnTerminal:
+      return "Zařízení " + device + " je terminál, ve kterém program běží, program ho neotevře: " +
+             WhereToPoint(origin) + ".";
     case platform::OpenProblem::Console:
       return "Zařízení " + device + " je systémová konzole, program ji neotevře: " + WhereToPoint(origin) +
              ".";
@@ -90,7 +115,7 @@ std::string ReasonText(const platform::OpenCheck& check, const std::string& devi
     case platform::OpenProblem::Held:
       return HeldText(device, check.Facts.Holders);
     case platform::OpenProblem::NotSerial:
-      return device + " není sériové zařízení: " + WhereToPoint(origin) + ".";
+      return device + " " + NotSerialText(check.Facts) + ": " + WhereToPoint(origin) + ".";
     case platform::OpenProblem::NotConfigurable:
       return "Port " + device + " nelze nastavit na 1200 Bd, 8 bitů, bez parity, 1 stop bit.";
     case platform::OpenProblem::Other:
@@ -157,10 +182,15 @@ std::string UsbText(const platform::UsbFacts& usb) {
 std::vector<std::string> ObstacleTexts(const platform::DeviceFacts& facts, const std::string& device) {
   std::vector<std::string> obstacles;
   if (facts.Console) obstacles.push_back("systémová konzole, program ji neotevře");
+  if (facts.Kind == platform::NodeKind::LinkLoop) {
+    obstacles.push_back("odkazy vedou ve smyčce");
+    return obstacles;
+  }
   if (!facts.Exists) {
     obstacles.push_back("zařízení neexistuje");
     return obstacles;
   }
+  if (!KindText(facts.Kind).empty()) obstacles.push_back(NotSerialText(facts));
   if (!facts.Holders.empty()) obstacles.push_back("drží ho " + HoldersText(facts.Holders));
   if (!facts.MayOpen) obstacles.push_back(PermissionText(device, facts.Access));
   return obstacles;

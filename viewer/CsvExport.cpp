@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <string_view>
 
 #include "platform/files/TextFile.h"
 
@@ -51,34 +53,44 @@ std::string ReadingText(double reading, const CsvStyle& style) {
 
 }  // namespace
 
-std::string CsvText(const std::vector<const Campaign*>& campaigns, CsvForm form) {
+void WriteCsvText(const std::vector<const Campaign*>& campaigns, CsvForm form,
+                  const std::function<void(std::string_view)>& write) {
   const CsvStyle style = StyleOf(form);
   const bool nameFiles = campaigns.size() > 1;
-  std::string text = style.Start;
-  if (nameFiles) text += std::string("Soubor") + style.Separator;
-  text += "Datum a čas";
-  for (int sensor = 1; sensor <= SensorTotal; ++sensor) text += style.Separator + ("snim" + std::to_string(sensor));
-  text += style.LineEnd;
+  std::string line = style.Start;
+  if (nameFiles) line += std::string("Soubor") + style.Separator;
+  line += "Datum a čas";
+  for (int sensor = 1; sensor <= SensorTotal; ++sensor) line += style.Separator + ("snim" + std::to_string(sensor));
+  line += style.LineEnd;
+  write(line);
 
   for (const Campaign* campaign : campaigns) {
     const std::string name = CsvField(std::filesystem::path(campaign->Path).filename().string(), style);
     for (std::size_t row = 0; row < campaign->Size(); ++row) {
-      if (nameFiles) text += name + style.Separator;
-      text += DateTimeText(campaign->Time[row], form);
+      line.clear();
+      if (nameFiles) line += name + style.Separator;
+      line += DateTimeText(campaign->Time[row], form);
       for (int sensor = 0; sensor < SensorTotal; ++sensor) {
-        text += style.Separator;
-        text += ReadingText(campaign->Reading[sensor][row], style);
+        line += style.Separator;
+        line += ReadingText(campaign->Reading[sensor][row], style);
       }
-      text += style.LineEnd;
+      line += style.LineEnd;
+      write(line);
     }
   }
+}
+
+std::string CsvText(const std::vector<const Campaign*>& campaigns, CsvForm form) {
+  std::string text;
+  WriteCsvText(campaigns, form, [&text](std::string_view line) { text += line; });
   return text;
 }
 
 void WriteCsv(const std::string& path, const std::vector<const Campaign*>& campaigns, CsvForm form) {
-  // Replaced whole, never cut: a failed export leaves the old file as it was.
+  // Replaced whole, never cut: a failed export leaves the old file as it was. Written line by line
+  // through the file's buffer, so memory does not grow with the rows.
   platform::TextFileWriter file = platform::TextFileWriter::Replacing(path);
-  file.Write(CsvText(campaigns, form));
+  WriteCsvText(campaigns, form, [&file](std::string_view line) { file.Write(line); });
   file.Close();
 }
 

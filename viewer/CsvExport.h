@@ -3,7 +3,9 @@
 // comma, decimal point, UTF-8, LF) and the one a Czech spreadsheet opens without asking (semicolon,
 // decimal comma, CRLF, UTF-8 with a byte-order mark). All four sensor columns, as in the file.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "viewer/ViewRows.h"
@@ -12,11 +14,15 @@ namespace viewer {
 
 enum class CsvForm { Standard, Excel };
 
-// The whole text: a header line, then the rows of each campaign in turn. With more than one
-// campaign a first column names the file each row comes from.
+// The text, a line at a time: a header line, then the rows of each campaign in turn. With more than
+// one campaign a first column names the file each row comes from.
+void WriteCsvText(const std::vector<const Campaign*>& campaigns, CsvForm form,
+                  const std::function<void(std::string_view)>& write);
+// The same as one text.
 [[nodiscard]] std::string CsvText(const std::vector<const Campaign*>& campaigns, CsvForm form);
 
-// Writes CsvText into a file, created or replaced; throws platform::IoError when it cannot.
+// Writes the text into a file, created or replaced, without holding it whole; throws
+// platform::IoError when it cannot.
 void WriteCsv(const std::string& path, const std::vector<const Campaign*>& campaigns, CsvForm form);
 
 }  // namespace viewer

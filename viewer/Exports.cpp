@@ -18,27 +18,30 @@ namespace viewer {
 
 namespace {
 
-QString PictureFailure(const QString& path) { return QStringLiteral("Obrázek „%1“ nelze uložit.").arg(path); }
+std::string PictureFailure(const std::string& path, const std::string& reason) {
+  return "Obrázek „" + path + "“ nelze uložit (" + reason + ").";
+}
 
 void PrintError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
 // Pictures are made in memory and then replace the file whole, as every file the program writes
 // does: a failed export never leaves a cut picture or clobbers a FIFO, device or protected file.
-bool ReplaceWith(const QString& path, const QByteArray& bytes) {
+std::string ReplaceWith(const std::string& path, const QByteArray& bytes) {
   try {
-    platform::TextFileWriter file = platform::TextFileWriter::Replacing(path.toStdString());
+    platform::TextFileWriter file = platform::TextFileWriter::Replacing(path);
     file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     file.Close();
-    return true;
-  } catch (const platform::IoError&) {
-    return false;
+    return {};
+  } catch (const platform::IoError& failure) {
+    return PictureFailure(path, failure.what());
   }
 }
 
 }  // namespace
 
-QString SavePng(const ChartScene& scene, const QString& path, QSize size) {
+std::string SavePng(const ChartScene& scene, const std::string& path, QSize size) {
   QImage image(size, QImage::Format_RGB32);
+  if (image.isNull()) return PictureFailure(path, "na obrázek není dost paměti");
   {
     QPainter painter(&image);
     scene.Paint(painter, QRectF(QPointF(0, 0), size), true);
@@ -46,11 +49,11 @@ QString SavePng(const ChartScene& scene, const QString& path, QSize size) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) return PictureFailure(path);
-  return ReplaceWith(path, bytes) ? QString() : PictureFailure(path);
+  if (!image.save(&buffer, "PNG")) return PictureFailure(path, "obrázek PNG se nepodařilo zakódovat");
+  return ReplaceWith(path, bytes);
 }
 
-QString SaveSvg(const ChartScene& scene, const QString& path, QSize size) {
+std::string SaveSvg(const ChartScene& scene, const std::string& path, QSize size) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -60,10 +63,10 @@ QString SaveSvg(const ChartScene& scene, const QString& path, QSize size) {
   generator.setViewBox(QRect(QPoint(0, 0), size));
   generator.setTitle(QStringLiteral("Terramigraph"));
   QPainter painter;
-  if (!painter.begin(&generator)) return PictureFailure(path);
+  if (!painter.begin(&generator)) return PictureFailure(path, "kreslení SVG se nepodařilo začít");
   scene.Paint(painter, QRectF(QPointF(0, 0), size), true);
-  if (!painter.end()) return PictureFailure(path);
-  return ReplaceWith(path, bytes) ? QString() : PictureFailure(path);
+  if (!painter.end()) return PictureFailure(path, "kreslení SVG se nepodařilo dokončit");
+  return ReplaceWith(path, bytes);
 }
 
 std::string SaveCsv(const std::vector<const Campaign*>& campaigns, const std::string& path, CsvForm form) {
@@ -105,10 +108,9 @@ int RunHeadless(const ViewerOptions& options, int argc, char** argv) {
   for (Campaign& campaign : campaigns) scene.AddCampaign(std::move(campaign));
   for (const auto& [out, svg] : {std::pair{options.PngOut, false}, std::pair{options.SvgOut, true}}) {
     if (out.empty()) continue;
-    const QString path = QString::fromLocal8Bit(out.c_str());
-    const QString failure = svg ? SaveSvg(scene, path) : SavePng(scene, path);
-    if (!failure.isEmpty()) {
-      PrintError(failure.toStdString());
+    const std::string failure = svg ? SaveSvg(scene, out) : SavePng(scene, out);
+    if (!failure.empty()) {
+      PrintError(failure);
       return ExitCode::OutputNotWritten;
     }
   }

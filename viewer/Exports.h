@@ -17,9 +17,10 @@ class ChartScene;
 
 inline constexpr QSize ExportPictureSize{1200, 700};
 
-// Each gives back an empty text when the file was written, else a Czech message naming it.
-[[nodiscard]] QString SavePng(const ChartScene& scene, const QString& path, QSize size = ExportPictureSize);
-[[nodiscard]] QString SaveSvg(const ChartScene& scene, const QString& path, QSize size = ExportPictureSize);
+// Each gives back an empty text when the file was written, else a Czech message naming it and the
+// reason. Paths are the system's bytes, kept as they are (on Linux a name need not be UTF-8).
+[[nodiscard]] std::string SavePng(const ChartScene& scene, const std::string& path, QSize size = ExportPictureSize);
+[[nodiscard]] std::string SaveSvg(const ChartScene& scene, const std::string& path, QSize size = ExportPictureSize);
 [[nodiscard]] std::string SaveCsv(const std::vector<const Campaign*>& campaigns, const std::string& path,
                                   CsvForm form);
 

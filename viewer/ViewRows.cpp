@@ -83,13 +83,16 @@ bool ParseTime(std::string_view text, CalendarMinute& when) {
   return when.Hour <= 23 && when.Minute <= 59;
 }
 
-// Blanks, then digits, a full stop and one digit: the writer's fixed-point text. Up to 15 digits
-// before the point keep the tenths exact in a double.
+// Blanks, then digits, a full stop and one digit: the writer's fixed-point text, taken as a whole
+// number of tenths. At most 14 digits before the point keep the tenths below 10^15, where a double
+// holds every whole number and tenths / 10 times 10 rounds back to them: what is read is what the
+// exports write. A longer reading is refused, never rounded.
 bool ParseReading(std::string_view text, double& reading) {
+  constexpr std::size_t LongestWhole = 14;
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   std::size_t whole = 0;
   while (whole < text.size() && IsDigit(text[whole])) ++whole;
-  if (whole == 0 || whole > 15 || text.size() != whole + 2 || text[whole] != '.' || !IsDigit(text[whole + 1])) {
+  if (whole == 0 || whole > LongestWhole || text.size() != whole + 2 || text[whole] != '.' || !IsDigit(text[whole + 1])) {
     return false;
   }
   std::int64_t tenths = 0;
@@ -119,6 +122,41 @@ std::string OpenFailureText(const std::string& path, int code) {
     case platform::IoCode::InvalidFilename: return "„" + path + "“ není platný název souboru.";
     default: return "Soubor „" + path + "“ nelze přečíst (" + platform::IoErrorMessage(code) + ").";
   }
+}
+
+// Up to limit bytes from the start of a regular file: a header is looked at without reading a first
+// line of any length.
+std::string FirstBytes(const std::string& path, std::size_t limit) {
+  platform::SystemFile file(path, platform::SystemFile::Access::Read);
+  std::string bytes(limit, '\0');
+  std::size_t filled = 0;
+  while (filled < limit) {
+    const std::size_t n = file.Read(bytes.data() + filled, limit - filled);
+    if (n == 0) break;
+    filled += n;
+  }
+  bytes.resize(filled);
+  file.Close();
+  return bytes;
+}
+
+// What is wrong with the start of a file for an export file's header; empty when it is the header.
+// The header line ends at its CR (an LF after it belongs to the line end), at byte 26 or at the end
+// of the file, as the reader's lines do.
+std::string HeaderProblem(std::string_view start) {
+  const std::string_view header = std::string_view(data::ExportHeaderLine).substr(0, data::ExportHeaderLine.size() - 1);
+  const std::string_view line = start.substr(0, start.find_first_of("\r\x1a"));
+  if (line == header) return {};
+  if (start.starts_with("\xEF\xBB\xBF")) {
+    return "soubor je v kódování UTF-8 se značkou BOM; exportní soubor je prostý text ASCII bez ní (uložte ho "
+           "v editoru znovu bez BOM).";
+  }
+  if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
+    return "soubor je v kódování UTF-16; exportní soubor je prostý text ASCII (uložte ho v editoru znovu jako "
+           "ANSI nebo UTF-8 bez BOM).";
+  }
+  return "toto není exportní soubor loggeru (první řádek má být záhlaví „De-Me-Ro, Ho:Mi, snim1 až snim4“ "
+         "oddělené tabulátory, řádky ukončené CR).";
 }
 
 // Puts the rows in time order when an edited file has them out of order; equal times keep their order.
@@ -229,6 +267,10 @@ LoadResult LoadCampaign(const std::string& path) {
   result.Data.Path = path;
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error == std::errc::too_many_symbolic_link_levels) {
+    result.Error = "Soubor „" + path + "“ nelze otevřít: jeho odkazy vedou ve smyčce.";
+    return result;
+  }
   if (!std::filesystem::exists(status)) {
     result.Error = OpenFailureText(path, platform::IoCode::FileNotFound);
     return result;
@@ -238,11 +280,8 @@ LoadResult LoadCampaign(const std::string& path) {
     return result;
   }
   try {
-    const std::string header = platform::ReadFirstLine(path);
-    if (header + '\r' != data::ExportHeaderLine) {
-      result.Error = LinePrefix(path, 1) +
-                     "toto není exportní soubor loggeru (první řádek má být záhlaví „De-Me-Ro, Ho:Mi, "
-                     "snim1 až snim4“ oddělené tabulátory, řádky ukončené CR).";
+    if (const std::string wrong = HeaderProblem(FirstBytes(path, data::ExportHeaderLine.size() + 1)); !wrong.empty()) {
+      result.Error = LinePrefix(path, 1) + wrong;
       return result;
     }
     data::ExportReader reader;

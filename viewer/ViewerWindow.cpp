@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -35,7 +36,11 @@ QString FromStd(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string ToStd(const QString& text) { return text.toStdString(); }
+// A name the toolkit gave (a dialog, a drop) as the system's bytes.
+std::string ToStd(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+// A name of the system's bytes for the toolkit, where it is only shown or remembered.
+QString NameOf(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 QSettings Settings() { return QSettings(QStringLiteral("terramigraph"), QStringLiteral("terramigraph-view")); }
 
@@ -121,11 +126,17 @@ void ViewerWindow::BuildMenus() {
 }
 
 QStringList ViewerWindow::AddFiles(const QStringList& paths) {
+  std::vector<std::string> names;
+  for (const QString& path : paths) names.push_back(ToStd(path));
+  return AddFiles(names);
+}
+
+QStringList ViewerWindow::AddFiles(const std::vector<std::string>& paths) {
   QStringList errors;
   QStringList opened;
   ChartScene& scene = chart_->Scene();
-  for (const QString& path : paths) {
-    LoadResult loaded = LoadCampaign(ToStd(path));
+  for (const std::string& path : paths) {
+    LoadResult loaded = LoadCampaign(path);
     if (!loaded.Ok()) {
       errors << FromStd(loaded.Error);
       continue;
@@ -143,7 +154,7 @@ QStringList ViewerWindow::AddFiles(const QStringList& paths) {
       for (Campaign& c : kept) scene.AddCampaign(std::move(c));
     }
     scene.AddCampaign(std::move(loaded.Data));
-    opened << path;
+    opened << NameOf(path);
   }
   Remember(opened);
   UpdateTitle();
@@ -197,8 +208,9 @@ void ViewerWindow::ExportPicture(bool svg) {
       this, svg ? QStringLiteral("Uložit graf jako SVG") : QStringLiteral("Uložit graf jako PNG"), QString(),
       svg ? QStringLiteral("Obrázek SVG (*.svg)") : QStringLiteral("Obrázek PNG (*.png)"));
   if (path.isEmpty()) return;
-  const QString failure = svg ? SaveSvg(chart_->Scene(), path, chart_->size()) : SavePng(chart_->Scene(), path, chart_->size());
-  if (!failure.isEmpty()) ShowError(failure);
+  const std::string failure = svg ? SaveSvg(chart_->Scene(), ToStd(path), chart_->size())
+                                  : SavePng(chart_->Scene(), ToStd(path), chart_->size());
+  if (!failure.empty()) ShowError(FromStd(failure));
 }
 
 void ViewerWindow::ExportCsv(bool excel) {
@@ -238,7 +250,7 @@ void ViewerWindow::FillRecentMenu() {
 void ViewerWindow::UpdateTitle() {
   QStringList names;
   for (const Campaign& campaign : chart_->Scene().Campaigns()) {
-    names << FromStd(std::filesystem::path(campaign.Path).filename().string());
+    names << NameOf(std::filesystem::path(campaign.Path).filename().string());
   }
   setWindowTitle(names.isEmpty() ? QStringLiteral("Terramigraph – graf")
                                  : names.join(QStringLiteral(", ")) + QStringLiteral(" – Terramigraph – graf"));

@@ -2,6 +2,9 @@
 // The viewer's main window: the chart above, the statistics of the visible range below, files
 // opened from the menu, by drag and drop, from the recent-files list or the command line.
 
+#include <string>
+#include <vector>
+
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
@@ -23,7 +26,9 @@ class ViewerWindow : public QMainWindow {
   explicit ViewerWindow(QWidget* parent = nullptr);
 
   // Adds the files as campaigns beside those already open (a file already open is read again).
-  // Gives back the message of every file that could not be read; the others are shown.
+  // Gives back the message of every file that could not be read; the others are shown. Paths are
+  // the system's bytes (on Linux a name need not be UTF-8); a QString is the name the toolkit gave.
+  QStringList AddFiles(const std::vector<std::string>& paths);
   QStringList AddFiles(const QStringList& paths);
   // The same, telling the user in one box what could not be read.
   void OpenFiles(const QStringList& paths);

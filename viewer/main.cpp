@@ -23,9 +23,8 @@ int RunWindow(const viewer::ViewerOptions& options, int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("terramigraph-view"));
   QApplication::setDesktopFileName(QStringLiteral("terramigraph-view"));
   viewer::ViewerWindow window;
-  QStringList files;
-  for (const std::string& file : options.Files) files << QString::fromLocal8Bit(file.c_str());
-  const QStringList errors = window.AddFiles(files);
+  // The names as the system gave them, byte for byte.
+  const QStringList errors = window.AddFiles(options.Files);
 
   // For the benchmarks: report the moment the chart is first drawn on the screen and end.
   if (std::getenv("TERRGR_PROBE_SHOWN") != nullptr) {

@@ -26,15 +26,21 @@ enum class TargetState {
   Folder,              // refused
   NotAFile,            // a FIFO, a device, a socket: refused, never written in place
   ClosedFolder,        // refused: the folder takes no new file (the new content is made there first)
+  ForeignLink,         // refused: a link in a sticky folder open to all (/tmp) that the system would not
+                       // follow for this user either (its owner is neither the user nor the folder's)
+  ForeignStickyFile,   // refused: another user's file in a sticky folder, which only its owner may replace
 };
 
 struct WriteTarget {
-  std::string Path;  // the name that is written: the given one, or where its symbolic links lead
+  std::string Path;  // the name that is written: the given one, or where its symbolic links lead;
+                     // with ForeignLink the link that is not followed
   TargetState State = TargetState::Absent;
+  std::string Owner;  // with ForeignLink and ForeignStickyFile: the user who owns the link or the file
 };
 
-// Follows symbolic links from path and tells what stands there. Throws IoError when the way there
-// fails (a folder on the way missing or not searchable, a loop of links).
+// Follows symbolic links from path and tells what stands there. A link is followed only where the
+// system itself would follow it. Throws IoError when the way there fails (a folder on the way
+// missing or not searchable, a loop of links).
 [[nodiscard]] WriteTarget InspectWriteTarget(const std::string& path);
 
 // Throws the IoError that a safe write gives for a target in that state; nothing for a state that

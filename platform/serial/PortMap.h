@@ -40,11 +40,16 @@ struct PortFile {
 };
 
 // Lines "COM 2 = /dev/serial/by-id/usb-...", '#' comments and blank lines; anything else a problem.
+// A UTF-8 byte-order mark at the start is passed over.
 [[nodiscard]] PortFile ParsePortFile(std::string path, std::string_view text);
-// The file at path, or nothing when there is none; a file that cannot be read is one problem.
+// The file at path, or nothing when there is none. Only a regular file of a few kilobytes is read;
+// anything else (a folder, a FIFO, a device, a loop of links, a file that cannot be read) is one
+// problem of the whole file, which then maps nothing.
 [[nodiscard]] std::optional<PortFile> ReadPortFile(const std::string& path);
-// "path:line: what", the form every report of a bad line takes.
+// "path:line: what", the form every report of a bad line takes, its control characters escaped.
 [[nodiscard]] std::string ProblemText(const PortFile& file, const PortFileProblem& problem);
+// The text with each control character (a NUL, ESC, CR...) written as \xNN, safe to show on a terminal.
+[[nodiscard]] std::string EscapedControls(std::string_view text);
 
 // Everything the mapping looks at, read once per resolution.
 struct PortSources {

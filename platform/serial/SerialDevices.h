@@ -57,8 +57,12 @@ struct UsbFacts {
   std::string Serial;
 };
 
+// What stands at a device path. A terminal may be a serial device; nothing else is.
+enum class NodeKind { Missing, LinkLoop, Terminal, RegularFile, Folder, Fifo, Socket, OtherDevice };
+
 struct DeviceFacts {
   bool Exists = false;
+  NodeKind Kind = NodeKind::Missing;
   bool Console = false;
   bool MayOpen = false;  // this user may read and write it
   std::string KernelName;
@@ -87,11 +91,14 @@ struct DeviceFacts {
 // What is wrong with a device name from the port file that would name another device in another
 // folder (a relative path): "není úplná cesta začínající „/“"; nothing for a full name.
 [[nodiscard]] std::optional<std::string> DeviceNameProblem(std::string_view device);
-// The system's words for an error number that a renewed open gave.
+// Why an open failed, for an error number without a reason of its own: a Czech reason with the
+// system's own words in parentheses.
 [[nodiscard]] std::string OpenErrorText(int error);
 
 // What a failed open found when the device was tried again: the link's own handle is closed by then.
-enum class OpenProblem { Missing, Console, NoPermission, Held, NotSerial, NotConfigurable, Other };
+// OwnTerminal: the terminal the program runs in (its controlling terminal, or that of its standard
+// input, output or error), which the link must not switch to 1200 Bd raw either.
+enum class OpenProblem { Missing, LinkLoop, Console, OwnTerminal, NoPermission, Held, NotSerial, NotConfigurable, Other };
 
 struct OpenCheck {
   OpenProblem Problem = OpenProblem::Other;
@@ -99,7 +106,9 @@ struct OpenCheck {
   DeviceFacts Facts;
 };
 
-// Opens the device once more (never a console), without configuring it, and says what stands in the way.
+// Opens the device once more, without waiting and without configuring it, and says what stands in
+// the way. Every check is made on the opened descriptor, so a name swapped meanwhile changes
+// nothing; a console or the program's own terminal is closed again untouched.
 [[nodiscard]] OpenCheck CheckOpen(const std::string& devicePath, const SystemRoots& roots = {});
 
 }  // namespace platform

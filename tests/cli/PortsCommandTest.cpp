@@ -95,6 +95,51 @@ TEST_F(PortsCommand, AReadoutReachesTheLoggerThroughThePortFileAndStillReportsIt
   EXPECT_EQ(clitest::FirstLine(run.Err), PortFilePath() + ":2: COM 2 už přiřadil řádek 1");
 }
 
+TEST_F(PortsCommand, WhatIsNoSerialDeviceIsNamedWithItsKind) {
+  const std::string fifo = folder_.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string plain = folder_.File("plain");
+  clitest::WriteBytes(plain, "");
+  auto env = Environment();
+  std::erase_if(env, [](const std::string& entry) { return entry.starts_with("TERRGR_COM"); });
+  for (const std::string& entry : {"TERRGR_COM1=" + fifo, "TERRGR_COM2=" + plain, std::string("TERRGR_COM3=/dev/null"),
+                                   "TERRGR_COM4=" + simulator_.SlavePath()}) {
+    env.push_back(entry);
+  }
+  const auto run = RunCli({"ports"}, env);
+  EXPECT_EQ(run.Status, 0);
+  const std::string detail = "\n       není sériové zařízení (";
+  for (const std::string& expected : {"COM 1  " + fifo + "  (proměnná TERRGR_COM1)" + detail + "je to roura (FIFO))\n",
+                                      "COM 2  " + plain + "  (proměnná TERRGR_COM2)" + detail + "je to obyčejný soubor)\n",
+                                      "COM 3  /dev/null  (proměnná TERRGR_COM3)" + detail +
+                                          "je to zařízení, které není terminál)\n"}) {
+    EXPECT_NE(run.Out.find(expected), std::string::npos) << expected << "\nin\n" << run.Out;
+  }
+  // The simulator's terminal is one.
+  const std::string terminal = "COM 4  " + simulator_.SlavePath() + "  (proměnná TERRGR_COM4)\n";
+  const auto at = run.Out.find(terminal);
+  ASSERT_NE(at, std::string::npos) << run.Out;
+  EXPECT_EQ(run.Out.substr(at, run.Out.find("\n\n", at) - at).find("není sériové zařízení"), std::string::npos)
+      << run.Out;
+}
+
+// A port file that is a FIFO would hold every command at its open; a device would be read without end.
+TEST_F(PortsCommand, APortFileThatIsNoRegularFileIsReportedAndNeverWaitedForOrReadOn) {
+  std::filesystem::create_directories(folder_.File("cfg/terramigraph"));
+  ASSERT_EQ(mkfifo(PortFilePath().c_str(), 0600), 0);
+  const std::string problem = PortFilePath() + ": soubor nelze přečíst: je to roura (FIFO)";
+  const std::vector<std::string> commands[] = {
+      {"ports"},
+      {"readout", "--port", "COM 2", "--out", folder_.File("x.txt")},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args.front());
+    const auto run = clitest::RunCliUnder({"/usr/bin/timeout", "10"}, args, Environment());
+    EXPECT_NE(run.Status, 124) << "still waiting after 10 s";
+    EXPECT_EQ(clitest::FirstLine(run.Err), problem) << run.Err;
+  }
+}
+
 TEST(JsonText, StringsAreEscapedAndBytesThatAreNoUtf8BecomeReplacementCharacters) {
   struct Case {
     std::string Text;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "data/ExportFile.h"
 #include "data/SampleTable.h"
@@ -414,6 +416,59 @@ TEST_F(ReadoutCommand, AnUnprivilegedUserIsRefusedWhatTheyMayNotWriteBeforeTheLo
   }
 }
 
+TEST_F(ReadoutCommand, InAStickyFolderAnotherUsersLinkOrFileIsRefusedBeforeTheLoggerIsAskedNamingItsOwner) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || nobody == nullptr || ::access("/usr/bin/setpriv", X_OK) != 0) {
+    GTEST_SKIP() << "needs root, the user nobody and setpriv to run as an unprivileged user";
+  }
+  const std::vector<std::string> asNobody{"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                                          "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"};
+  // A user with no name on this machine plays the other user; nothing of theirs outlives the folder.
+  constexpr uid_t Other = 54321;
+  ASSERT_EQ(::chmod(folder_.Path().c_str(), 0755), 0);
+  const std::string shared = folder_.File("tmp");
+  ASSERT_EQ(::mkdir(shared.c_str(), 01777), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  // The victim's file, which nobody may write.
+  const std::string home = folder_.File("home");
+  ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+  const std::string victim = home + "/notes.txt";
+  PutFile(victim, kOldContent, 0644);
+  ASSERT_EQ(::chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ASSERT_EQ(::chown(victim.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+
+  const std::string link = shared + "/mereni.txt";
+  ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+  ASSERT_EQ(::lchown(link.c_str(), Other, Other), 0);
+  const std::string othersFile = shared + "/jeho.txt";
+  PutFile(othersFile, kOldContent, 0666);
+  ASSERT_EQ(::chown(othersFile.c_str(), Other, Other), 0);
+
+  struct Case {
+    std::string Target;
+    std::string Reason;
+  };
+  const Case cases[] = {
+      {link, "Soubor " + link + " nebyl zapsán: odkaz " + link +
+                 " patří uživateli 54321 a leží ve složce, do které smí zapisovat každý; program ho nenásleduje."},
+      {othersFile, "Soubor " + othersFile +
+                       " nebyl zapsán: soubor patří uživateli 54321 a leží ve složce s bitem sticky, kde ho smí "
+                       "nahradit jen jeho vlastník."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Target);
+    Serve(FineExample());
+    const auto run = clitest::RunCliUnder(
+        asNobody, {"readout", "--device", simulator_->SlavePath(), "--out", c.Target, "--force"});
+    EXPECT_EQ(run.Status, 10) << run.Err;
+    EXPECT_EQ(clitest::FirstLine(run.Err), platform::IoErrorMessage(platform::IoCode::AccessDenied));
+    EXPECT_EQ(LineAfter(run.Err, platform::IoErrorMessage(platform::IoCode::AccessDenied)), c.Reason) << run.Err;
+    EXPECT_TRUE(simulator_->ReceivedBytes().empty());
+  }
+  EXPECT_EQ(clitest::ReadBytes(victim), kOldContent);
+  EXPECT_EQ(clitest::ReadBytes(othersFile), kOldContent);
+}
+
 TEST_F(ReadoutCommand, OnAFullDiskTheOldFileSurvivesWholeAndNoTemporaryFileStays) {
   TERRGR_IN_PRIVATE_MOUNT_NAMESPACE();
   const std::string disk = folder_.File("disk");
@@ -487,6 +542,41 @@ TEST_F(ReadoutCommand, AStandardOutputThatWentAwayStillGetsTheFileWritten) {
   cli.CloseOutput();
   cli.Wait(5000);
   EXPECT_EQ(ReadBytes(out_), kFineExampleFile) << cli.Err();
+}
+
+// What `script` shows when the command runs in the terminal it makes, and the terminal's settings
+// before and after it.
+std::string RunInOwnTerminal(const std::string& command) {
+  const std::string line = "stty -g; " + command + "; stty -g";
+  const std::string shell = "script -qec '" + line + "' /dev/null 2>&1";
+  FILE* pipe = popen(shell.c_str(), "r");
+  if (pipe == nullptr) return {};
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+TEST(ReadoutCommandTerminal, TheTerminalTheProgramRunsInIsRefusedUnderEveryNameAndLeftAsItWas) {
+  if (system("command -v script >/dev/null") != 0) GTEST_SKIP() << "no script(1) here";
+  const std::string cli = TERRGR_CLI_PATH;
+  clitest::TempFolder folder;
+  for (const std::string name : {"/proc/self/fd/0", "/dev/stdout", "$(tty)"}) {
+    SCOPED_TRACE(name);
+    const std::string out = RunInOwnTerminal(cli + " readout --device " + name + " --out " + folder.File("out.txt"));
+    EXPECT_NE(out.find("je terminál, ve kterém program běží, program ho neotevře"), std::string::npos) << out;
+    // The settings the terminal had before the command are the ones it has after it.
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+      std::string text = out.substr(start, end - start);
+      if (!text.empty() && text.back() == '\r') text.pop_back();
+      lines.push_back(text);
+    }
+    ASSERT_GE(lines.size(), 2u) << out;
+    EXPECT_EQ(lines.front(), lines.back()) << out;
+  }
 }
 
 }  // namespace

@@ -154,6 +154,71 @@ TEST(SafeWrite, AnUnprivilegedUserGetsAccessDeniedWhereTheFileOrItsFolderIsNotTh
   }
 }
 
+TEST(SafeWrite, InAStickyFolderOpenToAllALinkIsFollowedOnlyWhereTheSystemWouldFollowIt) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || nobody == nullptr) GTEST_SKIP() << "needs root to become the unprivileged user nobody";
+  constexpr uid_t Other = 54321;  // a user with no name here
+  ScratchFolder folder;
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+  const std::string shared = (folder.Path() / "tmp").string();
+  const std::string closed = (folder.Path() / "closed").string();  // sticky, but open to its group only
+  for (const auto& [dir, mode] : {std::pair{shared, 01777}, std::pair{closed, 01770}}) {
+    ASSERT_EQ(::mkdir(dir.c_str(), static_cast<mode_t>(mode)), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), static_cast<mode_t>(mode)), 0);
+  }
+  ASSERT_EQ(::chown(closed.c_str(), 0, nobody->pw_gid), 0);
+  const std::string home = (folder.Path() / "home").string();
+  ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+  ASSERT_EQ(::chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  const std::string target = home + "/data.txt";
+  PutFileBytes(target, OldContent);
+  const auto linkOf = [&](const std::string& dir, const std::string& name, uid_t owner) {
+    const std::string link = dir + "/" + name;
+    EXPECT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    EXPECT_EQ(::lchown(link.c_str(), owner, owner), 0);
+    return link;
+  };
+  const std::string othersFile = shared + "/others.txt";
+  PutFileBytes(othersFile, OldContent);
+  ASSERT_EQ(::chown(othersFile.c_str(), Other, Other), 0);
+  ASSERT_EQ(::chmod(othersFile.c_str(), 0666), 0);
+  const std::string ownFile = shared + "/own.txt";
+  PutFileBytes(ownFile, OldContent);
+  ASSERT_EQ(::chown(ownFile.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+
+  struct Case {
+    std::string What;
+    std::string Path;
+    TargetState State;
+    std::string Where;  // the path the target names
+    std::string Owner;
+  };
+  const Case cases[] = {
+      {"another user's link", linkOf(shared, "planted", Other), TargetState::ForeignLink, shared + "/planted", "54321"},
+      {"the folder owner's link", linkOf(shared, "roots", 0), TargetState::RegularFile, target, ""},
+      {"the user's own link", linkOf(shared, "mine", nobody->pw_uid), TargetState::RegularFile, target, ""},
+      {"another user's link in a folder not open to all", linkOf(closed, "group", Other), TargetState::RegularFile,
+       target, ""},
+      {"another user's 0666 file", othersFile, TargetState::ForeignStickyFile, othersFile, "54321"},
+      {"the user's own file", ownFile, TargetState::RegularFile, ownFile, ""},
+      {"a new file", shared + "/new.txt", TargetState::Absent, shared + "/new.txt", ""},
+  };
+  // The target and its folder are nobody's, so that where a link is followed the file is one to write.
+  ASSERT_EQ(::chown(target.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const int seen = InChild([&] {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) return 99;
+      const WriteTarget found = InspectWriteTarget(c.Path);
+      if (found.Path != c.Where) return 97;
+      if (found.Owner != c.Owner) return 96;
+      return static_cast<int>(found.State);
+    });
+    EXPECT_EQ(seen, static_cast<int>(c.State));
+  }
+  EXPECT_EQ(FileBytes(target), OldContent);
+}
+
 TEST(SafeWrite, ATargetThatIsNoRegularFileOrIsWriteProtectedIsRefusedEvenForRoot) {
   ScratchFolder folder;
   const std::string fifo = folder.File("roura");

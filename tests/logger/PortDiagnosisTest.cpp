@@ -1,21 +1,28 @@
 // Why a port did not open, in the words the window and the command line show: each reason found on a
 // real device in the state it names, the advice following the rule that named the device, and the
-// console refused before anything is opened.
+// console and the program's own terminal refused however they are reached.
 
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "logger/PortDiagnosis.h"
 #include "logger/Unit5.h"
@@ -72,34 +79,49 @@ void DeclareConsole(FakeSystem& system, const std::string& devicePath) {
 TEST(PortDiagnosis, EachStateOfTheDeviceGivesItsReason) {
   FakeSystem system;
   PtyPair pty;
-  const std::string file = (system.Top() / "plain-file").string();
-  FakeSystem::Write(file, "");
-  const std::string missing = (system.Top() / "ttyUSB0").string();
+  const auto at = [&](const std::string& name) { return (system.Top() / name).string(); };
+  FakeSystem::Write(at("plain-file"), "");
+  ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(at("folder"));
+  std::filesystem::create_symlink("loop-b", at("loop-a"));
+  std::filesystem::create_symlink("loop-a", at("loop-b"));
+  const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", at("socket").c_str());
+  ASSERT_EQ(bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  // A node with the numbers of /dev/zero, where root may make one; its sysfs entry says "mem".
+  const bool zeroDevice = mknod(at("zero").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+  std::filesystem::create_directories(system.Roots().Sys / "dev/char/1:5");
+  std::filesystem::create_directories(system.Roots().Sys / "class/mem");
+  std::filesystem::create_directory_symlink(system.Roots().Sys / "class/mem",
+                                            system.Roots().Sys / "dev/char/1:5/subsystem");
 
+  const std::string advice = ": připojte logger, nebo zadejte správnou cestu v --device.";
   struct Case {
     std::string Name;
     std::string Device;
-    std::function<std::string()> Expected;
+    std::string Expected;
   };
-  const Case cases[] = {
-      {"missing", missing,
-       [&] {
-         return "Zařízení " + missing +
-                " neexistuje: připojte logger, nebo zadejte správnou cestu v --device.";
-       }},
-      {"no terminal", file,
-       [&] {
-         return file + " není sériové zařízení: připojte logger, nebo zadejte správnou cestu v --device.";
-       }},
+  std::vector<Case> cases = {
+      {"missing", at("ttyUSB0"), "Zařízení " + at("ttyUSB0") + " neexistuje" + advice},
+      {"loop", at("loop-a"), "Cesta " + at("loop-a") + " vede přes odkazy ve smyčce" + advice},
+      {"regular file", at("plain-file"), at("plain-file") + " není sériové zařízení (je to obyčejný soubor)" + advice},
+      {"fifo", at("fifo"), at("fifo") + " není sériové zařízení (je to roura (FIFO))" + advice},
+      {"folder", at("folder"), at("folder") + " není sériové zařízení (je to složka)" + advice},
+      {"socket", at("socket"), at("socket") + " není sériové zařízení (je to soket)" + advice},
       {"opens but was not configured", pty.SlavePath(),
-       [&] {
-         return "Port " + pty.SlavePath() + " nelze nastavit na 1200 Bd, 8 bitů, bez parity, 1 stop bit.";
-       }},
+       "Port " + pty.SlavePath() + " nelze nastavit na 1200 Bd, 8 bitů, bez parity, 1 stop bit."},
   };
+  if (zeroDevice) {
+    cases.push_back({"zero device", at("zero"),
+                     at("zero") + " není sériové zařízení (je to zařízení, které není terminál)" + advice});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(ExplainDeviceFailure(c.Device, false, system.Roots()), c.Expected());
+    EXPECT_EQ(ExplainDeviceFailure(c.Device, false, system.Roots()), c.Expected);
   }
+  close(socketFd);
 
   // The holder is found in the real /proc.
   HoldingProcess other(pty.SlavePath());
@@ -123,6 +145,79 @@ TEST(PortDiagnosis, AConsoleIsRefusedByTheLinkAndNamedAsSuchWithoutBeingOpened) 
   // The same terminal under its usual roots is no console and opens.
   LoggerLink plain;
   EXPECT_EQ(plain.OpenLoggerDevice(pty.SlavePath()), LinkOk);
+}
+
+// A link that another process keeps turning between a serial device and the console.
+class SwappingLink {
+public:
+  SwappingLink(std::string link, const std::string& first, const std::string& second)
+      : link_(std::move(link)), swapper_([this, first, second] {
+          const std::string next = link_ + ".next";
+          for (bool toFirst = true; !stop_; toFirst = !toFirst) {
+            unlink(next.c_str());
+            if (symlink((toFirst ? first : second).c_str(), next.c_str()) != 0) return;
+            rename(next.c_str(), link_.c_str());
+          }
+        }) {}
+  ~SwappingLink() {
+    stop_ = true;
+    swapper_.join();
+  }
+  SwappingLink(const SwappingLink&) = delete;
+  SwappingLink& operator=(const SwappingLink&) = delete;
+
+private:
+  std::string link_;
+  std::atomic<bool> stop_{false};
+  std::thread swapper_;
+};
+
+TEST(PortDiagnosis, ALinkSwappedToTheConsoleDuringTheOpenNeverLeavesTheConsoleOpenLockedOrChanged) {
+  FakeSystem system;
+  PtyPair serial;
+  PtyPair console;  // stands in for the console: declared so in the made-up /sys
+  DeclareConsole(system, console.SlavePath());
+  termios consoleBefore{};
+  cfmakeraw(&consoleBefore);
+  cfsetspeed(&consoleBefore, B9600);
+  consoleBefore.c_lflag |= ECHO | ICANON | ISIG;
+  ASSERT_EQ(tcsetattr(console.Slave(), TCSANOW, &consoleBefore), 0);
+  ASSERT_EQ(tcgetattr(console.Slave(), &consoleBefore), 0);
+  struct stat serialInfo {};
+  ASSERT_EQ(stat(serial.SlavePath().c_str(), &serialInfo), 0);
+
+  const std::string link = (system.Top() / "logger").string();
+  ASSERT_EQ(symlink(serial.SlavePath().c_str(), link.c_str()), 0);
+  const auto api = platform::MakeSystemSerialApi(system.Roots());
+  int opened = 0;
+  {
+    SwappingLink swapping(link, serial.SlavePath(), console.SlavePath());
+    for (int run = 0; run < 300; ++run) {
+      const platform::SerialHandle handle = api->OpenDevice(link);
+      if (handle != platform::InvalidSerialHandle) {
+        struct stat info {};
+        ASSERT_EQ(fstat(static_cast<int>(handle), &info), 0);
+        EXPECT_EQ(info.st_rdev, serialInfo.st_rdev) << "run " << run;
+        api->Close(handle);
+        ++opened;
+      }
+      const std::string reason = ExplainDeviceFailure(link, false, system.Roots());
+      EXPECT_TRUE(reason.find("je systémová konzole") != std::string::npos ||
+                  reason.find("nelze nastavit") != std::string::npos)
+          << reason;
+    }
+  }
+  EXPECT_GT(opened, 0);
+  termios consoleAfter{};
+  ASSERT_EQ(tcgetattr(console.Slave(), &consoleAfter), 0);
+  EXPECT_EQ(cfgetospeed(&consoleAfter), cfgetospeed(&consoleBefore));
+  EXPECT_EQ(consoleAfter.c_lflag, consoleBefore.c_lflag);
+  EXPECT_EQ(consoleAfter.c_cflag, consoleBefore.c_cflag);
+  // Nobody holds it locked.
+  const int again = open(console.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(again, 0);
+  EXPECT_EQ(flock(again, LOCK_EX | LOCK_NB), 0);
+  close(again);
 }
 
 TEST(PortDiagnosis, TheAdviceFixesTheRuleThatNamedTheDevice) {

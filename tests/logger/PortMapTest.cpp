@@ -2,13 +2,17 @@
 // devices present, the automatic order, consoles left out, and what the system tells of a device.
 
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -148,15 +152,75 @@ TEST(PortFile, EveryLineThatMapsNothingIsAProblemWithItsLineNumber) {
   EXPECT_EQ(got, expected);
 }
 
-TEST(PortFile, AMissingFileIsNoneAndAnUnreadableOneIsAProblemOfTheWholeFile) {
+// What ReadPortFile gives for path, found by a child under a time and a memory limit: "none", the
+// problems one per line, or what killed the child.
+std::string ReadPortFileLimited(const std::string& path) {
+  int out[2];
+  if (pipe(out) != 0) return "pipe failed";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(out[0]);
+    alarm(5);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t allowed = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64 << 20);
+    const rlimit memory{allowed, allowed};
+    setrlimit(RLIMIT_AS, &memory);
+    const auto file = ReadPortFile(path);
+    std::string text = file ? "" : "none";
+    if (file) {
+      for (const PortFileProblem& problem : file->Problems) text += ProblemText(*file, problem) + "\n";
+      for (const PortFileEntry& entry : file->Entries) text += std::to_string(entry.Com) + "=" + entry.Device + "\n";
+    }
+    _exit(write(out[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1);
+  }
+  close(out[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed";
+  return text;
+}
+
+TEST(PortFile, OnlyARegularFileOfAFewKilobytesIsReadAndAnythingElseIsOneProblemWithItsKind) {
   FakeSystem system;
-  EXPECT_FALSE(ReadPortFile((system.Top() / "none.conf").string()).has_value());
-  const auto folder = system.Top() / "ports.conf";
-  std::filesystem::create_directory(folder);
-  const auto file = ReadPortFile(folder.string());
-  ASSERT_TRUE(file.has_value());
-  ASSERT_EQ(file->Problems.size(), 1u);
-  EXPECT_EQ(ProblemText(*file, file->Problems[0]), folder.string() + ": soubor nelze přečíst: je to složka");
+  const auto at = [&](const std::string& name) { return (system.Top() / name).string(); };
+  std::filesystem::create_directory(at("folder"));
+  ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("loop-b", at("loop-a"));
+  std::filesystem::create_symlink("loop-a", at("loop-b"));
+  FakeSystem::Write(at("huge"), std::string(64 * 1024, '#'));
+  FakeSystem::Write(at("bom"), "\xEF\xBB\xBF" "COM 1 = /dev/ttyUSB0\n");
+  static constexpr char Controls[] = "COM\x1b[2J 1 = /dev/x\nCOM 2 = /dev/tty\rUSB0\nCOM 3\0 = /dev/y\n";
+  FakeSystem::Write(at("controls"), std::string(Controls, sizeof Controls - 1));
+  // A node with the numbers of /dev/zero reads without end; only root may make one.
+  const bool zeroDevice = mknod(at("zero").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+
+  struct Case {
+    std::string Name;
+    std::string Expected;
+  };
+  const std::vector<Case> cases = {
+      {"none", "none"},
+      {"folder", at("folder") + ": soubor nelze přečíst: je to složka\n"},
+      {"fifo", at("fifo") + ": soubor nelze přečíst: je to roura (FIFO)\n"},
+      {"loop-a", at("loop-a") + ": soubor nelze přečíst: jeho odkazy vedou ve smyčce\n"},
+      {"huge", at("huge") + ": soubor nelze přečíst: je delší než 16 KiB\n"},
+      {"bom", "1=/dev/ttyUSB0\n"},
+      {"controls", at("controls") + ":1: „COM\\x1b[2J 1“ není „COM 1“ až „COM 4“\n" + at("controls") +
+                       ":2: zařízení „/dev/tty\\x0dUSB0“ obsahuje řídicí znak\n" + at("controls") +
+                       ":3: „COM 3\\x00“ není „COM 1“ až „COM 4“\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(ReadPortFileLimited(at(c.Name)), c.Expected);
+  }
+  if (!zeroDevice) GTEST_SKIP() << "cannot make a device node here (needs root)";
+  EXPECT_EQ(ReadPortFileLimited(at("zero")), at("zero") + ": soubor nelze přečíst: je to zařízení\n");
 }
 
 TEST(SystemConsole, TheConsolesAreRecognisedByWhateverNameTheyAreReached) {

@@ -1,10 +1,14 @@
 // The exports run as a script would run them: the real program, no display, files in and out.
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <QImage>
 #include <QProcess>
@@ -100,6 +104,37 @@ TEST_F(HeadlessTest, CsvExportsWriteBothFormsByteForByte) {
             "2004-03-05 19:07:00;40,1;60,0;0,0;1000,0\r\n");
 }
 
+// The program run with arguments of any bytes (QProcess takes only Unicode), without a display.
+int ViewBytes(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(TERRGR_VIEWER)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(name);
+    execv(TERRGR_VIEWER, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(HeadlessTest, NamesThatAreNotUtf8AreReadAndWrittenByteForByte) {
+  const std::string input = scratch_.File("data\xfe.txt");
+  std::ofstream(input, std::ios::binary) << FineFile;
+  for (const char* option : {"--export-png", "--export-svg", "--export-csv", "--export-csv-excel"}) {
+    SCOPED_TRACE(option);
+    const std::string output = scratch_.File(std::string("out\xff-") + (option + 9));
+    EXPECT_EQ(ViewBytes({option, output, input}), viewer::ExitCode::Done);
+    EXPECT_FALSE(FileBytes(output).empty());
+  }
+  // Nothing was written under a name changed on the way.
+  for (const auto& entry : std::filesystem::directory_iterator(scratch_.Path())) {
+    EXPECT_EQ(entry.path().filename().string().find("\xEF\xBF\xBD"), std::string::npos) << entry.path();
+  }
+}
+
 TEST_F(HeadlessTest, FailuresEndWithTheirExitStatusAndACzechMessage) {
   const QString good = Write("fine.txt", FineFile);
   const QString bad = Write("bad.txt", FineFile + "5.3.2004\t24:7\t  1.0\t  1.0\t  1.0\t  1.0\r");
@@ -112,7 +147,11 @@ TEST_F(HeadlessTest, FailuresEndWithTheirExitStatusAndACzechMessage) {
       {{"--export-csv", Path("out.csv"), good, bad}, viewer::ExitCode::FileNotRead, "řádek 5: chybné pole čas „24:7“"},
       {{"--export-png", Path("out.png"), Path("missing.txt")}, viewer::ExitCode::FileNotRead, "neexistuje"},
       {{"--export-csv", Path("no-such-folder/out.csv"), good}, viewer::ExitCode::OutputNotWritten, "nelze zapsat"},
-      {{"--export-png", Path("no-such-folder/out.png"), good}, viewer::ExitCode::OutputNotWritten, "nelze uložit"},
+      {{"--export-png", Path("no-such-folder/out.png"), good}, viewer::ExitCode::OutputNotWritten,
+       "nelze uložit (Invalid filename)."},
+      {{"--export-svg", Path("no-such-folder/out.svg"), good}, viewer::ExitCode::OutputNotWritten,
+       "nelze uložit (Invalid filename)."},
+      {{"--export-png", Path(""), good}, viewer::ExitCode::OutputNotWritten, "nelze uložit (File access denied)."},
       {{"--export-csv", Path("out.csv")}, viewer::ExitCode::WrongCommandLine, "alespoň jeden soubor"},
       {{"--export-png"}, viewer::ExitCode::WrongCommandLine, "potřebuje název"},
       {{"--colour", good}, viewer::ExitCode::WrongCommandLine, "Neznámá volba --colour"},

@@ -1,12 +1,19 @@
 // Rows of an export file turned into timed points, and the messages for lines that are not rows.
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/data/DataFixtures.h"
+#include "viewer/CsvExport.h"
 #include "viewer/ViewRows.h"
 
 namespace {
@@ -65,6 +72,37 @@ TEST(ViewRows, ReadingsOfBothResolutionsAreExactTenths) {
   EXPECT_EQ(row.Point.Reading, (std::array<double, 4>{0.2, 51.0, 6553.5, 1000.0}));
   EXPECT_EQ(viewer::ConvertRow(Fields("1.1.2001", "0:0", "12.3", "100.0", "0.0", " 30.0")).Point.Reading,
             (std::array<double, 4>{12.3, 100.0, 0.0, 30.0}));
+}
+
+TEST(ViewRows, ReadingsUpToFourteenDigitsAreExactTenthsThroughTheCsvAndLongerOnesAreRefused) {
+  struct Case {
+    std::string Text;
+    bool Read;
+    std::string Csv;  // the standard CSV's text of the reading
+  };
+  const Case cases[] = {
+      {"6553.5", true, "6553.5"},
+      {"99999999999999.9", true, "99999999999999.9"},
+      {"12345678901234.7", true, "12345678901234.7"},
+      {"00000000000001.0", true, "1.0"},
+      {"999999999999999.9", false, ""},
+      {"9007199254740993.0", false, ""},
+      {"123456789012345678901234567890.1", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const viewer::RowConversion row = viewer::ConvertRow(Fields("1.1.2001", "0:0", c.Text));
+    ASSERT_EQ(row.Ok(), c.Read);
+    if (!c.Read) {
+      EXPECT_EQ(row.Fault, RowFault::BadReading);
+      continue;
+    }
+    viewer::Campaign campaign;
+    campaign.Time.push_back(row.Point.Time);
+    for (int sensor = 0; sensor < viewer::SensorTotal; ++sensor) campaign.Reading[sensor].push_back(row.Point.Reading[sensor]);
+    const std::string csv = viewer::CsvText({&campaign}, viewer::CsvForm::Standard);
+    EXPECT_NE(csv.find("T00:00:00," + c.Csv + ",0.0,0.0,0.0\n"), std::string::npos) << csv;
+  }
 }
 
 TEST(ViewRows, LinesThatAreNotRowsAreRefusedNamingTheField) {
@@ -166,6 +204,70 @@ TEST_F(LoadCampaignTest, WhatIsNotARegularFileIsRefusedWithoutReadingIt) {
   EXPECT_NE(viewer::LoadCampaign(fifo).Error.find("není obyčejný soubor"), std::string::npos);
   EXPECT_NE(viewer::LoadCampaign(scratch_.Path().string()).Error.find("není obyčejný soubor"), std::string::npos);
   EXPECT_NE(viewer::LoadCampaign(scratch_.File("missing.txt")).Error.find("neexistuje"), std::string::npos);
+}
+
+TEST_F(LoadCampaignTest, AFileInAnotherEncodingOrALoopIsNamedAsSuch) {
+  std::filesystem::create_symlink("loop-b", scratch_.File("loop-a"));
+  std::filesystem::create_symlink("loop-a", scratch_.File("loop-b"));
+  const std::string bom = Write("bom.txt", "\xEF\xBB\xBF" + Header);
+  const std::string utf16 = Write("utf16.txt", std::string("\xFF\xFE" "D\0e\0-\0", 8));
+  const std::string utf16be = Write("utf16be.txt", std::string("\xFE\xFF\0D\0e", 6));
+  struct Case {
+    std::string Path;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {bom, "řádek 1: soubor je v kódování UTF-8 se značkou BOM"},
+      {utf16, "řádek 1: soubor je v kódování UTF-16"},
+      {utf16be, "řádek 1: soubor je v kódování UTF-16"},
+      {scratch_.File("loop-a"), "nelze otevřít: jeho odkazy vedou ve smyčce."},
+      {Write("header-at-end.txt", Header.substr(0, Header.size() - 1)), ""},
+      {Write("header-then-eof-mark.txt", Header.substr(0, Header.size() - 1) + "\x1a"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Path);
+    const viewer::LoadResult loaded = viewer::LoadCampaign(c.Path);
+    if (c.Expected.empty()) {
+      EXPECT_TRUE(loaded.Ok()) << loaded.Error;
+    } else {
+      EXPECT_NE(loaded.Error.find(c.Expected), std::string::npos) << loaded.Error;
+    }
+  }
+}
+
+// The file is far larger than the memory the reading may take: only its start may be read.
+TEST_F(LoadCampaignTest, AFirstLineLongerThanTheHeaderIsRefusedWithoutReadingTheRest) {
+  const std::string path = scratch_.File("one-long-line.txt");
+  {
+    std::ofstream out(path, std::ios::binary);
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 100; ++i) out << block;
+  }
+  // Read by a child that may take 32 MiB more than it has at the start: the 100 MiB line read
+  // whole would fail there.
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(out[0]);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t allowed = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (32 << 20);
+    const rlimit limited{allowed, allowed};
+    setrlimit(RLIMIT_AS, &limited);
+    alarm(10);
+    const std::string text = viewer::LoadCampaign(path).Error;
+    _exit(write(out[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1);
+  }
+  close(out[1]);
+  std::string error;
+  char buffer[1024];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) error.append(buffer, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with status " << status;
+  EXPECT_NE(error.find("řádek 1: toto není exportní soubor"), std::string::npos) << error;
 }
 
 TEST_F(LoadCampaignTest, RowsOutOfTimeOrderArePutInOrderKeepingEqualTimesInFileOrder) {

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <QTableWidget>
 #include <QTest>
@@ -112,6 +113,14 @@ TEST_F(ViewerWindowTest, AFileThatIsNoExportFileIsReportedAndTheOthersStayOpen) 
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].contains(QStringLiteral("notes.txt“, řádek 1")));
   EXPECT_EQ(window_.Chart().Scene().Campaigns().size(), 2u);
+}
+
+TEST_F(ViewerWindowTest, AFileWhoseNameIsNotUtf8OpensByItsOwnBytes) {
+  const std::string name = scratch_.File("third\xff.txt");
+  std::ofstream(name, std::ios::binary) << SecondFile;
+  EXPECT_TRUE(window_.AddFiles(std::vector<std::string>{name}).isEmpty());
+  ASSERT_EQ(window_.Chart().Scene().Campaigns().size(), 3u);
+  EXPECT_EQ(window_.Chart().Scene().Campaigns().back().Path, name);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tools/cli/SaveReadout.h"
 
+#include <cerrno>
+
 #include "data/ExportFile.h"
 #include "data/SampleTable.h"
 #include "data/SaveRules.h"
@@ -13,8 +15,8 @@ namespace {
 std::string NotWritten(const std::string& path) { return "Soubor " + path + " nebyl zapsán"; }
 
 // Why a target cannot be written, for the second line; empty when it can.
-std::string_view ReasonFor(platform::TargetState state) {
-  switch (state) {
+std::string ReasonFor(const platform::WriteTarget& target) {
+  switch (target.State) {
     case platform::TargetState::Absent:
     case platform::TargetState::RegularFile: return {};
     case platform::TargetState::WriteProtectedFile:
@@ -23,19 +25,26 @@ std::string_view ReasonFor(platform::TargetState state) {
     case platform::TargetState::NotAFile:
       return "není to obyčejný soubor (roura, zařízení, soket) a nepřepíše se ani s --force.";
     case platform::TargetState::ClosedFolder: return "do složky nemáte právo zapisovat.";
+    case platform::TargetState::ForeignLink:
+      return "odkaz " + target.Path + " patří uživateli " + target.Owner +
+             " a leží ve složce, do které smí zapisovat každý; program ho nenásleduje.";
+    case platform::TargetState::ForeignStickyFile:
+      return "soubor patří uživateli " + target.Owner +
+             " a leží ve složce s bitem sticky, kde ho smí nahradit jen jeho vlastník.";
   }
   return {};
 }
 
 SaveResult FileFailure(const std::string& path, const platform::IoError& error) {
   // Looked at once more, so that the reason names what stands there now.
-  std::string_view reason;
+  std::string reason;
   try {
-    reason = ReasonFor(platform::InspectWriteTarget(path).State);
-  } catch (const platform::IoError&) {
+    reason = ReasonFor(platform::InspectWriteTarget(path));
+  } catch (const platform::IoError& again) {
+    if (again.Code() == platform::IoError::FromErrno(ELOOP).Code()) reason = "odkazy na cestě vedou ve smyčce.";
   }
   if (reason.empty()) reason = "zkontrolujte složku, práva a volné místo.";
-  return {ExitStatus::FileError, error.what(), NotWritten(path) + ": " + std::string(reason)};
+  return {ExitStatus::FileError, error.what(), NotWritten(path) + ": " + reason};
 }
 
 }  // namespace

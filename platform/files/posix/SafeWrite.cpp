@@ -1,6 +1,7 @@
 #include "platform/files/SafeWrite.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -39,15 +40,49 @@ std::string ReadLink(const std::string& path) {
   }
 }
 
-// The name a write to path lands on: path itself, or the end of its chain of symbolic links.
-std::string FollowLinks(std::string path) {
+std::string OwnerName(uid_t uid) {
+  const passwd* user = ::getpwuid(uid);
+  return user != nullptr ? user->pw_name : std::to_string(uid);
+}
+
+// A folder with the sticky bit, where only a file's owner (or the folder's, or root) may replace it.
+bool IsSticky(const struct stat& folder) { return (folder.st_mode & S_ISVTX) != 0; }
+
+struct stat FolderInfo(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  struct stat info {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0) info.st_mode = 0;
+  return info;
+}
+
+// The system follows a link in a sticky folder that everyone may write only for the link's owner or
+// when the folder's owner made it (fs.protected_symlinks), whoever asks, root too: a link that
+// another user planted in /tmp would otherwise send the write wherever that user chose.
+bool FollowedBySystem(const std::string& link, const struct stat& linkInfo) {
+  const struct stat folder = FolderInfo(link);
+  if (!IsSticky(folder) || (folder.st_mode & S_IWOTH) == 0) return true;
+  return linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == folder.st_uid;
+}
+
+// The name a write to path lands on: path itself, or the end of its chain of symbolic links; a link
+// that the system would not follow is where the way ends, with ForeignLink.
+WriteTarget FollowLinks(std::string path) {
   for (int hop = 0; hop < MaxLinkHops; ++hop) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return {path, TargetState::Absent, {}};
+    if (!FollowedBySystem(path, info)) return {path, TargetState::ForeignLink, OwnerName(info.st_uid)};
     const std::string link = ReadLink(path);
     path = link.starts_with('/') ? link : FolderOf(path) + link;
   }
   throw IoError::FromErrno(ELOOP);
+}
+
+// Only the owner of a file in a sticky folder, the folder's owner or root may rename onto it.
+bool ReplaceableInItsFolder(const std::string& path, const struct stat& info) {
+  const uid_t user = ::geteuid();
+  if (user == 0 || info.st_uid == user) return true;
+  const struct stat folder = FolderInfo(path);
+  return !IsSticky(folder) || folder.st_uid == user;
 }
 
 // A regular file counts as write-protected when nobody may write it (root too, as the read-only
@@ -108,10 +143,15 @@ void SyncFolder(const std::string& folder) {
 
 WriteTarget InspectWriteTarget(const std::string& path) {
   if (path.find('\0') != std::string::npos) throw IoError(IoCode::InvalidFilename);
-  WriteTarget target{FollowLinks(path), TargetState::Absent};
+  WriteTarget target = FollowLinks(path);
+  if (target.State == TargetState::ForeignLink) return target;
   struct stat info {};
   if (::lstat(target.Path.c_str(), &info) == 0) {
     target.State = StateOf(target.Path, info);
+    if (target.State == TargetState::RegularFile && !ReplaceableInItsFolder(target.Path, info)) {
+      target.State = TargetState::ForeignStickyFile;
+      target.Owner = OwnerName(info.st_uid);
+    }
   } else if (errno != ENOENT) {
     throw IoError::FromErrno(errno);
   }
@@ -133,7 +173,9 @@ void RefuseUnwritableTarget(TargetState state) {
     case TargetState::Folder: throw IoError::FromErrno(EISDIR);
     case TargetState::WriteProtectedFile:
     case TargetState::NotAFile:
-    case TargetState::ClosedFolder: throw IoError(IoCode::AccessDenied);
+    case TargetState::ClosedFolder:
+    case TargetState::ForeignLink:
+    case TargetState::ForeignStickyFile: throw IoError(IoCode::AccessDenied);
   }
 }
 

@@ -73,7 +73,9 @@ void RefuseUnwritableTarget(TargetState state) {
     case TargetState::Folder:
     case TargetState::WriteProtectedFile:
     case TargetState::NotAFile:
-    case TargetState::ClosedFolder: throw IoError(IoCode::AccessDenied);
+    case TargetState::ClosedFolder:
+    case TargetState::ForeignLink:
+    case TargetState::ForeignStickyFile: throw IoError(IoCode::AccessDenied);
   }
 }
 

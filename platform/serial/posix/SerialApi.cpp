@@ -1,5 +1,6 @@
 #include "platform/serial/SerialApi.h"
 #include "platform/serial/posix/LineDefinition.h"
+#include "platform/serial/posix/OpenedDevice.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -119,10 +120,16 @@ public:
   explicit PosixSerialApi(SystemRoots roots) : roots_(std::move(roots)) {}
 
   SerialHandle OpenDevice(const std::string& path) override {
-    // A console would be switched to 1200 Bd raw under the system's feet: never opened, by any name.
+    // A console or the program's own terminal would be switched to 1200 Bd raw under the user's
+    // feet. One named as such is not opened; under any other name (or after a swap of a link) it is
+    // found on the opened descriptor and closed again before any lock, ioctl or setting.
     if (IsSystemConsole(path, roots_)) return InvalidSerialHandle;
-    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenDeviceDescriptor(path);
     if (fd < 0) return InvalidSerialHandle;
+    if (JudgeOpened(fd, roots_) != OpenedAs::Serial) {
+      close(fd);
+      return InvalidSerialHandle;
+    }
     // flock holds against every other opener, root included; TIOCEXCL also keeps out the
     // programs that do not lock, for users other than root. It also proves the file is a terminal.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0) {

@@ -1,5 +1,5 @@
 // Serial devices as /dev, /sys and /proc show them. Nothing here opens a device except CheckOpen,
-// which never opens a console.
+// which never opens a console named as such and judges what it opened on the descriptor.
 
 #include "platform/serial/SerialDevices.h"
 
@@ -18,9 +18,11 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <system_error>
 
 #include "platform/serial/PortMap.h"
+#include "platform/serial/posix/OpenedDevice.h"
 
 namespace platform {
 
@@ -113,18 +115,79 @@ bool IsConsoleName(const std::string& name, const std::set<std::string>& console
   return consoles.count(name) != 0 || IsVirtualTerminalName(name);
 }
 
-// A device node elsewhere that is a console under another name: same device number.
-bool HasConsoleNumber(const fs::path& path, const std::set<std::string>& consoles, const SystemRoots& roots) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return false;
-  const unsigned major = ::major(info.st_rdev);
-  const unsigned minor = ::minor(info.st_rdev);
-  // /dev/tty, /dev/console and the virtual terminals have fixed numbers.
+// A device number that is a console's: /dev/tty, /dev/console and the virtual terminals have fixed
+// numbers, the kernel's consoles those their sysfs entries give.
+bool IsConsoleNumber(dev_t device, const std::set<std::string>& consoles, const SystemRoots& roots) {
+  const unsigned major = ::major(device);
+  const unsigned minor = ::minor(device);
   if ((major == 5 && minor <= 1) || (major == 4 && minor < 64)) return true;
   const std::string number = std::to_string(major) + ":" + std::to_string(minor);
   return std::any_of(consoles.begin(), consoles.end(), [&](const std::string& name) {
     return ReadLine(roots.Sys / "class/tty" / name / "dev") == number;
   });
+}
+
+// A device node elsewhere that is a console under another name: same device number.
+bool HasConsoleNumber(const fs::path& path, const std::set<std::string>& consoles, const SystemRoots& roots) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+  return IsConsoleNumber(info.st_rdev, consoles, roots);
+}
+
+// The controlling terminal's device number from /proc/self/stat (field 7), 0 when there is none.
+dev_t ControllingTerminal(const SystemRoots& roots) {
+  const auto line = ReadLine(roots.Proc / "self/stat");
+  if (!line) return 0;
+  // The program's name in field 2 may hold blanks and parentheses: fields are counted after its end.
+  const auto nameEnd = line->rfind(')');
+  if (nameEnd == std::string::npos) return 0;
+  std::istringstream fields(line->substr(nameEnd + 1));
+  std::string state;
+  long long parent = 0;
+  long long group = 0;
+  long long session = 0;
+  long long terminal = 0;
+  if (!(fields >> state >> parent >> group >> session >> terminal) || terminal <= 0) return 0;
+  const auto number = static_cast<unsigned long long>(terminal);
+  return makedev(static_cast<unsigned>((number >> 8) & 0xFFF),
+                 static_cast<unsigned>((number & 0xFF) | ((number >> 12) & 0xFFF00)));
+}
+
+// The terminal the program runs in: its controlling terminal or the terminal of a standard stream
+// (a stream on /dev/null is on no terminal).
+bool IsOwnTerminal(dev_t device, const SystemRoots& roots) {
+  if (device == ControllingTerminal(roots)) return true;
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat info {};
+    if (isatty(stream) == 1 && fstat(stream, &info) == 0 && info.st_rdev == device) return true;
+  }
+  return false;
+}
+
+// A character device that is no terminal, as far as sysfs tells (pseudo-terminals have no entry).
+bool IsOtherCharDevice(dev_t device, const SystemRoots& roots) {
+  std::error_code error;
+  const fs::path subsystem = fs::read_symlink(roots.Sys / "dev/char" /
+                                                  (std::to_string(::major(device)) + ":" + std::to_string(::minor(device))) /
+                                                  "subsystem",
+                                              error);
+  return !error && subsystem.filename() != "tty";
+}
+
+NodeKind KindOf(const struct stat& info, const SystemRoots& roots) {
+  if (S_ISREG(info.st_mode)) return NodeKind::RegularFile;
+  if (S_ISDIR(info.st_mode)) return NodeKind::Folder;
+  if (S_ISFIFO(info.st_mode)) return NodeKind::Fifo;
+  if (S_ISSOCK(info.st_mode)) return NodeKind::Socket;
+  if (S_ISCHR(info.st_mode) && !IsOtherCharDevice(info.st_rdev, roots)) return NodeKind::Terminal;
+  return NodeKind::OtherDevice;
+}
+
+// What stands at the path, by name: for listing and messages only, never for a decision to open.
+NodeKind KindAt(const std::string& path, const SystemRoots& roots) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return errno == ELOOP ? NodeKind::LinkLoop : NodeKind::Missing;
+  return KindOf(info, roots);
 }
 
 // According to sysfs a UART is behind the device: a device entry, and a port type other than 0
@@ -157,9 +220,7 @@ std::optional<UsbFacts> FindUsbFacts(const std::string& kernelName, const System
   return std::nullopt;
 }
 
-std::optional<DeviceAccess> FindAccess(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+std::optional<DeviceAccess> FindAccess(const struct stat& info) {
   DeviceAccess access;
   const passwd* owner = getpwuid(info.st_uid);
   access.Owner = owner != nullptr ? owner->pw_name : std::to_string(info.st_uid);
@@ -243,11 +304,12 @@ std::vector<DeviceHolder> FindHolders(const std::string& devicePath, const Syste
 DeviceFacts InspectDevice(const std::string& devicePath, const SystemRoots& roots) {
   DeviceFacts facts;
   facts.Exists = Exists(devicePath);
+  facts.Kind = KindAt(devicePath, roots);
   facts.Console = IsSystemConsole(devicePath, roots);
   if (!facts.Exists) return facts;
   facts.KernelName = Resolved(devicePath).filename().string();
   facts.MayOpen = access(devicePath.c_str(), R_OK | W_OK) == 0;
-  facts.Access = FindAccess(devicePath);
+  if (struct stat info {}; stat(devicePath.c_str(), &info) == 0) facts.Access = FindAccess(info);
   facts.Usb = FindUsbFacts(facts.KernelName, roots);
   facts.Holders = FindHolders(devicePath, roots);
   return facts;
@@ -269,21 +331,44 @@ std::string UserPortFilePath() {
   return config + "/terramigraph/ports.conf";
 }
 
+int OpenDeviceDescriptor(const std::string& path) {
+  return open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+OpenedAs JudgeOpened(int fd, const SystemRoots& roots) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) return OpenedAs::NotTerminal;
+  if (IsConsoleNumber(info.st_rdev, ConsoleNames(roots), roots)) return OpenedAs::Console;
+  if (IsOwnTerminal(info.st_rdev, roots)) return OpenedAs::OwnTerminal;
+  // isatty reads the terminal's settings and changes nothing.
+  return isatty(fd) == 1 ? OpenedAs::Serial : OpenedAs::NotTerminal;
+}
+
 OpenCheck CheckOpen(const std::string& devicePath, const SystemRoots& roots) {
   OpenCheck check;
   check.Facts = InspectDevice(devicePath, roots);
+  // A console named as such is not even opened.
   if (check.Facts.Console) {
     check.Problem = OpenProblem::Console;
     return check;
   }
-  const int fd = open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenDeviceDescriptor(devicePath);
   if (fd < 0) {
     check.Error = errno;
     switch (check.Error) {
       case ENOENT:
       case ENODEV:
-      case ENXIO:
         check.Problem = OpenProblem::Missing;
+        break;
+      case ENXIO:
+        // Also what opening a socket gives.
+        check.Problem = check.Facts.Kind == NodeKind::Socket ? OpenProblem::NotSerial : OpenProblem::Missing;
+        break;
+      case ELOOP:
+        check.Problem = OpenProblem::LinkLoop;
+        break;
+      case EISDIR:
+        check.Problem = OpenProblem::NotSerial;
         break;
       case EACCES:
       case EPERM:
@@ -298,12 +383,29 @@ OpenCheck CheckOpen(const std::string& devicePath, const SystemRoots& roots) {
     }
     return check;
   }
-  if (isatty(fd) != 1) {
-    check.Problem = OpenProblem::NotSerial;
-  } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    check.Problem = OpenProblem::Held;
-  } else {
-    check.Problem = OpenProblem::NotConfigurable;
+  // From here on the facts are those of the opened device, whatever its name leads to now.
+  struct stat info {};
+  if (fstat(fd, &info) == 0) {
+    check.Facts.Exists = true;
+    check.Facts.Kind = KindOf(info, roots);
+    check.Facts.MayOpen = true;
+    check.Facts.Access = FindAccess(info);
+  }
+  switch (JudgeOpened(fd, roots)) {
+    case OpenedAs::Console:
+      check.Facts.Console = true;
+      check.Problem = OpenProblem::Console;
+      break;
+    case OpenedAs::OwnTerminal:
+      check.Problem = OpenProblem::OwnTerminal;
+      break;
+    case OpenedAs::NotTerminal:
+      if (check.Facts.Kind == NodeKind::Terminal) check.Facts.Kind = NodeKind::OtherDevice;
+      check.Problem = OpenProblem::NotSerial;
+      break;
+    case OpenedAs::Serial:
+      check.Problem = flock(fd, LOCK_EX | LOCK_NB) != 0 ? OpenProblem::Held : OpenProblem::NotConfigurable;
+      break;
   }
   close(fd);
   return check;
@@ -322,6 +424,20 @@ std::optional<std::string> DeviceNameProblem(std::string_view device) {
   return "není úplná cesta začínající „/“";
 }
 
-std::string OpenErrorText(int error) { return std::strerror(error); }
+std::string OpenErrorText(int error) {
+  std::string reason;
+  switch (error) {
+    case EIO: reason = "zařízení hlásí chybu vstupu a výstupu"; break;
+    case ENOTDIR: reason = "část cesty není složka"; break;
+    case ENAMETOOLONG: reason = "cesta je příliš dlouhá"; break;
+    case EROFS: reason = "zařízení je jen pro čtení"; break;
+    case EMFILE:
+    case ENFILE: reason = "je otevřeno příliš mnoho souborů"; break;
+    case ENOMEM: reason = "nedostatek paměti"; break;
+    case EINTR: reason = "otevírání přerušil signál"; break;
+    default: reason = "systém otevření odmítl"; break;
+  }
+  return reason + " (" + std::strerror(error) + ")";
+}
 
 }  // namespace platform

@@ -156,6 +156,7 @@ DeviceFacts InspectDevice(const std::string& devicePath, const SystemRoots&) {
   facts.KernelName = PortName(devicePath);
   for (const SerialDevice& port : RegisteredPorts()) facts.Exists = facts.Exists || port.KernelName == facts.KernelName;
   facts.MayOpen = facts.Exists;
+  facts.Kind = facts.Exists ? NodeKind::Terminal : NodeKind::Missing;
   if (facts.Exists) facts.Usb = AdapterFacts(facts.KernelName);
   return facts;
 }
@@ -182,7 +183,19 @@ std::optional<std::string> DeviceNameProblem(std::string_view device) {
   return "není úplné jméno začínající „\\\\.\\“";
 }
 
-std::string OpenErrorText(int error) { return SystemErrorText(static_cast<unsigned long>(error)); }
+std::string OpenErrorText(int error) {
+  std::string reason;
+  switch (error) {
+    case ERROR_INVALID_NAME: reason = "jméno zařízení je neplatné"; break;
+    case ERROR_GEN_FAILURE: reason = "zařízení nereaguje"; break;
+    case ERROR_NOT_READY: reason = "zařízení není připraveno"; break;
+    case ERROR_TOO_MANY_OPEN_FILES: reason = "je otevřeno příliš mnoho souborů"; break;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: reason = "nedostatek paměti"; break;
+    default: reason = "systém otevření odmítl"; break;
+  }
+  return reason + " (" + SystemErrorText(static_cast<unsigned long>(error)) + ")";
+}
 
 OpenCheck CheckOpen(const std::string& devicePath, const SystemRoots& roots) {
   OpenCheck check;

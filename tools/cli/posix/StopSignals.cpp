@@ -21,8 +21,10 @@ void InstallStopSignals() {
   struct sigaction stop {};
   stop.sa_handler = OnStopSignal;
   sigemptyset(&stop.sa_mask);
-  // Restarted calls keep their own deadlines; the exchange looks at the request between bytes.
-  stop.sa_flags = SA_RESTART;
+  // No SA_RESTART: a call that waits on something outside the program (a file, a terminal) ends
+  // with EINTR at the signal instead of waiting on. The link's own waits go round again within
+  // their deadlines, and the exchange looks at the request between bytes.
+  stop.sa_flags = 0;
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &stop, nullptr);
 
   struct sigaction ignore {};
