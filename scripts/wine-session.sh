@@ -22,6 +22,41 @@
 # pseudo-terminal; COM2 to COM4 are switched off. A fresh prefix would map COM1 to /dev/ttyS0, the
 # machine's console, so nothing but Wine's own set-up runs before the mapping is checked.
 
+# Wine gives the machine's own serial devices the COM numbers the registry leaves free, and the
+# program opens whatever port the system lists: every script that runs a program of ours under Wine
+# starts with
+#   session_cover_serial_devices SCRIPT "$@"      (SCRIPT from the top of the source tree)
+# which runs SCRIPT again in a private mount namespace where each /dev/ttyS*, /dev/ttyUSB* and
+# /dev/ttyACM* is covered by an empty plain file, so that no program of the run can reach a real device.
+session_serial_devices_covered() {
+  local device
+  for device in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM*; do
+    [ -e "$device" ] || continue
+    [ -f "$device" ] || return 1
+  done
+}
+
+session_cover_serial_devices() {
+  local script=$1
+  shift
+  session_serial_devices_covered && return 0
+  if [ -n "${TERRGR_SERIAL_NAMESPACE:-}" ]; then
+    echo "$script: the serial devices are still reachable in the private namespace; nothing was run" >&2
+    exit 1
+  fi
+  # Without root, a user namespace of one's own may mount as well.
+  local user_namespace=()
+  [ "$(id -u)" -eq 0 ] || user_namespace=(--map-root-user)
+  exec env TERRGR_SERIAL_NAMESPACE=1 unshare --mount --propagation private "${user_namespace[@]}" bash -c '
+    cover=$(mktemp /tmp/terrgr-no-serial-XXXXXX) || exit 1
+    for device in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM*; do
+      [ -e "$device" ] || continue
+      mount --bind "$cover" "$device" || { echo "cannot cover $device" >&2; rm -f "$cover"; exit 1; }
+    done
+    rm -f "$cover"
+    exec bash "$@"' cover-serial-devices "$script" "$@"
+}
+
 session_work=
 session_pids=()
 session_step="setting up"
@@ -119,6 +154,7 @@ session_start() {
   session_work=$1
   trap session_stop EXIT
   trap 'exit 130' INT TERM
+  session_serial_devices_covered || session_fail "the machine's serial devices are reachable; nothing was run"
 
   session_step="the X server"
   exec 3>"$session_work/display"

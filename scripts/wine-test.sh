@@ -12,6 +12,9 @@
 # prefix, so every output goes to a file, never into a pipe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=wine-session.sh
+. scripts/wine-session.sh
+session_cover_serial_devices scripts/wine-test.sh "$@"
 
 mode=test
 if [ "${1:-}" = "--bench" ]; then
@@ -62,6 +65,10 @@ finish() {
 trap finish EXIT
 
 # --- The prefix and its ports, checked before any program of ours runs. ---------------------------
+if ! session_serial_devices_covered; then
+  echo "wine-test: the machine's serial devices are reachable; nothing was run" >&2
+  exit 1
+fi
 mkdir -p "$WINEPREFIX"
 wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /d "$com1_link" /f >"$work/setup.log" 2>&1
 for n in 2 3 4; do

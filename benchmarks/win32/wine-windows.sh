@@ -21,6 +21,7 @@ linux_build=${1:-build}
 
 # shellcheck source=../../scripts/wine-session.sh
 . scripts/wine-session.sh
+session_cover_serial_devices benchmarks/win32/wine-windows.sh "$@"
 session_skip_without_wine "Windows window benchmarks under Wine"
 pinger=$PWD/$linux_build/tests/e2e/wm-ping-watch
 session_programs wine-windows "$linux_build" "$pinger"

@@ -24,6 +24,7 @@ shots=${2:-$linux_build/screenshots-wine}
 
 # shellcheck source=../../scripts/wine-session.sh
 . scripts/wine-session.sh
+session_cover_serial_devices tests/e2e/wine-e2e.sh "$@"
 session_skip_without_wine "Windows end-to-end under Wine"
 session_programs wine-e2e "$linux_build"
 
