@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs with MinGW-w64 into build-windows/; the programs land in
 # build-windows/bin/ (terramigraph.exe, terramigraph-cli.exe), static, needing no DLL besides the
-# system's. The test and benchmark programs land in build-windows/tests-bin/ and build-windows/bench-bin/; only
+# system's; the installer terramigraph-<version>-setup.exe and the zip terramigraph-<version>-windows.zip
+# land in build-windows/ (packaging/windows/). The test and benchmark programs land in build-windows/tests-bin/ and build-windows/bench-bin/; only
 # scripts/wine-test.sh runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++-mingw-w64-x86-64-posix cmake ninja-build googletest)
+packages=(g++-mingw-w64-x86-64-posix cmake ninja-build googletest nsis)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,0 +1,389 @@
+#!/usr/bin/env bash
+# The Windows installer and zip under Wine, in a fresh private prefix whose ports are mapped and
+# checked first (scripts/wine-session.sh) and with the machine's /dev/ttyS* covered by a plain file in
+# a private mount namespace, although nothing here opens a port:
+#   setup.exe /S: the programs in %LOCALAPPDATA%\Programs\terramigraph, the Start-menu and desktop
+#   shortcuts leading to them and starting in Documents, the uninstall key's values, the installed
+#   terramigraph-cli.exe runs; a second install over a damaged first one; uninstall.exe /S (and the
+#   copy of itself it starts) leaves no program file, shortcut or key and keeps the user's files;
+#   /D= with another folder; the zip's programs run from a folder of their own; the interactive
+#   installer's and uninstaller's pages, with a screenshot of each in SCREENSHOT_DIR.
+#
+#   tests/windows-install/install-test.sh [SCREENSHOT_DIR]     (default build/screenshots-setup)
+#
+# Says SKIPPED and ends with status 0 without Wine, NSIS or a private mount namespace.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+shots=${1:-build/screenshots-setup}
+what="Windows installer under Wine"
+
+# shellcheck source=../../scripts/wine-session.sh
+. scripts/wine-session.sh
+session_skip_without_wine "$what"
+
+# The machine's serial devices out of reach: inside a mount namespace of its own, each /dev/ttyS* is
+# covered by an empty plain file.
+if [ "${TERRGR_TTYS_COVERED:-}" != 1 ]; then
+  if ! unshare --mount --propagation private true 2>/dev/null; then
+    echo "$what SKIPPED: no private mount namespace (unshare needs root)"
+    exit 0
+  fi
+  exec unshare --mount --propagation private env TERRGR_TTYS_COVERED=1 "$0" "$@"
+fi
+cover=$(mktemp)
+for device in /dev/ttyS*; do
+  [ -e "$device" ] || continue
+  mount --bind "$cover" "$device"
+  [ -c "$device" ] && { echo "$what: $device is still a device; nothing was run" >&2; exit 1; }
+done
+rm -f "$cover"
+
+scripts/build-windows.sh --target windows-packages link-target >/dev/null
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
+setup=$PWD/build-windows/terramigraph-$version-setup.exe
+zip=$PWD/build-windows/terramigraph-$version-windows.zip
+# The files the installer and the zip carry.
+stage=$PWD/build-windows/packaging/windows/terramigraph-$version
+link_target=$PWD/build-windows/tests-bin/link-target.exe
+if [ ! -f "$setup" ]; then
+  echo "$what SKIPPED: no $setup (NSIS is not installed)"
+  exit 0
+fi
+mapfile -t files < <(cd "$stage" && ls)
+# The programs with a window have a Start-menu entry each.
+shortcuts=(terramigraph)
+[ -f "$stage/terramigraph-view.exe" ] && shortcuts+=(terramigraph-view)
+
+rm -rf "$shots"
+mkdir -p "$shots"
+shots=$(cd "$shots" && pwd)
+
+work=$(mktemp -d /tmp/terrgr-wine-setup-XXXXXX)
+# Wine links the prefix's Desktop and Documents to the home folder and its menu entries to the
+# desktop's: all of them stay in the test's own folder.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+mkdir -p "$HOME"
+session_start "$work"
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
+export LC_ALL=C.UTF-8
+
+# --- Helpers. -------------------------------------------------------------------------------------
+failures=0
+pass() { echo "PASS  $*"; }
+fail() {
+  echo "FAIL  $*"
+  failures=$((failures + 1))
+}
+# One check: its description, then the command that must succeed.
+check() {
+  local description=$1
+  shift
+  if "$@"; then pass "$description"; else fail "$description"; fi
+}
+
+# Runs a Windows program with its output in a file (Wine's background processes keep its handles);
+# sets status and prints nothing.
+run_win() {
+  local log=$1
+  shift
+  status=0
+  wine "$@" >"$log" 2>&1 || status=$?
+}
+
+# A folder of the prefix's user: its Windows path, then its path here.
+windows_folder() {
+  wine cmd /c "echo %$1%" >"$work/folder.out" 2>&1
+  tr -d '\r\n' <"$work/folder.out"
+}
+unix_path() {
+  wine winepath -u "$1" >"$work/path.out" 2>/dev/null
+  tr -d '\r\n' <"$work/path.out"
+}
+
+# Waits until no program but Wine's own (from C:\windows) runs in the prefix: the uninstaller ends
+# right after it starts a copy of itself from the temporary folder, and the copy does the work.
+wait_for_programs() {
+  local i pid program busy
+  for ((i = 0; i < 600; i++)); do
+    busy=
+    for pid in /proc/[0-9]*; do
+      program=
+      { IFS= read -r -d '' program <"$pid/cmdline"; } 2>/dev/null || true
+      [[ "$program" == [A-Za-z]:* ]] || continue
+      [[ "${program,,}" == 'c:\windows\'* ]] && continue
+      grep -qzxF "WINEPREFIX=$WINEPREFIX" "$pid/environ" 2>/dev/null && busy=$program
+    done
+    [ -z "$busy" ] && return 0
+    sleep 0.1
+  done
+  echo "      still running after 60 s: $busy"
+  return 1
+}
+
+milliseconds() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
+
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\terramigraph'
+# The uninstall key as the system's reg export writes it (UTF-16, so any letter of a path comes
+# through), as UTF-8 in key.txt; status is reg's.
+read_key() {
+  status=0
+  wine reg export "$uninstall_key" "$work/key.reg" /y >"$work/key.out" 2>&1 || status=$?
+  : >"$work/key.txt"
+  [ "$status" -ne 0 ] || iconv -f UTF-16 -t UTF-8 "$work/key.reg" | tr -d '\r' >"$work/key.txt"
+}
+# A value of the key read last, as "REG_SZ text" or "REG_DWORD 0x1f"; nothing when it is missing.
+key_value() {
+  local line
+  line=$(grep -m 1 "^\"$1\"=" "$work/key.txt") || return 0
+  line=${line#*=}
+  case "$line" in
+    dword:*) printf 'REG_DWORD 0x%x\n' "$((16#${line#dword:}))" ;;
+    \"*\") printf 'REG_SZ %s\n' "$(sed 's/\\\(.\)/\1/g' <<<"${line:1:-1}")" ;;
+    *) echo "$line" ;;
+  esac
+}
+
+documents=$(windows_folder USERPROFILE)\\Documents
+default_folder=$(windows_folder LOCALAPPDATA)\\Programs\\terramigraph
+menu=$(unix_path "$(windows_folder APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs")/terramigraph
+desktop=$(unix_path "$(windows_folder USERPROFILE)\\Desktop")
+documents_unix=$(unix_path "$documents")
+
+# The shortcut FILE leads to the program NAME in the Windows folder FOLDER and starts in Documents.
+shortcut_leads_to() {
+  local file=$1 program=$2 folder=$3
+  [ -f "$file" ] || { echo "      no $file"; return 1; }
+  wine "$link_target" "$(wine winepath -w "$file" 2>/dev/null | tr -d '\r')" >"$work/link.out" 2>&1 || {
+    sed 's/^/      /' "$work/link.out"
+    return 1
+  }
+  local lines
+  mapfile -t lines < <(tr -d '\r' <"$work/link.out")
+  [ "${lines[0]}" = "$folder\\$program" ] && [ "${lines[1]}" = "${lines[2]}" ] && [ "${lines[1]}" = "$documents" ] || {
+    echo "      target '${lines[0]}', starts in '${lines[1]}', Documents '${lines[2]}'"
+    return 1
+  }
+}
+
+# Everything an installation into the Windows folder FOLDER should leave.
+check_installed() {
+  local folder=$1 unix
+  unix=$(unix_path "$folder")
+  local name missing=
+  for name in "${files[@]}"; do cmp -s "$stage/$name" "$unix/$name" || missing+=" $name"; done
+  [ -f "$unix/uninstall.exe" ] || missing+=" uninstall.exe"
+  check "the programs, README.txt and LICENSE.txt are in $folder${missing:+ (missing or different:$missing)}" \
+    test -z "$missing"
+  for name in "${shortcuts[@]}"; do
+    check "the Start-menu entry $name.lnk leads to $name.exe and starts in Documents" \
+      shortcut_leads_to "$menu/$name.lnk" "$name.exe" "$folder"
+  done
+  check "the desktop shortcut leads to terramigraph.exe and starts in Documents" \
+    shortcut_leads_to "$desktop/terramigraph.lnk" terramigraph.exe "$folder"
+
+  read_key
+  local kib=$(( ($(cat "${files[@]/#/$stage/}" | wc -c) + 1023) / 1024 ))
+  local entry expected actual
+  for entry in \
+    "DisplayName|REG_SZ terramigraph" \
+    "DisplayVersion|REG_SZ $version" \
+    "Publisher|REG_SZ Terramigraph maintainers" \
+    "DisplayIcon|REG_SZ $folder\\terramigraph.exe,0" \
+    "InstallLocation|REG_SZ $folder" \
+    "UninstallString|REG_SZ \"$folder\\uninstall.exe\"" \
+    "QuietUninstallString|REG_SZ \"$folder\\uninstall.exe\" /S" \
+    "NoModify|REG_DWORD 0x1" \
+    "NoRepair|REG_DWORD 0x1"; do
+    expected=${entry#*|}
+    actual=$(key_value "${entry%%|*}")
+    if [ "$actual" = "$expected" ]; then
+      pass "the uninstall key's ${entry%%|*} is '$expected'"
+    else
+      fail "the uninstall key's ${entry%%|*} is '$actual', not '$expected'"
+    fi
+  done
+  # The files' sizes in KiB, within the rounding of each file.
+  actual=$(key_value EstimatedSize)
+  local size=-1
+  [[ "$actual" =~ ^REG_DWORD\ 0x[0-9a-f]+$ ]] && size=$((${actual#* }))
+  check "the uninstall key's EstimatedSize ($size KiB) is the files' size ($kib KiB)" \
+    test "$size" -ge "$kib" -a "$size" -le $((kib + ${#files[@]}))
+
+  run_win "$work/help.log" "$unix/terramigraph-cli.exe" --help
+  check "the installed terramigraph-cli.exe --help runs" \
+    test "$status" -eq 0 -a "$(grep -c readout "$work/help.log")" -gt 0
+}
+
+# What an uninstallation from the Windows folder FOLDER should leave: none of the installer's files,
+# no shortcut, no key; the user's file in the install folder and everywhere else.
+check_uninstalled() {
+  local folder=$1 unix left=
+  unix=$(unix_path "$folder")
+  local name
+  for name in "${files[@]}" uninstall.exe; do [ ! -e "$unix/$name" ] || left+=" $name"; done
+  check "no program file is left in $folder${left:+ (left:$left)}" test -z "$left"
+  check "no Start-menu entry or folder is left" test ! -e "$menu"
+  check "no desktop shortcut is left" test ! -e "$desktop/terramigraph.lnk"
+  read_key
+  check "the uninstall key is gone" test "$status" -ne 0
+}
+
+# The user's own files: a read-out and nastav.txt in Documents (where the shortcuts start the
+# program: it shows that port), the port file, the read-out journal.
+user_files=()
+place_user_files() {
+  local appdata local_appdata file
+  appdata=$(unix_path "$(windows_folder APPDATA)")
+  local_appdata=$(unix_path "$(windows_folder LOCALAPPDATA)")
+  user_files=("$documents_unix/mereni.txt" "$documents_unix/nastav.txt" "$appdata/terramigraph/ports.conf"
+    "$local_appdata/terramigraph/cteni/journal.txt" "$@")
+  for file in "${user_files[@]}"; do
+    mkdir -p "${file%/*}"
+    echo "the user's ${file##*/}" >"$file"
+  done
+  printf 'COM 3\r\n' >"$documents_unix/nastav.txt"
+  md5sum "${user_files[@]}" >"$work/user-files.md5"
+}
+user_files_survive() { md5sum --quiet -c "$work/user-files.md5" | sed 's/^/      /'; }
+
+# --- Silent install, a second one over it, silent uninstall. ---------------------------------------
+session_step="the silent install"
+started=$(date +%s%N)
+run_win "$work/setup.log" "$setup" /S
+check "setup.exe /S leaves no program running" wait_for_programs
+install_ms=$(milliseconds "$started")
+check "setup.exe /S ends with status 0" test "$status" -eq 0
+check_installed "$default_folder"
+
+session_step="a second install over the first"
+installed=$(unix_path "$default_folder")
+place_user_files "$installed/mine.txt"
+# The older version's program, which the install must replace.
+printf 'older' >"$installed/terramigraph-cli.exe"
+run_win "$work/setup2.log" "$setup" /S
+check "a second setup.exe /S over the first ends with status 0" test "$status" -eq 0
+check_installed "$default_folder"
+check "the second install keeps the user's files" user_files_survive
+
+session_step="the silent uninstall"
+started=$(date +%s%N)
+run_win "$work/uninstall.log" "$installed/uninstall.exe" /S
+check "uninstall.exe /S ends with status 0" test "$status" -eq 0
+check "the uninstaller's copy ends" wait_for_programs
+uninstall_ms=$(milliseconds "$started")
+check_uninstalled "$default_folder"
+check "the user's files survive, the one in the install folder with its folder" user_files_survive
+rm -rf "$installed"
+
+# --- Another folder, with a blank and Czech letters in its path. --------------------------------
+session_step="an install with /D="
+other='C:\Měřicí programy\terramigraph'
+# As an administrator types it: /D= last and unquoted, blanks and all. Through cmd, since Wine would
+# quote an argument with a blank.
+status=0
+(cd "${setup%/*}" && wine cmd /c "${setup##*/} /S /D=$other") >"$work/setup-other.log" 2>&1 || status=$?
+check "setup.exe /S /D=$other ends with status 0" test "$status" -eq 0
+check_installed "$other"
+other_unix=$(unix_path "$other")
+run_win "$work/uninstall-other.log" "$other_unix/uninstall.exe" /S
+check "uninstall.exe /S from $other and its copy end" wait_for_programs
+check_uninstalled "$other"
+check "the emptied install folder is removed" test ! -e "$other_unix"
+
+# --- The zip, unpacked anywhere. ---------------------------------------------------------------------
+session_step="the zip"
+unpacked="$work/USB disk"
+mkdir -p "$unpacked"
+(cd "$unpacked" && cmake -E tar xf "$zip")
+folder="$unpacked/terramigraph-$version"
+check "the zip holds the installer's files" diff <(ls "$stage") <(ls "$folder")
+run_win "$work/zip-help.log" "$folder/terramigraph-cli.exe" --help
+check "terramigraph-cli.exe --help runs from the unpacked zip" \
+  test "$status" -eq 0 -a "$(grep -c readout "$work/zip-help.log")" -gt 0
+crlf_text() {
+  [ "$(head -c 3 "$1" | od -An -tx1 | tr -d ' ')" = efbbbf ] && ! grep -q $'[^\r]$\|^$' "$1"
+}
+check "README.txt has a byte-order mark and CRLF line ends only" crlf_text "$folder/README.txt"
+check "README.txt is the README's Windows section" test "$(head -n 1 "$folder/README.txt")" = $'\xef\xbb\xbf## Windows\r'
+check "LICENSE.txt is the licence, with CRLF line ends" \
+  cmp -s <(tail -c +4 "$folder/LICENSE.txt" | tr -d '\r') LICENSE
+
+# --- The installer's and the uninstaller's pages. -------------------------------------------------
+session_step="the installer's pages"
+window_of() {
+  local i id
+  for ((i = 0; i < 200; i++)); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && {
+      echo "$id"
+      return 0
+    }
+    sleep 0.1
+  done
+  return 1
+}
+# A screenshot of the window after the page has had time to draw, then the keys pressed in it.
+page() {
+  local id=$1 name=$2
+  shift 2
+  sleep 1
+  import -frame -window "$id" "$shots/$name.png" || fail "no screenshot $name"
+  if [ $# -gt 0 ]; then
+    xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+    xdotool key --delay 100 "$@"
+  fi
+}
+place_user_files
+wine "$setup" >"$work/setup-pages.log" 2>&1 &
+session_track $!
+if setup_window=$(window_of '^Instalace terramigraph'); then
+  page "$setup_window" 1-welcome Return
+  page "$setup_window" 2-licence Return
+  page "$setup_window" 3-components Return
+  page "$setup_window" 4-folder Return
+  wait_until_finished() {
+    local i
+    for ((i = 0; i < 300; i++)); do
+      [ -f "$installed/uninstall.exe" ] && [ -f "$menu/terramigraph.lnk" ] && return 0
+      sleep 0.1
+    done
+    return 1
+  }
+  check "the installer's pages install the program" wait_until_finished
+  # Unchecks "Spustit program" and finishes.
+  # "Spustit program" is checked: the program starts, in Documents.
+  page "$setup_window" 5-finished Return
+  if main_window=$(window_of "$main_name"); then
+    page "$main_window" 6-program-started alt+F4
+  else
+    fail "the installer's last page does not start the program"
+  fi
+  check "the installer and the program it started end" wait_for_programs
+  check_installed "$default_folder"
+
+  session_step="the uninstaller's pages"
+  wine "$installed/uninstall.exe" >"$work/uninstall-pages.log" 2>&1 &
+  session_track $!
+  if uninstall_window=$(window_of '^Odinstalace terramigraph'); then
+    page "$uninstall_window" 7-uninstall-confirm Return
+    sleep 2
+    page "$uninstall_window" 8-uninstall-finished Return
+    check "the uninstaller ends after its last page" wait_for_programs
+    check_uninstalled "$default_folder"
+    check "the user's files survive the program and the uninstaller" user_files_survive
+  else
+    fail "no uninstaller window"
+  fi
+else
+  fail "no installer window"
+fi
+import -window root "$shots/screen-at-end.png" 2>/dev/null || true
+
+echo "setup_bytes $(stat -c %s "$setup") B"
+echo "setup_silent_install_ms $install_ms ms"
+echo "setup_silent_uninstall_ms $uninstall_ms ms"
+if [ "$failures" -gt 0 ]; then
+  echo "$what: $failures failed (screenshots in $shots)"
+  exit 1
+fi
+echo "$what passed (screenshots in $shots)."
