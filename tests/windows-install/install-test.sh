@@ -121,6 +121,31 @@ wait_for_programs() {
   return 1
 }
 
+# The first visible window whose title matches, waited for up to 20 s.
+window_of() {
+  local i id
+  for ((i = 0; i < 200; i++)); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && {
+      echo "$id"
+      return 0
+    }
+    sleep 0.1
+  done
+  return 1
+}
+# A screenshot of the window (a page of the installer) once it has had time to draw, then the keys
+# pressed in it.
+page() {
+  local id=$1 name=$2
+  shift 2
+  sleep 1
+  import -frame -window "$id" "$shots/$name.png" || fail "no screenshot $name"
+  if [ $# -gt 0 ]; then
+    xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+    xdotool key --delay 100 "$@"
+  fi
+}
+
 milliseconds() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
 
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\terramigraph'
@@ -259,6 +284,19 @@ check_installed "$default_folder"
 session_step="a second install over the first"
 installed=$(unix_path "$default_folder")
 place_user_files "$installed/mine.txt"
+# While the program runs its file cannot be replaced: the silent install stops with a status of its
+# own instead of skipping the file or waiting for an answer nobody gives.
+(cd "$documents_unix" && exec wine "$installed/terramigraph.exe") >"$work/running.log" 2>&1 &
+session_track $!
+if running=$(window_of "$main_name"); then
+  status=0
+  timeout 60 wine "$setup" /S >"$work/setup-busy.log" 2>&1 || status=$?
+  check "setup.exe /S while the program runs stops with status 2 (it was $status)" test "$status" -eq 2
+  xdotool windowactivate --sync "$running" key alt+F4 >/dev/null 2>&1 || true
+  check "the program ends when its window is closed" wait_for_programs
+else
+  fail "the installed terramigraph.exe shows no window"
+fi
 # The older version's program, which the install must replace.
 printf 'older' >"$installed/terramigraph-cli.exe"
 run_win "$work/setup2.log" "$setup" /S
@@ -311,28 +349,6 @@ check "LICENSE.txt is the licence, with CRLF line ends" \
 
 # --- The installer's and the uninstaller's pages. -------------------------------------------------
 session_step="the installer's pages"
-window_of() {
-  local i id
-  for ((i = 0; i < 200; i++)); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && {
-      echo "$id"
-      return 0
-    }
-    sleep 0.1
-  done
-  return 1
-}
-# A screenshot of the window after the page has had time to draw, then the keys pressed in it.
-page() {
-  local id=$1 name=$2
-  shift 2
-  sleep 1
-  import -frame -window "$id" "$shots/$name.png" || fail "no screenshot $name"
-  if [ $# -gt 0 ]; then
-    xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
-    xdotool key --delay 100 "$@"
-  fi
-}
 place_user_files
 wine "$setup" >"$work/setup-pages.log" 2>&1 &
 session_track $!
