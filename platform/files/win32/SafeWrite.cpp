@@ -57,10 +57,10 @@ WriteTarget InspectWriteTarget(const std::string& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     // A missing folder is left to the write, which reports it as such.
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {path, TargetState::Absent};
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {path, TargetState::Absent, {}};
     throw IoErrorOf(error);
   }
-  WriteTarget target{FollowLinks(path, attributes), TargetState::Absent};
+  WriteTarget target{FollowLinks(path, attributes), TargetState::Absent, {}};
   const DWORD final = target.Path == path ? attributes : GetFileAttributesW(WideName(target.Path).c_str());
   if (final != INVALID_FILE_ATTRIBUTES) target.State = StateOf(target.Path, final);
   return target;
