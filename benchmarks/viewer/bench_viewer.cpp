@@ -3,7 +3,12 @@
 //   view_open_1m_ms     the same for one million generated rows (median of 3)
 //   view_pan_frame_ms   99th percentile of the frame time while panning the million rows
 //   view_rss_mb         the program's peak resident memory with the million rows
+//   view_csv_1m_rss_mb  peak resident memory of the CSV export of the million rows, without a window
+//   view_long_line_rss_mb  peak resident memory refusing a 100 MB file with no line end
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 
 #include <algorithm>
@@ -53,6 +58,27 @@ bench::ProgramStart OpenInProgram(const std::string& file) {
     std::exit(1);
   }
   return *start;
+}
+
+// The peak resident memory of the viewer run to its end with the arguments, without a display.
+double PeakMegabytes(std::vector<std::string> arguments) {
+  std::string path = TERRGR_VIEWER;
+  std::vector<char*> argv{path.data()};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) std::exit(1);
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void WriteLongLine(const std::string& path, int megabytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  const std::string block(1 << 20, 'x');
+  for (int i = 0; i < megabytes; ++i) std::fwrite(block.data(), 1, block.size(), file);
+  std::fclose(file);
 }
 
 double ThreadCpuMilliseconds() {
@@ -125,11 +151,17 @@ int main(int argc, char** argv) {
     peak = std::max(peak, result.PeakMegabytes);
   }
   const double pan = PanFrame99(million, argc, argv);
+  const double csvPeak = PeakMegabytes({"--export-csv", (folder / "million.csv").string(), million});
+  const std::string longLine = (folder / "long-line.txt").string();
+  WriteLongLine(longLine, 100);
+  const double longLinePeak = PeakMegabytes({"--export-csv", (folder / "long-line.csv").string(), longLine});
   std::filesystem::remove_all(folder);
 
   std::printf("view_open_ms %.1f ms\n", Median(opens));
   std::printf("view_open_1m_ms %.1f ms\n", Median(millionOpens));
   std::printf("view_pan_frame_ms %.2f ms\n", pan);
   std::printf("view_rss_mb %.1f MB\n", peak);
+  std::printf("view_csv_1m_rss_mb %.1f MB\n", csvPeak);
+  std::printf("view_long_line_rss_mb %.1f MB\n", longLinePeak);
   return 0;
 }

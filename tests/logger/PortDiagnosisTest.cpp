@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -218,6 +220,25 @@ TEST(PortDiagnosis, ALinkSwappedToTheConsoleDuringTheOpenNeverLeavesTheConsoleOp
   ASSERT_GE(again, 0);
   EXPECT_EQ(flock(again, LOCK_EX | LOCK_NB), 0);
   close(again);
+}
+
+TEST(PortDiagnosis, AnErrorWithoutAReasonOfItsOwnGivesACzechReasonWithTheSystemsWordsInParentheses) {
+  struct Case {
+    int Error;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {EIO, "Zařízení /dev/ttyUSB0 nelze otevřít: zařízení hlásí chybu vstupu a výstupu (" + std::string(std::strerror(EIO)) + ")."},
+      {EMFILE, "Zařízení /dev/ttyUSB0 nelze otevřít: je otevřeno příliš mnoho souborů (" +
+                   std::string(std::strerror(EMFILE)) + ")."},
+      {EPROTO, "Zařízení /dev/ttyUSB0 nelze otevřít: systém otevření odmítl (" + std::string(std::strerror(EPROTO)) + ")."},
+  };
+  for (const Case& c : cases) {
+    platform::OpenCheck check;
+    check.Problem = platform::OpenProblem::Other;
+    check.Error = c.Error;
+    EXPECT_EQ(ReasonText(check, "/dev/ttyUSB0", std::nullopt), c.Expected);
+  }
 }
 
 TEST(PortDiagnosis, TheAdviceFixesTheRuleThatNamedTheDevice) {

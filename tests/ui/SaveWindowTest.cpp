@@ -20,6 +20,7 @@
 #include "tests/support/SmallDisk.h"
 #include "tests/ui/ProgramFixture.h"
 #include "ui/Unit4.h"
+#include "ui/ViewerLaunch.h"
 
 namespace {
 
@@ -318,6 +319,11 @@ TEST_F(SaveWindowTest, OnAFullDiskTheSaveShowsDiskFullAndTheOldFileSurvivesWhole
 }  // namespace
 
 namespace {
+
+TEST(ViewerLaunch, AFileNameThatIsNotUtf8ReachesTheViewerByteForByte) {
+  const std::string name = "/tmp/měření\xff\xfe.txt";
+  EXPECT_EQ(ui::ViewerArguments(name), (std::vector<std::string>{"--", name}));
+}
 
 // The grid's context menu starts the viewer on the file just saved: the program found on PATH here,
 // since none lies beside the test. Without a viewer anywhere the user is told.
