@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QUrl>
 
+#include "data/ReadoutJournal.h"
 #include "viewer/ChartWidget.h"
 #include "viewer/Exports.h"
 
@@ -95,7 +96,10 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
 
 void ViewerWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&Soubor"));
-  file->addAction(QStringLiteral("&Otevřít…"), QKeySequence::Open, this, &ViewerWindow::ChooseFiles);
+  file->addAction(QStringLiteral("&Otevřít…"), QKeySequence::Open, this, [this] { ChooseFiles({}); });
+  // The read-outs the program kept, newest last by name.
+  file->addAction(QStringLiteral("Poslední čtení…"), this,
+                  [this] { ChooseFiles(QString::fromStdString(data::JournalFolder())); });
   recentMenu_ = file->addMenu(QStringLiteral("&Nedávné soubory"));
   file->addSeparator();
   file->addAction(QStringLiteral("Uložit graf jako &PNG…"), this, [this] { ExportPicture(false); });
@@ -197,8 +201,8 @@ void ViewerWindow::RefreshStats() {
   }
 }
 
-void ViewerWindow::ChooseFiles() {
-  const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("Otevřít uložená data"), QString(),
+void ViewerWindow::ChooseFiles(const QString& folder) {
+  const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("Otevřít uložená data"), folder,
                                                           QStringLiteral("Data loggeru (*.txt);;Všechny soubory (*)"));
   if (!paths.isEmpty()) OpenFiles(paths);
 }

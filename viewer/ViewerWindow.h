@@ -45,7 +45,8 @@ class ViewerWindow : public QMainWindow {
 
  private:
   void BuildMenus();
-  void ChooseFiles();
+  // The open dialog, in folder (empty: where it was last).
+  void ChooseFiles(const QString& folder);
   void ExportPicture(bool svg);
   void ExportCsv(bool excel);
   void Remember(const QStringList& paths);

@@ -152,6 +152,9 @@ bool DeleteFile(const std::string& path);
 [[nodiscard]] std::string CurrentDirectory();
 // Throws IoError when the folder cannot be made current.
 void ChangeDirectory(const std::string& path);
+// Where programs keep this user's own data: $XDG_DATA_HOME, by default ~/.local/share;
+// %LOCALAPPDATA% on Windows. Empty when the system names no such folder.
+[[nodiscard]] std::string UserDataFolder();
 
 // The program's paths are UTF-8 texts on every system; a path built from a plain narrow string would
 // be read in the system's code page on Windows and garble Czech letters.

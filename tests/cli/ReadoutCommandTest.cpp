@@ -71,9 +71,20 @@ protected:
   clitest::CliRun Readout(std::vector<std::string> extra = {}) {
     std::vector<std::string> args{"readout", "--device", simulator_->SlavePath(), "--out", out_};
     args.insert(args.end(), extra.begin(), extra.end());
-    return RunCli(args);
+    return RunCli(args, {"XDG_DATA_HOME=" + dataHome_});
+  }
+  // The journal's entries, sorted by name.
+  std::vector<std::filesystem::path> JournalEntries() const {
+    std::vector<std::filesystem::path> entries;
+    const std::filesystem::path folder = std::filesystem::path(dataHome_) / "terramigraph" / "cteni";
+    if (!std::filesystem::exists(folder)) return entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) entries.push_back(entry.path());
+    std::sort(entries.begin(), entries.end());
+    return entries;
   }
 
+  clitest::TempFolder home_;
+  std::string dataHome_ = home_.Path().string();
   clitest::TempFolder folder_;
   std::string out_ = folder_.File("campaign.txt");
   std::optional<sim::Simulator> simulator_;
@@ -84,7 +95,12 @@ TEST_F(ReadoutCommand, CompletedReadoutWritesTheExportFileOfTheWorkedExample) {
   const auto run = Readout();
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(ReadBytes(out_), kFineExampleFile);
-  EXPECT_EQ(run.Out, "Energie napájecího článku  88%\n");
+  const std::vector<std::filesystem::path> journal = JournalEntries();
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(ReadBytes(journal[0].string()), kFineExampleFile);
+  EXPECT_TRUE(journal[0].filename().string().ends_with("_zacatek-2004-03-05_0907.txt")) << journal[0];
+  // The file's path, then the journal entry's.
+  EXPECT_EQ(run.Out, "Energie napájecího článku  88%\nSoubor: " + out_ + "\nDeník čtení: " + journal[0].string() + "\n");
   // The progress ends at the whole block with the countdown at 0.
   EXPECT_NE(run.Err.find("14/14 B 100 %  Zbývá sekund   0\n"), std::string::npos) << run.Err;
   // Nothing but the export file is left in the folder.
@@ -121,7 +137,9 @@ TEST_F(ReadoutCommand, LoggerFaultIsReportedAfterTheBatteryAndTheFileIsStillWrit
   Serve(campaign);
   const auto run = Readout();
   ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(run.Out, "Energie napájecího článku  -5%\nV loggeru došlo k chybě během jeho provozu \n");
+  ASSERT_EQ(JournalEntries().size(), 1u);
+  EXPECT_EQ(run.Out, "Energie napájecího článku  -5%\nV loggeru došlo k chybě během jeho provozu \nSoubor: " + out_ +
+                         "\nDeník čtení: " + JournalEntries()[0].string() + "\n");
   EXPECT_EQ(ReadBytes(out_), kFineExampleFile);
 }
 
@@ -168,6 +186,7 @@ TEST_F(ReadoutCommand, EachFailedReadoutGivesItsMessageAndStatusAndWritesNothing
       ASSERT_TRUE(next.has_value()) << run.Err;
       EXPECT_TRUE(next->starts_with(kIncomplete)) << *next;
       EXPECT_TRUE(run.Out.empty());
+      EXPECT_TRUE(JournalEntries().empty());
       if (force) {
         EXPECT_EQ(ReadBytes(out_), kOldContent);
       } else {
@@ -185,6 +204,7 @@ TEST_F(ReadoutCommand, NoRecordedSensorIsRefusedBeforeAnyFileIsTouched) {
   EXPECT_EQ(run.Status, 8);
   EXPECT_TRUE(LineAfter(run.Err, "POČET SNIMAČů JE NULA!").has_value()) << run.Err;
   EXPECT_FALSE(std::filesystem::exists(out_));
+  EXPECT_TRUE(JournalEntries().empty());
 
   // An existing file confirmed for replacing survives, unlike in the save window's original order.
   clitest::WriteBytes(out_, kOldContent);
@@ -205,6 +225,43 @@ TEST_F(ReadoutCommand, AnExistingFileIsRefusedWithoutForceBeforeTheLoggerIsAsked
   const auto replaced = Readout({"--force"});
   ASSERT_EQ(replaced.Status, 0) << replaced.Err;
   EXPECT_EQ(ReadBytes(out_), kFineExampleFile);  // no trace of the longer old content
+}
+
+// The target taken by another file while the logger was read: the file is refused, the read-out is
+// in the journal all the same.
+TEST_F(ReadoutCommand, AReadoutWhoseFileCannotBeWrittenIsStillKeptInTheJournal) {
+  using namespace std::chrono_literals;
+  sim::Campaign campaign = FineExample();
+  simulator_.emplace(campaign, sim::Faults{}, 20ms);
+  simulator_->Start();
+  std::thread other([this] {
+    for (int i = 0; i < 300 && simulator_->ReceivedBytes().empty(); ++i) std::this_thread::sleep_for(10ms);
+    clitest::WriteBytes(out_, kOldContent);
+  });
+  const auto run = Readout();
+  other.join();
+  EXPECT_EQ(run.Status, 9) << run.Err;
+  EXPECT_EQ(ReadBytes(out_), kOldContent);
+  const std::vector<std::filesystem::path> journal = JournalEntries();
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(ReadBytes(journal[0].string()), kFineExampleFile);
+  EXPECT_EQ(run.Out, "Energie napájecího článku  88%\nDeník čtení: " + journal[0].string() + "\n");
+}
+
+// A journal that cannot be written: one line on standard error, the file and the status as ever.
+TEST_F(ReadoutCommand, AJournalThatCannotBeWrittenIsOneLineOnStandardErrorAndChangesNothingElse) {
+  Serve(FineExample());
+  dataHome_ = folder_.File("not-a-folder");
+  clitest::WriteBytes(dataHome_, "x");
+  const auto run = Readout();
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(ReadBytes(out_), kFineExampleFile);
+  EXPECT_EQ(run.Out, "Energie napájecího článku  88%\nSoubor: " + out_ + "\n");
+  const std::string problem = "Čtení nebylo uloženo do deníku " + dataHome_ + "/terramigraph/cteni: ";
+  const std::size_t at = run.Err.find(problem);
+  ASSERT_NE(at, std::string::npos) << run.Err;
+  EXPECT_TRUE(at == 0 || run.Err[at - 1] == '\n') << run.Err;
+  EXPECT_EQ(run.Err.find("Čtení nebylo uloženo", at + 1), std::string::npos) << run.Err;
 }
 
 TEST_F(ReadoutCommand, AFileThatCannotBeCreatedGivesTheIoErrorAndLeavesNothing) {

@@ -33,7 +33,9 @@ dialout: sudo usermod -aG dialout $USER, then log in again.
 const char* const ReadoutHelp = R"(Usage: terramigraph-cli readout (--port "COM n" | --device PATH) --out FILE [--force]
 Reads the logger out and saves the read-out as an export file (TAB-separated, CR line ends).
 Progress goes to standard error, the battery charge and the logger's fault notice to standard
-output. No file is written unless the read-out completed and at least one sensor was recorded.
+output, then the file's path and that of the read-out's entry in the journal of read-outs
+($XDG_DATA_HOME/terramigraph/cteni). No file is written unless the read-out completed and at least
+one sensor was recorded.
 
   --port TEXT     "COM 1" to "COM 4", mapped as in the program's port box (see --help)
   --device PATH   the serial device itself, e.g. /dev/ttyUSB0

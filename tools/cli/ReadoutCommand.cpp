@@ -1,9 +1,11 @@
 #include <memory>
 
+#include "data/ReadoutJournal.h"
 #include "data/SaveRules.h"
 #include "logger/Notices.h"
 #include "logger/Readout.h"
 #include "logger/Unit5.h"
+#include "platform/clock/DateTime.h"
 #include "tools/cli/Commands.h"
 #include "tools/cli/Port.h"
 #include "tools/cli/Progress.h"
@@ -67,11 +69,16 @@ int RunReadoutCommand(const ReadoutOptions& options, const Streams& streams) {
   }
 
   link.CloseLoggerPort();
-  // The file first: printing can fail (a closed standard output), the read-out must not be lost by it.
+  // The journal and the file first: printing can fail (a closed standard output), the read-out must
+  // not be lost by it. A journal that cannot be written is only mentioned.
+  const data::JournalEntry kept = data::KeepInJournal(*record, platform::ReadLocalClock());
   const SaveResult saved = SaveReadout(*record, options.OutPath, options.Force);
   streams.Out << logger::notices::BatteryPrefix << logger::WholeBatteryPercent(record->BatteryPercent) << "%\n";
   if (record->LoggerFault != 0) streams.Out << logger::notices::LoggerFaultNotice << '\n';
+  if (saved.Status == ExitStatus::Done) streams.Out << "Soubor: " << options.OutPath << '\n';
+  if (!kept.Path.empty()) streams.Out << "Deník čtení: " << kept.Path << '\n';
   streams.Out << std::flush;
+  if (!kept.Problem.empty()) streams.Err << kept.Problem << '\n';
   if (saved.Status != ExitStatus::Done) return Report(streams, saved.Status, saved.Message, saved.Reason);
   return Code(ExitStatus::Done);
 }

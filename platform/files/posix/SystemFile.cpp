@@ -3,10 +3,12 @@
 #include "platform/files/SystemFile.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/files/TextFile.h"
 
@@ -123,6 +125,18 @@ std::string CurrentDirectory() {
 void ChangeDirectory(const std::string& path) {
   if (HasEmbeddedNul(path)) throw IoError(IoCode::InvalidFilename);
   if (::chdir(path.c_str()) != 0) throw IoError::FromErrno(errno);
+}
+
+std::string UserDataFolder() {
+  // Only an absolute path counts, as the base-directory rules say for these variables.
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') return data;
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    return std::string(home) + "/.local/share";
+  }
+  if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr) {
+    return std::string(user->pw_dir) + "/.local/share";
+  }
+  return {};
 }
 
 }  // namespace platform

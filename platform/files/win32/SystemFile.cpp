@@ -197,4 +197,14 @@ void ChangeDirectory(const std::string& path) {
   if (SetCurrentDirectoryW(WideName(path).c_str()) == 0) throw LastError();
 }
 
+std::string UserDataFolder() {
+  const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
+  if (length == 0) return {};
+  std::wstring folder(length, L'\0');
+  const DWORD written = GetEnvironmentVariableW(L"LOCALAPPDATA", folder.data(), length);
+  if (written == 0 || written >= length) return {};
+  folder.resize(written);
+  return Utf8Text(folder);
+}
+
 }  // namespace platform
