@@ -17,6 +17,11 @@ std::string PortFileDirectory;
 std::optional<logger::LoggerLink> Link;
 logger::StopRequest ExchangeStop;
 
+void RunExchangeHoldingInput(const std::function<void()>& exchange, platform::CloseBoxHandler onCloseBox) {
+  ExchangeStop.Clear();
+  platform::RunHoldingUserInput(exchange, std::move(onCloseBox));
+}
+
 namespace {
 
 using platform::FontFace;

@@ -2,6 +2,7 @@
 // The main window: the port choice, remembered in nastav.txt, and the two buttons that open the link
 // and show the settings and the read-out window. The only place that opens or closes the link.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -44,6 +45,10 @@ extern std::string PortFileDirectory;
 extern std::optional<logger::LoggerLink> Link;
 // Asks the exchange running on the link (on a thread of its own) to stop before its next byte.
 extern logger::StopRequest ExchangeStop;
+
+// Runs an exchange on the link on a thread of its own, with a fresh stop request, while the windows
+// are served and the user's input to them waits (onCloseBox: see platform::HeldUserInput).
+void RunExchangeHoldingInput(const std::function<void()>& exchange, platform::CloseBoxHandler onCloseBox = {});
 
 // The module's clean-up at the end of the run: closes the link if it is open.
 void SdimainFinalization();

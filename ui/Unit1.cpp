@@ -103,12 +103,11 @@ void TForm1::Button1Click() {
     return;
   }
 
-  // The upload, with any wait for a logger still sending, runs aside; the window's input waits for it.
-  ExchangeStop.Clear();
-  platform::HeldUserInput hold;
+  // The upload, with any wait for a logger still sending, runs on a thread of its own; the window's
+  // input waits for it.
   logger::UploadOutcome outcome = logger::UploadOutcome::Cancelled;
   const logger::ExchangeWatch watch{&ExchangeStop, {}};
-  platform::RunAside([&] { outcome = logger::RunSettingsUpload(*Link, *verdict.Settings, watch); });
+  RunExchangeHoldingInput([&] { outcome = logger::RunSettingsUpload(*Link, *verdict.Settings, watch); });
   // Cancelled: the run is ending on a signal.
   if (outcome == logger::UploadOutcome::Cancelled) return;
   ShowUploadReport(outcome);

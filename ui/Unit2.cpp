@@ -81,12 +81,11 @@ void TForm2::FormActivate() {
                                       });
                                     }};
 
-  ExchangeStop.Clear();
   giveUp_ = false;
   endRun_ = false;
-  platform::HeldUserInput hold([this](platform::TForm& form) { return CloseBoxDuringReadout(form); });
   logger::ReadoutOutcome outcome = logger::ReadoutOutcome::Cancelled;
-  platform::RunAside([&] { outcome = logger::RunReadout(Readout, *Link, progress, watch); });
+  RunExchangeHoldingInput([&] { outcome = logger::RunReadout(Readout, *Link, progress, watch); },
+                          [this](platform::TForm& form) { return CloseBoxDuringReadout(form); });
 
   if (endRun_) {
     platform::Application::EndRun();

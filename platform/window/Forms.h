@@ -15,13 +15,18 @@
 // Every OnActivate / OnClose runs through RunHandler, so failures end in the default handler.
 // ActivationRule.h makes these decisions for every backend; a backend only reports its window
 // system's events to it.
+// Where the backends differ: on Qt the window system's activation runs OnActivate at once, from the
+// event that reports it; on Win32 it runs from the message loop after the activation message (under
+// Wine that message comes inside an X event, where a box would never be drawn), and waits while a
+// hold is in force. Either way it runs through the same step and the form is remembered at once.
 //
-// Work aside. A long exchange with the logger runs on a thread of its own (RunAside) while the window
-// thread keeps serving the window system: windows repaint when exposed, moved or resized, and the
-// window manager's pings are answered. Meanwhile (HeldUserInput) keyboard and mouse input to the forms,
-// the window system's activations of them and their close boxes are held and carried out after the
-// handler that held them has ended, as if the thread had been busy all along; only a close box can be
-// dealt with at once, by the hold's close handler.
+// Work on a thread of its own. A long exchange with the logger runs on a thread of its own while the
+// window thread waits for it in a nested message loop (ServeWindowsUntilDone), serving the window
+// system: windows repaint when exposed, moved or resized, and the window manager's pings are
+// answered. Meanwhile (HeldUserInput) keyboard and mouse input to the forms, the window system's
+// activations of them and their close boxes are held and carried out after the handler that held them
+// has ended, as if the thread had been busy all along; only a close box can be dealt with at once, by
+// the hold's close handler. A held close box carried out later meets any hold then in force.
 
 #include <functional>
 #include <initializer_list>
@@ -74,9 +79,10 @@ private:
 // Holds the user's input to the forms from its creation to its end (see Work aside above). While one
 // exists, a close box of a form calls onCloseBox on the window thread; it gives true when it dealt
 // with the close, false to have it held like the rest. One exists at a time.
+using CloseBoxHandler = std::function<bool(TForm&)>;
 class HeldUserInput {
 public:
-  explicit HeldUserInput(std::function<bool(TForm&)> onCloseBox = {});
+  explicit HeldUserInput(CloseBoxHandler onCloseBox = {});
   ~HeldUserInput();
   HeldUserInput(const HeldUserInput&) = delete;
   HeldUserInput& operator=(const HeldUserInput&) = delete;
@@ -90,9 +96,14 @@ private:
   std::unique_ptr<Hold> hold_;
 };
 
-// Runs work on a thread of its own and serves the window system until it has returned; what it
-// throws is thrown here. Call with a HeldUserInput in force, so that the user's input waits.
-void RunAside(const std::function<void()>& work);
+// Runs work on a thread of its own and serves the window system on this one in a nested message loop
+// until the work has returned; what it throws is thrown here. Call with a HeldUserInput in force, so
+// that the user's input waits.
+void ServeWindowsUntilDone(const std::function<void()>& work);
+
+// The two together: holds the user's input (onCloseBox as for HeldUserInput) while work runs on a
+// thread of its own and this thread serves the window system; returns when the work has.
+void RunHoldingUserInput(const std::function<void()>& work, CloseBoxHandler onCloseBox = {});
 
 // Runs action on the window thread after everything posted there before it; callable from any thread.
 // Dropped when the form has gone by then.

@@ -1,5 +1,7 @@
 #include "platform/window/FormsSession.h"
 
+#include <utility>
+
 #include "platform/window/Dialogs.h"
 
 namespace platform {
@@ -12,6 +14,11 @@ FormsSession& Session() {
 void RunActivation(TForm& form) {
   Session().Activations.Activating(&form);
   if (form.OnActivate) RunHandler(form.OnActivate);
+}
+
+void RunHoldingUserInput(const std::function<void()>& work, CloseBoxHandler onCloseBox) {
+  const HeldUserInput hold(std::move(onCloseBox));
+  ServeWindowsUntilDone(work);
 }
 
 std::string Application::Title() { return Session().Title; }

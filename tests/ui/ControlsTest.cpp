@@ -87,20 +87,20 @@ TEST_F(PortBoxTest, EachArrowStepAndEachChoiceFromTheListIsOneChange) {
   EXPECT_EQ(seen.size(), 3u);
 }
 
-TEST(ProgressBar, PositionOutsideTheRangeShowsEmptyOrFullAndStepItAdvancesByTheStep) {
+TEST(ProgressBar, ShowsTheRangeAndPositionItsRuleKeeps) {
   TProgressBar bar(nullptr, 0, 0, 150, 16);
-  bar.SetPosition(-5);
-  EXPECT_EQ(bar.Position(), 0);
+  const QProgressBar& shown = Widget(bar);
   bar.SetPosition(129);
-  EXPECT_EQ(bar.Position(), 100);
+  EXPECT_EQ(shown.value(), 100) << "clamped to the maximum";
   bar.SetRange(0, 3);
-  EXPECT_EQ(bar.Position(), 3);
-  bar.SetPosition(0);
   bar.SetStep(1);
   bar.StepIt();
-  bar.StepIt();
-  bar.StepIt();
-  EXPECT_EQ(bar.Position(), 3);
+  EXPECT_EQ(bar.Position(), 1) << "wrapped past the maximum";
+  EXPECT_EQ(shown.value(), 1);
+  bar.SetRange(5, 2);
+  EXPECT_EQ(bar.Max(), 5) << "an inverted range leaves only its minimum";
+  EXPECT_EQ(shown.maximum(), 5);
+  EXPECT_EQ(shown.value(), 5);
 }
 
 TEST(Label, SizesItselfToItsText) {

@@ -113,38 +113,21 @@ TEST_F(ControlsTest, PortBoxHintIsAskedForEachTimeTheTipShows) {
   EXPECT_EQ(askTip(EditOf(box)), "Stav: druhý") << "over the box's edit";
 }
 
-TEST_F(ControlsTest, ProgressPositionsStayInTheRangeAndStepItWrapsToTheMinimum) {
-  struct Case {
-    int Min, Max, Step, Start;
-    bool Steps;
-    int Expected;
-    const char* What;
-  };
-  const Case cases[] = {
-      {0, 100, 10, 150, false, 100, "above the maximum shows full"},
-      {0, 100, 10, -5, false, 0, "below the minimum shows empty"},
-      {0, 100, 10, 95, true, 5, "a step past the maximum starts over from the minimum"},
-      {0, 100, 10, 90, true, 100, "a step onto the maximum stays there"},
-      {10, 20, 1, 12, true, 13, "a step inside the range"},
-      {0, 4, 1, 4, true, 1, "the read-out's bar wraps after its last block"},
-  };
-  for (const Case& c : cases) {
-    platform::TProgressBar bar(&form, 152, 80, 150, 16);
-    bar.SetRange(c.Min, c.Max);
-    bar.SetStep(c.Step);
-    bar.SetPosition(c.Start);
-    if (c.Steps) bar.StepIt();
-    EXPECT_EQ(bar.Position(), c.Expected) << c.What;
-    EXPECT_EQ(static_cast<int>(SendMessageW(WindowOf(bar), PBM_GETPOS, 0, 0)), c.Expected) << c.What << " (shown)";
-  }
-}
-
-TEST_F(ControlsTest, ProgressRangeChangeClampsTheKeptPosition) {
+TEST_F(ControlsTest, ProgressBarShowsTheRangeAndPositionItsRuleKeeps) {
   platform::TProgressBar bar(&form, 152, 80, 150, 16);
+  const auto shown = [&] { return static_cast<int>(SendMessageW(WindowOf(bar), PBM_GETPOS, 0, 0)); };
   bar.SetPosition(80);
   bar.SetRange(0, 50);
-  EXPECT_EQ(bar.Position(), 50);
-  EXPECT_EQ(bar.Step(), 10) << "the library's default step";
+  EXPECT_EQ(shown(), 50) << "clamped by a range change";
+  bar.SetRange(0, 4);
+  bar.SetStep(1);
+  bar.StepIt();
+  EXPECT_EQ(bar.Position(), 1) << "wrapped past the maximum";
+  EXPECT_EQ(shown(), 1);
+  bar.SetRange(5, 2);
+  EXPECT_EQ(bar.Max(), 5) << "an inverted range leaves only its minimum";
+  EXPECT_EQ(static_cast<int>(SendMessageW(WindowOf(bar), PBM_GETRANGE, FALSE, 0)), 5);
+  EXPECT_EQ(shown(), 5);
 }
 
 TEST_F(ControlsTest, CalendarRefusesDatesOutsideItsRangeAndKeepsItsSelection) {

@@ -1,5 +1,5 @@
 // The forms' rules on Win32: when OnActivate runs, how closing ends the loop, and the windows that
-// stay alive while an exchange runs aside with the user's input held.
+// stay alive while an exchange runs on a thread of its own with the user's input held.
 
 #include <windows.h>
 
@@ -15,6 +15,7 @@
 #include "platform/window/Controls.h"
 #include "platform/window/Dialogs.h"
 #include "WindowSupport.h"
+#include "tests/window/HoldScenarios.h"
 
 namespace {
 
@@ -217,158 +218,62 @@ TEST_F(FormRulesTest, WindowAnswersTheSystemWhileWorkRunsAside) {
   HWND window = WindowOf(a);
   std::atomic<int> answered{0};
   std::atomic<bool> hung{true};
-  {
-    platform::HeldUserInput hold;
-    platform::RunAside([&] {
-      for (int ping = 0; ping < 3; ++ping) {
-        DWORD_PTR result = 0;
-        if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 2000, &result) != 0) ++answered;
-        std::this_thread::sleep_for(100ms);
-      }
-      hung = IsHungAppWindow(window) != FALSE;
-    });
-  }
+  platform::RunHoldingUserInput([&] {
+    for (int ping = 0; ping < 3; ++ping) {
+      DWORD_PTR result = 0;
+      if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 2000, &result) != 0) ++answered;
+      std::this_thread::sleep_for(100ms);
+    }
+    hung = IsHungAppWindow(window) != FALSE;
+  });
   EXPECT_EQ(answered, 3);
   EXPECT_FALSE(hung);
 }
 
-TEST_F(FormRulesTest, ClickDuringTheHoldIsCarriedOutAfterIt) {
-  PlainForm a("A");
-  platform::TButton button(&a, 10, 10, 100, 30, "Tlačítko");
-  int clicks = 0;
-  button.OnClick = [&] { ++clicks; };
-  a.Show();
-  PumpFor(100ms);
-  HWND target = WindowOf(button);
-  {
-    platform::HeldUserInput hold;
-    platform::RunAside([&] {
-      PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-      PostMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-      std::this_thread::sleep_for(300ms);
-    });
-    EXPECT_EQ(clicks, 0) << "while the work ran";
-  }
-  EXPECT_EQ(clicks, 0) << "before the loop carries it out";
-  PumpFor(200ms);
-  EXPECT_EQ(clicks, 1);
+holdtest::HoldUser Win32User() {
+  holdtest::HoldUser user;
+  user.Clicks = [](platform::TButton& button) {
+    HWND target = WindowOf(button);
+    PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  };
+  user.ClicksCloseBox = [](platform::TForm& form) { PostMessageW(WindowOf(form), WM_SYSCOMMAND, SC_CLOSE, 0); };
+  user.Activates = [](platform::TForm& form) { SetActiveWindow(WindowOf(form)); };
+  user.IsActive = [](const platform::TForm& form) { return GetActiveWindow() == WindowOf(form); };
+  // Under Wine the X server's focus change follows with a second activation of the form.
+  user.Settle = [] { PumpFor(200ms); };
+  user.ServeUntil = [](const std::function<bool()>& done) { return wintest::PumpUntil(done); };
+  return user;
 }
+
+TEST_F(FormRulesTest, ClickDuringTheHoldIsCarriedOutAfterIt) { holdtest::ClickDuringTheHoldIsCarriedOutAfterIt(Win32User()); }
 
 TEST_F(FormRulesTest, CloseBoxDuringTheHoldGoesToTheHoldsHandlerAtOnce) {
-  struct Way {
-    UINT Message;
-    WPARAM WParam;
-    LPARAM LParam;
-    const char* What;
-  };
-  const Way ways[] = {{WM_SYSCOMMAND, SC_CLOSE, 0, "the close box"},
-                      {WM_SYSKEYDOWN, VK_F4, 0x20000001, "Alt+F4"}};
-  for (const Way& way : ways) {
-    PlainForm a("A");
-    a.Show();
-    PumpFor(100ms);
-    HWND window = WindowOf(a);
-    std::atomic<bool> working{false};
-    std::vector<bool> askedWhileWorking;
-    {
-      platform::HeldUserInput hold([&](platform::TForm& form) {
-        EXPECT_EQ(&form, &a);
-        askedWhileWorking.push_back(working);
-        return true;
-      });
-      platform::RunAside([&] {
-        working = true;
-        PostMessageW(window, way.Message, way.WParam, way.LParam);
-        std::this_thread::sleep_for(300ms);
-        working = false;
-      });
-    }
-    PumpFor(100ms);
-    EXPECT_EQ(askedWhileWorking, std::vector<bool>{true}) << way.What;
-    EXPECT_TRUE(a.Visible()) << "dealt with by the handler: " << way.What;
-  }
+  holdtest::CloseBoxDuringTheHoldGoesToTheHoldsHandlerAtOnce(Win32User());
 }
 
-TEST_F(FormRulesTest, CloseBoxTheHoldLeavesIsCarriedOutAfterIt) {
-  PlainForm a("A");
-  a.Show();
-  PumpFor(100ms);
-  HWND window = WindowOf(a);
-  {
-    platform::HeldUserInput hold([](platform::TForm&) { return false; });
-    platform::RunAside([&] {
-      PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-      std::this_thread::sleep_for(300ms);
-    });
-    EXPECT_TRUE(a.Visible());
-  }
-  PumpFor(200ms);
-  EXPECT_FALSE(a.Visible());
+TEST_F(FormRulesTest, AltF4DuringTheHoldGoesToTheHoldsHandlerAtOnceLikeTheCloseBox) {
+  holdtest::HoldUser user = Win32User();
+  user.ClicksCloseBox = [](platform::TForm& form) { PostMessageW(WindowOf(form), WM_SYSKEYDOWN, VK_F4, 0x20000001); };
+  holdtest::CloseBoxDuringTheHoldGoesToTheHoldsHandlerAtOnce(user);
 }
 
-TEST_F(FormRulesTest, ActivationDuringTheHoldIsCarriedOutAfterIt) {
-  PlainForm a("A", 50, 50);
-  PlainForm b("B", 300, 200);
-  ShowInTurn({&b, &a});
-  ASSERT_EQ(b.Activations, 1);
-  {
-    platform::HeldUserInput hold;
-    platform::RunAside([&] {
-      // The user brings B to front meanwhile.
-      platform::PostToWindowThread(b, [&] { SetActiveWindow(WindowOf(b)); });
-      std::this_thread::sleep_for(300ms);
-    });
-    EXPECT_EQ(b.Activations, 1);
-  }
-  PumpFor(200ms);
-  EXPECT_EQ(b.Activations, 2);
+TEST_F(FormRulesTest, CloseBoxTheHoldLeavesIsCarriedOutAfterIt) { holdtest::CloseBoxTheHoldLeavesIsCarriedOutAfterIt(Win32User()); }
+
+TEST_F(FormRulesTest, HeldCloseBoxCarriedOutDuringALaterHoldGoesToThatHold) {
+  holdtest::HeldCloseBoxCarriedOutDuringALaterHoldGoesToThatHold(Win32User());
 }
 
-TEST_F(FormRulesTest, ActivationDuringTheHoldRunsBeforeTheInputHeldAfterIt) {
-  PlainForm a("A", 50, 50);
-  PlainForm b("B", 300, 200);
-  platform::TButton button(&b, 10, 10, 100, 30, "Tlačítko");
-  std::vector<std::string> order;
-  b.OnActivate = [&] { order.push_back("activate"); };
-  button.OnClick = [&] { order.push_back("click"); };
-  ShowInTurn({&b, &a});
-  order.clear();
-  HWND target = WindowOf(button);
-  {
-    platform::HeldUserInput hold;
-    platform::RunAside([&] {
-      // The user clicks B's button meanwhile: B is activated, then its button clicked.
-      platform::PostToWindowThread(b, [&] { SetActiveWindow(WindowOf(b)); });
-      PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-      PostMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-      std::this_thread::sleep_for(300ms);
-    });
-  }
-  PumpFor(200ms);
-  EXPECT_EQ(order, (std::vector<std::string>{"activate", "click"}));
+TEST_F(FormRulesTest, ActivationDuringTheHoldRunsAfterItBeforeTheInputHeldAfterIt) {
+  holdtest::ActivationDuringTheHoldRunsAfterItBeforeTheInputHeldAfterIt(Win32User());
 }
 
-TEST_F(FormRulesTest, RunAsideThrowsWhatTheWorkThrew) {
-  platform::HeldUserInput hold;
-  EXPECT_THROW(platform::RunAside([] { throw std::runtime_error("Čtení selhalo"); }), std::runtime_error);
-}
+TEST_F(FormRulesTest, ActivationDueWhenAHoldBeginsWaitsForIt) { holdtest::ActivationDueWhenAHoldBeginsWaitsForIt(Win32User()); }
 
-TEST_F(FormRulesTest, PostedActionsRunInOrderBeforeRunAsideReturnsAndAreDroppedForGoneForms) {
-  PlainForm a("A");
-  auto gone = std::make_unique<PlainForm>("B");
-  std::vector<int> order;
-  bool ranForGone = false;
-  {
-    platform::HeldUserInput hold;
-    platform::RunAside([&] {
-      for (int step = 1; step <= 3; ++step) platform::PostToWindowThread(a, [&order, step] { order.push_back(step); });
-    });
-  }
-  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
-  platform::PostToWindowThread(*gone, [&] { ranForGone = true; });
-  gone.reset();
-  PumpFor(100ms);
-  EXPECT_FALSE(ranForGone);
+TEST_F(FormRulesTest, WorkThatThrowsThrowsFromTheCall) { holdtest::WorkThatThrowsThrowsFromTheCall(); }
+
+TEST_F(FormRulesTest, PostedActionsRunInOrderBeforeTheCallReturnsAndAreDroppedForGoneForms) {
+  holdtest::PostedActionsRunInOrderBeforeTheCallReturnsAndAreDroppedForGoneForms(Win32User());
 }
 
 }  // namespace

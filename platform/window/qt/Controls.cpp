@@ -151,36 +151,36 @@ TProgressBar::TProgressBar(TForm* form, int left, int top, int width, int height
   auto& bar = WidgetOf<ProgressBarWidget>(*this);
   bar.setGeometry(left, top, width, height);
   bar.setTextVisible(false);
-  bar.setRange(0, 100);
-  bar.setValue(0);
+  bar.ShowRule();
 }
 
 void TProgressBar::SetRange(int min, int max) {
-  const int position = Position();
-  WidgetOf<ProgressBarWidget>(*this).setRange(min, max);
-  SetPosition(position);
+  auto& bar = WidgetOf<ProgressBarWidget>(*this);
+  bar.Rule.SetRange(min, max);
+  bar.ShowRule();
 }
 
-void TProgressBar::SetStep(int step) { WidgetOf<ProgressBarWidget>(*this).Step = step; }
+void TProgressBar::SetStep(int step) { WidgetOf<ProgressBarWidget>(*this).Rule.Step = step; }
 
 void TProgressBar::SetPosition(int position) {
   auto& bar = WidgetOf<ProgressBarWidget>(*this);
-  bar.setValue(std::clamp(position, bar.minimum(), bar.maximum()));
+  bar.Rule.SetPosition(position);
+  bar.ShowRule();
 }
 
 void TProgressBar::StepIt() {
-  int next = Position() + Step();
-  if (next > Max()) next = Min() + (next - Max());
-  SetPosition(next);
+  auto& bar = WidgetOf<ProgressBarWidget>(*this);
+  bar.Rule.StepIt();
+  bar.ShowRule();
 }
 
-int TProgressBar::Min() const { return WidgetOf<ProgressBarWidget>(*this).minimum(); }
+int TProgressBar::Min() const { return WidgetOf<ProgressBarWidget>(*this).Rule.Min; }
 
-int TProgressBar::Max() const { return WidgetOf<ProgressBarWidget>(*this).maximum(); }
+int TProgressBar::Max() const { return WidgetOf<ProgressBarWidget>(*this).Rule.Max; }
 
-int TProgressBar::Position() const { return WidgetOf<ProgressBarWidget>(*this).value(); }
+int TProgressBar::Position() const { return WidgetOf<ProgressBarWidget>(*this).Rule.Position; }
 
-int TProgressBar::Step() const { return WidgetOf<ProgressBarWidget>(*this).Step; }
+int TProgressBar::Step() const { return WidgetOf<ProgressBarWidget>(*this).Rule.Step; }
 
 TImage::TImage(TForm* form, int left, int top, const Picture& picture)
     : TControl(std::make_unique<NativeControl>(new QLabel(WindowOf(form)))) {

@@ -178,6 +178,10 @@ void NativeForm::OnWindowSystemActivation() {
 void NativeForm::closeEvent(QCloseEvent* event) {
   // The close box takes the same road as Close(), which hides the form itself.
   event->ignore();
+  OnCloseBox();
+}
+
+void NativeForm::OnCloseBox() {
   if (HeldUserInput::Holding()) {
     HoldCloseBox(owner_);
     return;
@@ -260,14 +264,15 @@ HeldUserInput::~HeldUserInput() {
   }
   for (const QPointer<NativeForm>& form : hold_->Closes) {
     Post([form] {
-      if (form && form->isVisible()) form->Owner().Close();
+      // The close box once more: a hold in force by then has its say first.
+      if (form && form->isVisible()) form->OnCloseBox();
     });
   }
 }
 
 bool HeldUserInput::Holding() { return currentHold != nullptr; }
 
-void RunAside(const std::function<void()>& work) {
+void ServeWindowsUntilDone(const std::function<void()>& work) {
   QEventLoop serving;
   std::packaged_task<void()> task(work);
   std::future<void> outcome = task.get_future();

@@ -24,6 +24,7 @@
 
 #include "platform/window/Controls.h"
 #include "platform/window/Forms.h"
+#include "platform/window/ProgressRule.h"
 
 namespace platform {
 
@@ -43,6 +44,8 @@ public:
   [[nodiscard]] TForm& Owner() const { return owner_; }
   // What the window system's activation of this window means for the form (see Forms.h).
   void OnWindowSystemActivation();
+  // The form's close box: dealt with by the hold in force, if any, else the form closes.
+  void OnCloseBox();
 
 protected:
   bool event(QEvent* event) override;
@@ -99,7 +102,12 @@ protected:
 class ProgressBarWidget : public QProgressBar {
 public:
   using QProgressBar::QProgressBar;
-  int Step = 10;
+  ProgressRule Rule;
+  // Shows the range and position as the rule keeps them.
+  void ShowRule() {
+    setRange(Rule.Min, Rule.Max);
+    setValue(Rule.Position);
+  }
 };
 
 // One Tab stop: Tab and Shift+Tab leave the picker instead of walking its hour, minute and second

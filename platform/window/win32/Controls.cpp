@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/window/Dialogs.h"
+#include "platform/window/ProgressRule.h"
 #include "platform/window/win32/Native.h"
 
 namespace platform {
@@ -37,14 +38,14 @@ bool SystemHasArial() {
   return has;
 }
 
-struct ProgressState {
-  int Min = 0;
-  int Max = 100;
-  int Position = 0;
-  int Step = 10;
-};
+ProgressRule& ProgressOf(const TControl& control) { return *static_cast<ProgressRule*>(control.Native().Extra.get()); }
 
-ProgressState& ProgressOf(const TControl& control) { return *static_cast<ProgressState*>(control.Native().Extra.get()); }
+// Shows the bar's range and position as its rule keeps them.
+void ShowProgress(const TControl& bar) {
+  const ProgressRule& state = ProgressOf(bar);
+  SendMessageW(bar.Native().Window, PBM_SETRANGE32, static_cast<WPARAM>(state.Min), state.Max);
+  SendMessageW(bar.Native().Window, PBM_SETPOS, static_cast<WPARAM>(state.Position), 0);
+}
 
 // The text of a coloured button, drawn by the program: the system's button draws its text in the
 // system's colour only.
@@ -326,32 +327,25 @@ void TComboBox::SetText(std::string_view text) {
 
 TProgressBar::TProgressBar(TForm* form, int left, int top, int width, int height)
     : TControl(CreateControl(form, PROGRESS_CLASSW, "", 0, left, top, width, height)) {
-  Native().Extra = std::make_shared<ProgressState>();
-  SendMessageW(Native().Window, PBM_SETRANGE32, 0, 100);
-  SendMessageW(Native().Window, PBM_SETPOS, 0, 0);
+  Native().Extra = std::make_shared<ProgressRule>();
+  ShowProgress(*this);
 }
 
 void TProgressBar::SetRange(int min, int max) {
-  ProgressState& state = ProgressOf(*this);
-  state.Min = min;
-  state.Max = max;
-  SendMessageW(Native().Window, PBM_SETRANGE32, static_cast<WPARAM>(min), max);
-  SetPosition(state.Position);
+  ProgressOf(*this).SetRange(min, max);
+  ShowProgress(*this);
 }
 
 void TProgressBar::SetStep(int step) { ProgressOf(*this).Step = step; }
 
 void TProgressBar::SetPosition(int position) {
-  ProgressState& state = ProgressOf(*this);
-  state.Position = std::clamp(position, state.Min, std::max(state.Min, state.Max));
-  SendMessageW(Native().Window, PBM_SETPOS, static_cast<WPARAM>(state.Position), 0);
+  ProgressOf(*this).SetPosition(position);
+  ShowProgress(*this);
 }
 
 void TProgressBar::StepIt() {
-  const ProgressState& state = ProgressOf(*this);
-  int next = state.Position + state.Step;
-  if (next > state.Max) next = state.Min + (next - state.Max);
-  SetPosition(next);
+  ProgressOf(*this).StepIt();
+  ShowProgress(*this);
 }
 
 int TProgressBar::Min() const { return ProgressOf(*this).Min; }

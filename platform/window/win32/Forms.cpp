@@ -54,21 +54,28 @@ HWND postWindow = nullptr;
 struct PostedAction {
   unsigned long long formSerial = 0;  // 0: for no form
   std::function<void()> action;
+  // An answer to the user (an activation): it waits while a hold is in force, as the user's input does.
+  bool waitsForHold = false;
 };
 
-void PostAction(unsigned long long formSerial, std::function<void()> action) {
-  auto* posted = new PostedAction{formSerial, std::move(action)};
+void Post(PostedAction action) {
+  auto* posted = new PostedAction(std::move(action));
   if (!PostMessageW(postWindow, WM_POSTED_ACTION, 0, reinterpret_cast<LPARAM>(posted))) delete posted;
+}
+
+void PostAction(unsigned long long formSerial, std::function<void()> action) {
+  Post({formSerial, std::move(action)});
 }
 
 }  // namespace
 
-// The hold: input messages in arrival order, whether the system activated a form, the forms whose
-// close box was not dealt with at once.
+// The hold: activations posted before it that came due meanwhile, input messages in arrival order,
+// whether the system activated a form, the forms whose close box was not dealt with at once.
 class HeldUserInput::Hold {
 public:
   explicit Hold(std::function<bool(TForm&)> onCloseBox) : OnCloseBox(std::move(onCloseBox)) {}
   std::function<bool(TForm&)> OnCloseBox;
+  std::vector<PostedAction> Waiting;
   std::vector<MSG> Input;
   bool Activated = false;
   std::vector<unsigned long long> Closes;
@@ -100,11 +107,14 @@ void WindowSystemActivated(TForm& form, bool fromLoop = false) {
   }
   // The system activates a form while it handles its own events; under Wine that is inside the X
   // event that moved the focus, where no further X event is read: a box OnActivate opened there
-  // would never be drawn nor get input. The handler runs from the message loop instead.
+  // would never be drawn nor get input. The handler runs from the message loop instead; the form is
+  // the remembered one from now on, so that a second activation meanwhile runs nothing.
   Session().Activations.Activating(&form);
-  PostAction(form.Native().Serial, [&form] {
-    if (!State().ending && form.OnActivate) RunHandler(form.OnActivate);
-  });
+  Post({form.Native().Serial,
+        [&form] {
+          if (!State().ending) RunActivation(form);
+        },
+        true});
 }
 
 void CloseBoxClicked(TForm& form) {
@@ -251,7 +261,12 @@ LRESULT CALLBACK PostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
   switch (message) {
     case WM_POSTED_ACTION: {
       const std::unique_ptr<PostedAction> posted(reinterpret_cast<PostedAction*>(lParam));
-      if (posted->formSerial == 0 || LiveForms().contains(posted->formSerial)) RunHandler(posted->action);
+      if (posted->formSerial != 0 && !LiveForms().contains(posted->formSerial)) return 0;
+      if (posted->waitsForHold && currentHold != nullptr) {
+        currentHold->Waiting.push_back(std::move(*posted));
+        return 0;
+      }
+      RunHandler(posted->action);
       return 0;
     }
     case WM_HELD_INPUT:
@@ -470,8 +485,10 @@ HeldUserInput::HeldUserInput(std::function<bool(TForm&)> onCloseBox)
 
 HeldUserInput::~HeldUserInput() {
   currentHold = nullptr;
-  // Carried out from the message loop, after the handler that held them: first the system's last
-  // word on which form is active, then the input and the close boxes in their order.
+  // Carried out from the message loop, after the handler that held them: first the activations that
+  // waited and the system's last word on which form is active, then the input and the close boxes in
+  // their order.
+  for (PostedAction& waiting : hold_->Waiting) Post(std::move(waiting));
   if (hold_->Activated) {
     PostAction(0, [] {
       if (NativeForm* form = FormOf(GetActiveWindow())) WindowSystemActivated(form->Form, true);
@@ -486,7 +503,8 @@ HeldUserInput::~HeldUserInput() {
       for (HWND window = GetTopWindow(nullptr); window != nullptr; window = GetWindow(window, GW_HWNDNEXT)) {
         NativeForm* form = FormOf(window);
         if (form != nullptr && form->Serial == serial) {
-          if (IsWindowVisible(window)) form->Form.Close();
+          // The close box once more: a hold in force by then has its say first.
+          if (IsWindowVisible(window)) CloseBoxClicked(form->Form);
           return;
         }
       }
@@ -496,7 +514,7 @@ HeldUserInput::~HeldUserInput() {
 
 bool HeldUserInput::Holding() { return currentHold != nullptr; }
 
-void RunAside(const std::function<void()>& work) {
+void ServeWindowsUntilDone(const std::function<void()>& work) {
   bool finished = false;
   std::packaged_task<void()> task(work);
   std::future<void> outcome = task.get_future();
