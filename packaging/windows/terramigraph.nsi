@@ -68,21 +68,26 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "GPL-3.0-or-later"
   Delete "$INSTDIR\${NAME}"
 !macroend
 
+; A shortcut to a program of the install folder. It starts in Documents: the program writes
+; nastav.txt and its saves into the folder it starts in, and the install folder is no place for a
+; user's files.
+!macro Shortcut LINK PROGRAM DESCRIPTION
+  SetOutPath "$DOCUMENTS"
+  CreateShortcut "${LINK}" "$INSTDIR\${PROGRAM}" "" "$INSTDIR\${PROGRAM}" 0 SW_SHOWNORMAL "" "${DESCRIPTION}"
+!macroend
+!define PROGRAM_DESCRIPTION "Příprava loggeru a čtení naměřených dat"
+!define STILL_RUNNING "Soubory programu nelze odstranit: terramigraph nejspíš ještě běží. Ukončete jej a spusťte odinstalaci znovu."
+
 Section "Program" SecProgram
   SectionIn RO
   SetOutPath "$INSTDIR"
   !insertmacro ForEachFile InstallFile
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
-  ; The shortcuts start in Documents: the program writes nastav.txt and its saves into the folder it
-  ; starts in, and the install folder is no place for a user's files.
-  SetOutPath "$DOCUMENTS"
   CreateDirectory "${MENU_FOLDER}"
-  CreateShortcut "${MENU_FOLDER}\terramigraph.lnk" "$INSTDIR\terramigraph.exe" "" \
-    "$INSTDIR\terramigraph.exe" 0 SW_SHOWNORMAL "" "Příprava loggeru a čtení naměřených dat"
+  !insertmacro Shortcut "${MENU_FOLDER}\terramigraph.lnk" terramigraph.exe "${PROGRAM_DESCRIPTION}"
   !ifdef VIEWER
-    CreateShortcut "${MENU_FOLDER}\terramigraph-view.lnk" "$INSTDIR\terramigraph-view.exe" "" \
-      "$INSTDIR\terramigraph-view.exe" 0 SW_SHOWNORMAL "" "Naměřená data v grafu"
+    !insertmacro Shortcut "${MENU_FOLDER}\terramigraph-view.lnk" terramigraph-view.exe "Naměřená data v grafu"
   !endif
 
   WriteRegStr HKCU "${UNINST_KEY}" "DisplayName" "terramigraph"
@@ -97,9 +102,7 @@ Section "Program" SecProgram
 SectionEnd
 
 Section "Zástupce na ploše" SecDesktop
-  SetOutPath "$DOCUMENTS"
-  CreateShortcut "$DESKTOP\terramigraph.lnk" "$INSTDIR\terramigraph.exe" "" \
-    "$INSTDIR\terramigraph.exe" 0 SW_SHOWNORMAL "" "Příprava loggeru a čtení naměřených dat"
+  !insertmacro Shortcut "$DESKTOP\terramigraph.lnk" terramigraph.exe "${PROGRAM_DESCRIPTION}"
 SectionEnd
 
 ; The size the list of installed programs shows, in KiB: the files of the installer's own.
@@ -114,7 +117,15 @@ Function StartProgram
 FunctionEnd
 
 Section "Uninstall"
+  ClearErrors
   !insertmacro ForEachFile RemoveFile
+  ${If} ${Errors}
+    ; A program still running keeps its file. The uninstaller, the shortcuts and the entry stay, so
+    ; that the uninstall can be repeated once it has ended.
+    MessageBox MB_OK|MB_ICONEXCLAMATION "${STILL_RUNNING}" /SD IDOK
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
   Delete "$INSTDIR\uninstall.exe"
   ; Only when empty: a user's file in the install folder keeps it.
   RMDir "$INSTDIR"

@@ -101,10 +101,11 @@ unix_path() {
   tr -d '\r\n' <"$work/path.out"
 }
 
-# Waits until no program but Wine's own (from C:\windows) runs in the prefix: the uninstaller ends
-# right after it starts a copy of itself from the temporary folder, and the copy does the work.
+# Waits until no program but Wine's own (from C:\windows) and the one given runs in the prefix: the
+# uninstaller ends right after it starts a copy of itself from the temporary folder, which does the
+# work.
 wait_for_programs() {
-  local i pid program busy
+  local kept=${1:-} i pid program busy
   for ((i = 0; i < 600; i++)); do
     busy=
     for pid in /proc/[0-9]*; do
@@ -112,6 +113,7 @@ wait_for_programs() {
       { IFS= read -r -d '' program <"$pid/cmdline"; } 2>/dev/null || true
       [[ "$program" == [A-Za-z]:* ]] || continue
       [[ "${program,,}" == 'c:\windows\'* ]] && continue
+      [ -n "$kept" ] && [[ "$program" == "$kept"* ]] && continue
       grep -qzxF "WINEPREFIX=$WINEPREFIX" "$pid/environ" 2>/dev/null && busy=$program
     done
     [ -z "$busy" ] && return 0
@@ -119,6 +121,17 @@ wait_for_programs() {
   done
   echo "      still running after 60 s: $busy"
   return 1
+}
+
+# Starts the installed terramigraph.exe in Documents and waits for its window; sets running.
+start_installed_program() {
+  (cd "$documents_unix" && exec wine "$installed/terramigraph.exe") >"$work/running.log" 2>&1 &
+  session_track $!
+  running=$(window_of "$main_name")
+}
+close_installed_program() {
+  xdotool windowactivate --sync "$running" key alt+F4 >/dev/null 2>&1 || true
+  check "the program ends when its window is closed" wait_for_programs
 }
 
 # The first visible window whose title matches, waited for up to 20 s.
@@ -286,14 +299,11 @@ installed=$(unix_path "$default_folder")
 place_user_files "$installed/mine.txt"
 # While the program runs its file cannot be replaced: the silent install stops with a status of its
 # own instead of skipping the file or waiting for an answer nobody gives.
-(cd "$documents_unix" && exec wine "$installed/terramigraph.exe") >"$work/running.log" 2>&1 &
-session_track $!
-if running=$(window_of "$main_name"); then
+if start_installed_program; then
   status=0
   timeout 60 wine "$setup" /S >"$work/setup-busy.log" 2>&1 || status=$?
   check "setup.exe /S while the program runs stops with status 2 (it was $status)" test "$status" -eq 2
-  xdotool windowactivate --sync "$running" key alt+F4 >/dev/null 2>&1 || true
-  check "the program ends when its window is closed" wait_for_programs
+  close_installed_program
 else
   fail "the installed terramigraph.exe shows no window"
 fi
@@ -303,6 +313,19 @@ run_win "$work/setup2.log" "$setup" /S
 check "a second setup.exe /S over the first ends with status 0" test "$status" -eq 0
 check_installed "$default_folder"
 check "the second install keeps the user's files" user_files_survive
+
+session_step="an uninstall while the program runs"
+# The program's file stays: so do the uninstaller, the shortcuts and the entry, for a second try.
+if start_installed_program; then
+  run_win "$work/uninstall-busy.log" "$installed/uninstall.exe" /S
+  check "the uninstaller's copy ends while the program runs" wait_for_programs "$default_folder\terramigraph.exe"
+  read_key
+  check "an uninstall while the program runs keeps uninstall.exe, the Start-menu entry and the key" \
+    test -f "$installed/uninstall.exe" -a -f "$menu/terramigraph.lnk" -a "$status" -eq 0
+  close_installed_program
+else
+  fail "the installed terramigraph.exe shows no window"
+fi
 
 session_step="the silent uninstall"
 started=$(date +%s%N)
