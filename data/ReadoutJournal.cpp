@@ -13,11 +13,12 @@ namespace data {
 
 namespace {
 
-// Entries of the same second and campaign get "-2", "-3", ...; beyond this many the journal gives up.
+// Entries of the same second and campaign get "_2", "_3", ..., which sort after the first one's
+// ".txt"; beyond this many the journal gives up.
 constexpr int MaxEntriesPerName = 100;
 
 std::string Numbered(const std::string& stem, int number) {
-  return number == 1 ? stem + ".txt" : stem + "-" + std::to_string(number) + ".txt";
+  return number == 1 ? stem + ".txt" : stem + "_" + std::to_string(number) + ".txt";
 }
 
 // Why the entry could not be written, in the user's words, with the system's in parentheses.

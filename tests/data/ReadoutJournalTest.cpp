@@ -74,7 +74,8 @@ TEST(ReadoutJournal, AnEntryHoldsTheBytesASaveWritesAndASecondOneOfTheSameSecond
   EXPECT_EQ(std::filesystem::path(first.Path),
             JournalIn(home) / "2026-12-17_103512_zacatek-2026-12-01_0800.txt");
   EXPECT_EQ(std::filesystem::path(second.Path),
-            JournalIn(home) / "2026-12-17_103512_zacatek-2026-12-01_0800-2.txt");
+            JournalIn(home) / "2026-12-17_103512_zacatek-2026-12-01_0800_2.txt");
+  EXPECT_LT(first.Path, second.Path);
   EXPECT_EQ(FileBytes(first.Path), FileBytes(saved));
   EXPECT_EQ(FileBytes(second.Path), FileBytes(saved));
 }
