@@ -2,6 +2,7 @@
 // The user-facing texts of the exchanges' outcomes, shared by the windows and the command line.
 // UTF-8; trailing blanks belong to the texts.
 
+#include <string>
 #include <string_view>
 
 #include "logger/Readout.h"
@@ -10,6 +11,10 @@
 namespace logger::notices {
 
 inline constexpr std::string_view PortNotConnected = "Seriový port se nepřipojil";
+// The second line of an exchange's failure when the port's device went away during it or before it.
+[[nodiscard]] inline std::string UnpluggedText(const std::string& device) {
+  return "Adaptér portu byl odpojen (" + device + ").";
+}
 
 inline constexpr std::string_view ReadoutWrongReply = "Logger neodpovídá správně";
 inline constexpr std::string_view ReadoutNoMeasurements = "Počet měření = 0";
@@ -17,10 +22,15 @@ inline constexpr std::string_view ReadoutLinkFailed = "Chyba v komunikaci s logg
 inline constexpr std::string_view LoggerFaultNotice = "V loggeru došlo k chybě během jeho provozu ";
 inline constexpr std::string_view CountdownPrefix = "Zbývá sekund   ";
 inline constexpr std::string_view BatteryPrefix = "Energie napájecího článku  ";
-// The question before a read-out is given up, and the countdown label while a logger still sending
-// the rest of an earlier answer is waited out.
+// The question before a read-out is given up (its default answer is No), and the words while a
+// logger still sending the rest of an earlier answer is waited out, at most secondsLeft more.
 inline constexpr std::string_view CancelReadoutQuestion = "PŘERUŠIT ČTENÍ DAT?";
-inline constexpr std::string_view LoggerStillSending = "Logger dokončuje přenos… ";
+// The same before an upload, while its wait is under way.
+inline constexpr std::string_view CancelUploadQuestion = "PŘERUŠIT ZÁPIS DO LOGGERU?";
+inline constexpr std::string_view LoggerStillSending = "Logger dokončuje přenos, zbývá nejvýše ";
+[[nodiscard]] inline std::string StillSendingText(int secondsLeft) {
+  return std::string(LoggerStillSending) + std::to_string(secondsLeft) + " s";
+}
 
 inline constexpr std::string_view UploadNotReadOut = "LOGGER NEBYL VYČTEN";
 inline constexpr std::string_view UploadWrongReply = "VADNÝ PŘENOS DAT Z LOGGERU";

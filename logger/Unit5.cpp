@@ -57,6 +57,7 @@ LinkFault LoggerLink::OpenLoggerDevice(const std::string& devicePath) {
   if (handle_ == platform::InvalidSerialHandle) return LinkFailure;
   // Set before configuring: it says a handle is open and must be closed, not that the port is ready.
   portOpen_ = true;
+  devicePath_ = devicePath;
   if (!api_->SetQueueSizes(handle_, QueueSize, QueueSize)) return LinkFailure;
   platform::LineState line;
   if (!api_->ReadLineState(handle_, line)) return LinkFailure;
@@ -70,7 +71,10 @@ void LoggerLink::CloseLoggerPort() {
   api_->Close(handle_);
   handle_ = platform::InvalidSerialHandle;
   portOpen_ = false;
+  devicePath_.clear();
 }
+
+bool LoggerLink::DeviceGone() const { return portOpen_ && !api_->DevicePresent(handle_, devicePath_); }
 
 LinkFault LoggerLink::SendByte(std::uint8_t byte) {
   if (!api_->WriteByte(handle_, byte)) return LinkFailure;

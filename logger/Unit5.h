@@ -53,11 +53,17 @@ public:
 
   // True while a handle is open, also when its configuration stopped part-way.
   [[nodiscard]] bool PortOpen() const { return portOpen_; }
+  // The device the open port was opened on; empty while none is open.
+  [[nodiscard]] const std::string& DevicePath() const { return devicePath_; }
+  // True when the open port's device has gone: it hung up or failed (the adapter was unplugged), or
+  // its name now leads to another device or to none. False while no port is open.
+  [[nodiscard]] bool DeviceGone() const;
 
 private:
   std::unique_ptr<platform::SerialApi> api_;
   platform::SerialHandle handle_ = platform::InvalidSerialHandle;
   bool portOpen_ = false;
+  std::string devicePath_;
 };
 
 }  // namespace logger

@@ -104,11 +104,25 @@ void TSDIAppForm::Button2Click() { ShowWorkingWindow(*Form2); }
 void TSDIAppForm::FormClose() {}
 
 void TSDIAppForm::ShowWorkingWindow(platform::TForm& window) {
+  (void)ClosePortIfDeviceGone();
   if (!Link->PortOpen() && Link->OpenLoggerPort(ComboBox1.Text()) != logger::LinkOk) {
     ReportPortNotConnected(ComboBox1.Text());
     return;
   }
   window.Show();
+}
+
+std::optional<std::string> ClosePortIfDeviceGone() {
+  if (!Link->DeviceGone()) return std::nullopt;
+  std::string device = Link->DevicePath();
+  Link->CloseLoggerPort();
+  return device;
+}
+
+std::optional<std::string> RenewPortIfDeviceGone() {
+  std::optional<std::string> gone = ClosePortIfDeviceGone();
+  if (gone && Link->OpenLoggerPort(SDIAppForm->ComboBox1.Text()) == logger::LinkOk) return std::nullopt;
+  return gone;
 }
 
 void SdimainFinalization() {

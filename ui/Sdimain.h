@@ -49,6 +49,12 @@ extern logger::StopRequest ExchangeStop;
 // Runs an exchange on the link on a thread of its own, with a fresh stop request, while the windows
 // are served and the user's input to them waits (onCloseBox: see platform::HeldUserInput).
 void RunExchangeHoldingInput(const std::function<void()>& exchange, platform::CloseBoxHandler onCloseBox = {});
+// Before an exchange: a port whose device has gone (unplugged, or its name now leads to another
+// device) is closed and opened again on the port box's text, which finds the adapter wherever it was
+// plugged back. Gives the gone device's name when the port could not be opened again.
+[[nodiscard]] std::optional<std::string> RenewPortIfDeviceGone();
+// After an exchange failed: closes the port when its device has gone and gives the device's name.
+[[nodiscard]] std::optional<std::string> ClosePortIfDeviceGone();
 
 // The module's clean-up at the end of the run: closes the link if it is open.
 void SdimainFinalization();

@@ -1,5 +1,9 @@
 #include "ui/Unit1.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "logger/Notices.h"
 #include "logger/SettingsEntries.h"
 #include "logger/SettingsUpload.h"
@@ -18,7 +22,7 @@ using platform::FontStyle;
 platform::Font EntryFont() { return platform::Font{FontFace::Arial, 13, FontStyle::Bold}; }
 
 // Every report of an upload comes after a beep; a Sent upload has none.
-void ShowUploadReport(logger::UploadOutcome outcome) {
+void ShowUploadReport(logger::UploadOutcome outcome, const std::optional<std::string>& unplugged) {
   using logger::UploadOutcome;
   const std::string_view text = logger::notices::UploadReport(outcome);
   switch (outcome) {
@@ -30,10 +34,13 @@ void ShowUploadReport(logger::UploadOutcome outcome) {
       platform::MessageDlg(text, platform::MsgDlgType::mtInformation, platform::mbCancel, 0);
       return;
     case UploadOutcome::WrongReply:
-    case UploadOutcome::LinkFailed:
+    case UploadOutcome::LinkFailed: {
+      std::string shown(text);
+      if (outcome == UploadOutcome::LinkFailed && unplugged) shown += "\n" + logger::notices::UnpluggedText(*unplugged);
       platform::Beep();
-      platform::MessageDlg(text, platform::MsgDlgType::mtError, platform::mbAbort, 0);
+      platform::MessageDlg(shown, platform::MsgDlgType::mtError, platform::mbAbort, 0);
       return;
+    }
   }
 }
 
@@ -53,7 +60,8 @@ TForm1::TForm1()
       Label3(this, 64, 208, "ČAS PRVNÍHO MĚŘENÍ"),
       DateTimePicker1(this, 136, 248, 89, 24),
       MonthCalendar1(this, 280, 176, 183, 153, platform::FirstCalendarDay, platform::LastCalendarDay),
-      Button1(this, 16, 304, 209, 33, "ZAPSAT DO LOGGERU") {
+      Button1(this, 16, 304, 209, 33, "ZAPSAT DO LOGGERU"),
+      Label5(this, 72, 44, "") {
   Label1.SetFont(platform::Font{FontFace::Arial, 16, FontStyle::Bold});
   Label1.SetTextColour(platform::colors::clBlue);
   for (platform::TCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4}) {
@@ -72,6 +80,9 @@ TForm1::TForm1()
   // The calendar keeps the window's own font.
   Button1.SetFont(platform::Font{FontFace::Arial, 15, FontStyle::Bold});
   Button1.SetTextColour(platform::colors::clYellow);
+  Label5.SetFont(platform::Font{FontFace::Arial, 13, FontStyle::Bold});
+  Label5.SetTextColour(platform::colors::clRed);
+  Label5.Hide();
 
   SetTabOrder({&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &ComboBox1, &Button1, &DateTimePicker1,
                &MonthCalendar1, &Edit1});
@@ -105,13 +116,47 @@ void TForm1::Button1Click() {
 
   // The upload, with any wait for a logger still sending, runs on a thread of its own; the window's
   // input waits for it.
+  const logger::ExchangeWatch watch{&ExchangeStop, [this](int secondsLeft) {
+                                      platform::PostToWindowThread(*this, [this, secondsLeft] {
+                                        waiting_ = true;
+                                        Label5.SetCaption(logger::notices::StillSendingText(secondsLeft));
+                                        Label5.Show();
+                                      });
+                                    }};
+  std::optional<std::string> unplugged = RenewPortIfDeviceGone();
+  waiting_ = false;
+  giveUp_ = false;
+  endRun_ = false;
   logger::UploadOutcome outcome = logger::UploadOutcome::Cancelled;
-  const logger::ExchangeWatch watch{&ExchangeStop, {}};
-  RunExchangeHoldingInput([&] { outcome = logger::RunSettingsUpload(*Link, *verdict.Settings, watch); });
-  // Cancelled: the run is ending on a signal.
-  if (outcome == logger::UploadOutcome::Cancelled) return;
-  ShowUploadReport(outcome);
+  RunExchangeHoldingInput([&] { outcome = logger::RunSettingsUpload(*Link, *verdict.Settings, watch); },
+                          [this](platform::TForm& form) { return CloseBoxDuringWait(form); });
+  waiting_ = false;
+  Label5.Hide();
+  if (outcome == logger::UploadOutcome::LinkFailed) {
+    if (std::optional<std::string> gone = ClosePortIfDeviceGone()) unplugged = std::move(gone);
+  }
+  if (endRun_) {
+    platform::Application::EndRun();
+    return;
+  }
+  // Cancelled otherwise: the run is ending on a signal.
+  if (outcome == logger::UploadOutcome::Cancelled && !giveUp_) return;
+  ShowUploadReport(outcome, unplugged);
   Close();
+}
+
+bool TForm1::CloseBoxDuringWait(platform::TForm& form) {
+  // Only the wait can be given up; the upload itself takes a moment and is held like other input.
+  if (!waiting_ || (&form != this && &form != SDIAppForm)) return false;
+  platform::Beep();
+  if (platform::MessageDlg(logger::notices::CancelUploadQuestion, platform::MsgDlgType::mtWarning, platform::mbYes | platform::mbNo,
+                           0, platform::mbNo) != platform::mrYes) {
+    return true;
+  }
+  giveUp_ = true;
+  endRun_ = endRun_ || &form == SDIAppForm;
+  ExchangeStop.Request();
+  return true;
 }
 
 }  // namespace ui

@@ -26,12 +26,23 @@ public:
   platform::TDateTimePicker DateTimePicker1;
   platform::TMonthCalendar MonthCalendar1;
   platform::TButton Button1;
+  // The wait for a logger still sending, shown only meanwhile.
+  platform::TLabel Label5;
 
   // The PC's clock, read once by each handler; tests put a clock of their own here.
   platform::ClockSource Clock = platform::ReadLocalClock;
 
   void FormActivate();
   void Button1Click();
+
+private:
+  // The close box of this window or of the main window while a logger still sending is waited out
+  // before the upload: asks whether to give the upload up.
+  bool CloseBoxDuringWait(platform::TForm& form);
+
+  bool waiting_ = false;
+  bool giveUp_ = false;
+  bool endRun_ = false;
 };
 
 extern TForm1* Form1;

@@ -1,9 +1,13 @@
 #include "ui/Unit2.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "data/ReadoutJournal.h"
 #include "logger/Encodings.h"
 #include "logger/Notices.h"
+#include "platform/clock/DateTime.h"
 #include "platform/window/Dialogs.h"
 #include "ui/Sdimain.h"
 #include "ui/Unit4.h"
@@ -76,23 +80,28 @@ void TForm2::FormActivate() {
       }};
   const logger::ExchangeWatch watch{&ExchangeStop, [this](int secondsLeft) {
                                       platform::PostToWindowThread(*this, [this, secondsLeft] {
-                                        Label2.SetCaption(std::string(notices::LoggerStillSending) +
-                                                          std::to_string(secondsLeft));
+                                        Label2.SetCaption(notices::StillSendingText(secondsLeft));
                                       });
                                     }};
 
+  std::optional<std::string> unplugged = RenewPortIfDeviceGone();
   giveUp_ = false;
   endRun_ = false;
   logger::ReadoutOutcome outcome = logger::ReadoutOutcome::Cancelled;
   RunExchangeHoldingInput([&] { outcome = logger::RunReadout(Readout, *Link, progress, watch); },
                           [this](platform::TForm& form) { return CloseBoxDuringReadout(form); });
+  // Kept before anything is shown or asked; a journal that cannot be written changes nothing here.
+  if (outcome == logger::ReadoutOutcome::Completed) (void)data::KeepInJournal(Readout, platform::ReadLocalClock());
+  if (outcome == logger::ReadoutOutcome::LinkFailed) {
+    if (std::optional<std::string> gone = ClosePortIfDeviceGone()) unplugged = std::move(gone);
+  }
 
   if (endRun_) {
     platform::Application::EndRun();
   } else if (giveUp_) {
     Close();
   } else if (outcome != logger::ReadoutOutcome::Cancelled) {
-    ShowOutcome(outcome);
+    ShowOutcome(outcome, unplugged);
   }
   // Cancelled otherwise: the run is ending on a signal.
 }
@@ -101,7 +110,7 @@ bool TForm2::CloseBoxDuringReadout(platform::TForm& form) {
   if (&form != this && &form != SDIAppForm) return false;
   platform::Beep();
   if (platform::MessageDlg(notices::CancelReadoutQuestion, platform::MsgDlgType::mtWarning,
-                           platform::mbYes | platform::mbNo, 0) != platform::mrYes) {
+                           platform::mbYes | platform::mbNo, 0, platform::mbNo) != platform::mrYes) {
     return true;
   }
   giveUp_ = true;
@@ -110,7 +119,7 @@ bool TForm2::CloseBoxDuringReadout(platform::TForm& form) {
   return true;
 }
 
-void TForm2::ShowOutcome(logger::ReadoutOutcome outcome) {
+void TForm2::ShowOutcome(logger::ReadoutOutcome outcome, const std::optional<std::string>& unplugged) {
   using logger::ReadoutOutcome;
   switch (outcome) {
     case ReadoutOutcome::Completed: {
@@ -135,13 +144,18 @@ void TForm2::ShowOutcome(logger::ReadoutOutcome outcome) {
       platform::Beep();
       platform::ShowMessage(notices::ReadoutNoMeasurements);
       break;
-    case ReadoutOutcome::LinkFailed:
+    case ReadoutOutcome::LinkFailed: {
+      std::string text(notices::ReadoutLinkFailed);
+      if (unplugged) text += "\n" + notices::UnpluggedText(*unplugged);
       platform::Beep();
-      platform::MessageDlg(notices::ReadoutLinkFailed, platform::MsgDlgType::mtError, platform::mbOK, 0);
+      platform::MessageDlg(text, platform::MsgDlgType::mtError, platform::mbOK, 0);
       break;
+    }
     case ReadoutOutcome::Cancelled:
       break;
   }
+  // A countdown that stopped part-way would stay frozen after the box.
+  if (outcome != ReadoutOutcome::Completed) Label2.SetCaption("");
 }
 
 void TForm2::Button1Click() { Form4->Show(); }

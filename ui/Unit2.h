@@ -2,6 +2,9 @@
 // The read-out window: every activation reads the logger out, with a progress bar and a countdown,
 // then shows the battery charge and offers the save window, or shows why the read-out failed.
 
+#include <optional>
+#include <string>
+
 #include "logger/Readout.h"
 #include "platform/window/Controls.h"
 #include "platform/window/Forms.h"
@@ -23,7 +26,8 @@ public:
   void Button1Click();
 
 private:
-  void ShowOutcome(logger::ReadoutOutcome outcome);
+  // unplugged: the device of the port when it went away before or during the read-out.
+  void ShowOutcome(logger::ReadoutOutcome outcome, const std::optional<std::string>& unplugged);
   // The close box of this window or of the main window during a read-out: asks whether to give it up.
   bool CloseBoxDuringReadout(platform::TForm& form);
 

@@ -72,6 +72,10 @@ public:
                                             std::chrono::milliseconds timeout) = 0;
   virtual void DiscardInput(SerialHandle handle) = 0;
   virtual void Close(SerialHandle handle) = 0;
+  // Whether the device behind an open handle is still there, looked at without reading or writing:
+  // false once it hung up or failed (an adapter unplugged), or when path, the name it was opened by,
+  // now leads to another device or to none.
+  [[nodiscard]] virtual bool DevicePresent(SerialHandle handle, const std::string& path) = 0;
 };
 
 // The serial calls of the system the program was built for; roots tell where to look for the

@@ -39,6 +39,10 @@ ButtonSet DefaultButton(ButtonSet buttons) {
   return 0;
 }
 
+ButtonSet DefaultButton(const BoxRequest& request) {
+  return request.Default != 0 ? request.Default : DefaultButton(request.Buttons);
+}
+
 ButtonSet EscapeButton(ButtonSet buttons) {
   for (ButtonSet candidate : {mbCancel, mbNo, mbOK}) {
     if ((buttons & candidate) != 0) return candidate;
@@ -83,7 +87,8 @@ ScopedPrompts::ScopedPrompts(UserPrompts& prompts) : previous_(InstalledPrompts(
 
 ScopedPrompts::~ScopedPrompts() { InstalledPrompts() = previous_; }
 
-int MessageDlg(std::string_view text, MsgDlgType kind, ButtonSet buttons, int /*helpContext*/) {
+int MessageDlg(std::string_view text, MsgDlgType kind, ButtonSet buttons, int /*helpContext*/,
+               ButtonSet defaultButton) {
   BoxRequest request;
   switch (kind) {
     case MsgDlgType::mtWarning: request.Kind = BoxKind::Warning; break;
@@ -93,6 +98,7 @@ int MessageDlg(std::string_view text, MsgDlgType kind, ButtonSet buttons, int /*
   request.Caption = CaptionOf(request.Kind);
   request.Text = std::string(text);
   request.Buttons = buttons;
+  request.Default = defaultButton;
   return Prompts().ShowBox(request);
 }
 

@@ -63,7 +63,11 @@ struct BoxRequest {
   std::string Caption;
   std::string Text;
   ButtonSet Buttons = mbOK;
+  ButtonSet Default = 0;  // the button Enter presses; 0 for the set's usual one (DefaultButton)
 };
+
+// The button Enter presses in that box.
+[[nodiscard]] ButtonSet DefaultButton(const BoxRequest& request);
 
 // The seam between the program and its user for everything modal.
 class UserPrompts {
@@ -94,7 +98,9 @@ private:
 };
 
 // The message dialog: the kind's caption and icon, the text, the buttons; helpContext is always 0.
-int MessageDlg(std::string_view text, MsgDlgType kind, ButtonSet buttons, int helpContext = 0);
+// defaultButton names another button for Enter than the set's usual one.
+int MessageDlg(std::string_view text, MsgDlgType kind, ButtonSet buttons, int helpContext = 0,
+               ButtonSet defaultButton = 0);
 // The plain message box: the application title, no icon, one OK.
 void ShowMessage(std::string_view text);
 // The system's default sound.

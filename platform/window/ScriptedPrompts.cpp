@@ -13,7 +13,7 @@ int ScriptedPrompts::ShowBox(const BoxRequest& request) {
     boxAnswers_.pop_front();
     return result;
   }
-  const ButtonSet preferred = DefaultButton(request.Buttons);
+  const ButtonSet preferred = DefaultButton(request);
   return ResultOf(preferred != 0 ? preferred : EscapeButton(request.Buttons));
 }
 

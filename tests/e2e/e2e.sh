@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real program on a private X server with a window manager, driven by xdotool against logger-sim:
 # a read-out with a logger fault, a settings upload (after one refused entry), a read-out of the
-# uploaded campaign and its save over an existing file; then, on a paced logger, a read-out given up
-# with the close box and a full read-out and save right after it. Compares the frame logger-sim received and the
-# saved file's bytes, and leaves a screenshot of every window and every kind of box.
+# uploaded campaign and its save over an existing file; an adapter pulled out in the middle of a
+# read-out and plugged back; then, on a paced logger, a read-out given up with the close box and a full
+# read-out and save right after it. Compares the frame logger-sim received, the saved file's bytes
+# and the read-out journal, and leaves a screenshot of every window and every kind of box.
 #   e2e.sh TERRAMIGRAPH LOGGER-SIM SCREENSHOT-DIR
 set -euo pipefail
 
@@ -71,6 +72,17 @@ keys() {
   sleep 0.2
 }
 
+# The next port in the port box, then a read-out on it; sets readout to its window once the paced
+# logger's block is well under way.
+readout_on_next_port() {
+  keys "$main"
+  click "$main" 270 164
+  keys "$main" Down
+  click "$main" 312 264
+  readout=$(window 'DAT$')
+  sleep 1.5
+}
+
 shot() {
   sleep 0.3
   import -frame -window "$1" "$shots/$2.png" || fail "no screenshot of $2"
@@ -95,11 +107,16 @@ done
 pids+=($!)
 wait_for_line "$tmp/sim.out" 100 || fail "logger-sim did not start"
 export TERRGR_COM1=$(head -n 1 "$tmp/sim.out")
-# A paced logger on "COM 2", for the read-out that is given up part-way.
+# "COM 2" leads to whichever logger-sim links this path to its terminal: the adapter that is pulled out.
+export TERRGR_COM2=$tmp/com2
+# A paced logger on "COM 3", for the read-out that is given up part-way.
 "$simulator" --pace 8.33 --sensors 1 --coarse --samples 600 >"$tmp/paced.out" 2>"$tmp/paced.err" &
 pids+=($!)
 wait_for_line "$tmp/paced.out" 100 || fail "the paced logger-sim did not start"
-export TERRGR_COM2=$(head -n 1 "$tmp/paced.out")
+export TERRGR_COM3=$(head -n 1 "$tmp/paced.out")
+# The read-outs are kept in a journal of this run's own.
+export XDG_DATA_HOME=$tmp/data
+journal=$XDG_DATA_HOME/terramigraph/cteni
 
 rm -rf "$shots"
 mkdir -p "$shots" "$tmp/work/saves"
@@ -185,14 +202,31 @@ shot "$save" save
 cp "$tmp/work/saves/mereni.txt" "$shots/saved-file.txt"
 cmp "$tmp/work/saves/mereni.txt" "$here/expected-save.txt" || fail "the saved file differs from expected-save.txt"
 
-# The paced logger on "COM 2": the read-out window's close box mid-block asks, Yes closes the window
-# within a second; the next read-out waits out the rest of the block, completes and is saved.
+# The adapter on "COM 2" pulled out in the middle of a read-out: the error box names it and no
+# countdown stays. Plugged back, the next read-out completes with the port box untouched.
+"$simulator" --pace 8.33 --sensors 1 --coarse --samples 600 --link "$tmp/com2" >"$tmp/unplug.out" 2>"$tmp/unplug.err" &
+unplugged_pid=$!
+pids+=($unplugged_pid)
+wait_for_line "$tmp/unplug.out" 100 || fail "the logger-sim on COM 2 did not start"
+readout_on_next_port
+kill -KILL "$unplugged_pid"
+box=$(window '^Error$')
+shot "$box" box-unplugged
+keys "$box" Return
+wait_gone '^Error$'
+shot "$readout" readout-unplugged
+"$simulator" --sensors 1 --samples 30 --link "$tmp/com2" >"$tmp/replug.out" 2>"$tmp/replug.err" &
+pids+=($!)
+wait_for_line "$tmp/replug.out" 100 || fail "the logger-sim plugged back on COM 2 did not start"
 keys "$main"
-click "$main" 270 164
-keys "$main" Down
 click "$main" 312 264
-readout=$(window 'DAT$')
-sleep 1.5
+sleep 2
+xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1 && fail "the read-out after the adapter came back failed"
+shot "$readout" readout-replugged
+
+# The paced logger on "COM 3": the read-out window's close box mid-block asks, Yes closes the window
+# within a second; the next read-out waits out the rest of the block, completes and is saved.
+readout_on_next_port
 shot "$readout" readout-running
 # The close button at the right end of openbox's title bar, just above the window's top right corner.
 geometry=$(xwininfo -id "$readout")
@@ -202,7 +236,7 @@ width=$(sed -n 's/.*Width: *//p' <<<"$geometry")
 xdotool mousemove --sync $((left + width - 12)) $((top - 10)) click 1
 box=$(window '^Warning$')
 shot "$box" box-question
-keys "$box" Return
+keys "$box" alt+y  # Enter would answer No
 answered=$(date +%s%N)
 for ((i = 0; i < 100; i++)); do
   xdotool search --onlyvisible --name 'DAT$' >/dev/null 2>&1 || break
@@ -226,6 +260,13 @@ wait_gone "$file_dialog"
 shot "$save" save-paced
 rows=$(tr -cd '\r' <"$tmp/work/saves/paced.txt" | wc -c)
 [ "$rows" -eq 601 ] || fail "the save after the given-up read-out holds $rows lines, not 601"
+
+# Four read-outs completed: the faulty logger's, the uploaded campaign's (the file saved over
+# mereni.txt), the one after the replug and the paced one after the given-up one.
+entries=$(find "$journal" -type f | wc -l)
+[ "$entries" -eq 4 ] || fail "the journal holds $entries entries, not 4"
+second=$(find "$journal" -type f | sort | sed -n 2p)
+cmp "$second" "$tmp/work/saves/mereni.txt" || fail "the journal's entry differs from the saved file"
 
 # Closing the main window ends the program.
 keys "$main" alt+F4

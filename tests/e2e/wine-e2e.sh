@@ -91,12 +91,12 @@ choose_port() {
 }
 
 # Waits for a box of the given title (failing with the given text when none shows), leaves its
-# screenshot under the given name if one is given and answers the box with Return.
+# screenshot under the given name if one is given and answers the box with the given key (Return).
 answer_box() {
-  local title=$1 missing=$2 name=${3:-} box
+  local title=$1 missing=$2 name=${3:-} key=${4:-Return} box
   box=$(window "$title") || fail "$missing"
   [ -z "$name" ] || shot "$box" "$name"
-  keys "$box" Return
+  keys "$box" "$key"
   wait_gone "$title"
 }
 
@@ -263,7 +263,8 @@ readout=$(window "$readout_name") || fail "no read-out window on the paced logge
 sleep 1.5
 shot "$readout" readout-running
 close_box "$readout"
-answer_box '^Warning$' "no question on the close box during a read-out" box-question-cancel
+# Return would answer No: the letter of Yes.
+answer_box '^Warning$' "no question on the close box during a read-out" box-question-cancel y
 wait_gone "$readout_name"
 
 step "the save window activated after the given-up read-out"

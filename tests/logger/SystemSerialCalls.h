@@ -37,6 +37,9 @@ public:
   }
   void DiscardInput(platform::SerialHandle h) override { system_->DiscardInput(h); }
   void Close(platform::SerialHandle h) override { system_->Close(h); }
+  bool DevicePresent(platform::SerialHandle h, const std::string& path) override {
+    return system_->DevicePresent(h, path);
+  }
 
 private:
   std::unique_ptr<platform::SerialApi> system_ = platform::MakeSystemSerialApi();

@@ -83,9 +83,11 @@ TEST_F(DialogsTest, MessageDialogShowsButtonsInFixedOrderWithDefaultAndEscapeBut
     std::vector<std::string> Captions;
     std::string Default;
     int EscapeResult;
+    ButtonSet Preferred = 0;  // the box's own default, if any
   };
   const Case cases[] = {
       {mbYes | mbNo, {"&Yes", "&No"}, "&Yes", mrNo},
+      {mbYes | mbNo, {"&Yes", "&No"}, "&No", mrNo, mbNo},
       {mbOK | mbCancel, {"OK", "Cancel"}, "OK", mrCancel},
       {mbAbort | mbCancel | mbOK | mbNo | mbYes, {"&Yes", "&No", "OK", "Cancel", "&Abort"}, "OK", mrCancel},
       {mbOK, {"OK"}, "OK", mrOk},
@@ -94,7 +96,7 @@ TEST_F(DialogsTest, MessageDialogShowsButtonsInFixedOrderWithDefaultAndEscapeBut
   };
   for (const Case& c : cases) {
     ShownDialog shown;
-    const int result = ShowRealBox({BoxKind::Error, "Error", "Text", c.Buttons}, shown, PressEscape);
+    const int result = ShowRealBox({BoxKind::Error, "Error", "Text", c.Buttons, c.Preferred}, shown, PressEscape);
     EXPECT_EQ(shown.Buttons, c.Captions);
     EXPECT_EQ(shown.DefaultButton, c.Default);
     EXPECT_EQ(result, c.EscapeResult);

@@ -1,12 +1,15 @@
 #pragma once
-// The whole program as its entry builds it, in a temporary current directory, with a scripted user
-// and, on demand, a simulated logger behind "COM 1".
+// The whole program as its entry builds it, in a temporary current directory that also holds the
+// user's data folder (and so the read-out journal), with a scripted user and, on demand, a simulated
+// logger behind "COM 1".
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -27,6 +30,8 @@ protected:
     char pattern[] = "/tmp/terrgr-ui-XXXXXX";
     workDirectory_ = mkdtemp(pattern);
     std::filesystem::current_path(workDirectory_);
+    if (const char* home = std::getenv("XDG_DATA_HOME")) previousDataHome_ = home;
+    setenv("XDG_DATA_HOME", (workDirectory_ + "/data-home").c_str(), 1);
     ui::Readout = {};
     application_.emplace();
     ui::StartUp(*application_);
@@ -37,6 +42,11 @@ protected:
     application_.reset();
     logger_.reset();
     setenv("TERRGR_COM1", "/nonexistent/terrgr-com1", 1);
+    if (previousDataHome_) {
+      setenv("XDG_DATA_HOME", previousDataHome_->c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+    }
     std::filesystem::current_path(previousDirectory_);
     std::filesystem::remove_all(workDirectory_);
   }
@@ -47,6 +57,19 @@ protected:
     setenv("TERRGR_COM1", logger_->SlavePath().c_str(), 1);
     logger_->Start();
     return *logger_;
+  }
+
+  // The logger's adapter pulled out: the simulator ends and its pseudo-terminal hangs up.
+  void UnplugLogger() { logger_.reset(); }
+
+  // The read-out journal's entries, sorted by name.
+  [[nodiscard]] std::vector<std::filesystem::path> JournalEntries() const {
+    std::vector<std::filesystem::path> entries;
+    const std::filesystem::path folder = workDirectory_ + "/data-home/terramigraph/cteni";
+    if (!std::filesystem::exists(folder)) return entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) entries.push_back(entry.path());
+    std::sort(entries.begin(), entries.end());
+    return entries;
   }
 
   // The message loop shows the main window first.
@@ -72,6 +95,7 @@ protected:
 
 private:
   std::filesystem::path previousDirectory_;
+  std::optional<std::string> previousDataHome_;
   std::unique_ptr<sim::Simulator> logger_;
   std::optional<platform::Application> application_;
 };

@@ -1,6 +1,10 @@
 // The read-out road from the main window's button to the battery figure and the save button, and
 // every way a read-out can end.
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,7 +84,7 @@ TEST_F(ProgramTest, EveryReadoutFailureEndsInOneBoxAfterABeepWithTheBatteryAndSa
     BoxKind Kind;
     std::string Caption;
     std::string_view Text;
-    std::string Countdown;  // what Label2 is left with
+    std::string Countdown;  // what Label2 shows under the box; nothing once the box is answered
     int Bar;                // and ProgressBar1
   };
   sim::Faults wrongReply;
@@ -106,7 +110,10 @@ TEST_F(ProgramTest, EveryReadoutFailureEndsInOneBoxAfterABeepWithTheBatteryAndSa
     StartLogger(c.Campaign, c.Faults);
     if (ui::Link->PortOpen()) ui::Link->CloseLoggerPort();
     ui::SDIAppForm->Show();
+    std::string countdownUnderBox;
+    user.DuringBox = [&](const platform::BoxRequest&) { countdownUnderBox = ui::Form2->Label2.Caption(); };
     Widget(ui::SDIAppForm->Button2).click();
+    user.DuringBox = {};
     const std::vector<PromptEvent>& events = user.Events();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].What, PromptEvent::Type::Beep);
@@ -114,7 +121,8 @@ TEST_F(ProgramTest, EveryReadoutFailureEndsInOneBoxAfterABeepWithTheBatteryAndSa
     EXPECT_EQ(events[1].Box.Caption, c.Caption);
     EXPECT_EQ(events[1].Box.Text, c.Text);
     EXPECT_EQ(events[1].Box.Buttons, platform::mbOK);
-    EXPECT_EQ(ui::Form2->Label2.Caption(), c.Countdown);
+    EXPECT_EQ(countdownUnderBox, c.Countdown);
+    EXPECT_EQ(ui::Form2->Label2.Caption(), "");
     EXPECT_EQ(ui::Form2->ProgressBar1.Position(), c.Bar);
     EXPECT_FALSE(Widget(ui::Form2->Label3).isVisible());
     EXPECT_FALSE(Widget(ui::Form2->ProgressBar2).isVisible());
@@ -255,6 +263,7 @@ TEST_F(ProgramTest, TheCloseBoxDuringAReadoutAsksAndYesGivesItUpWhileNoLetsItEnd
     EXPECT_EQ(user.Boxes()[0].Kind, BoxKind::Warning);
     EXPECT_EQ(user.Boxes()[0].Text, notices::CancelReadoutQuestion);
     EXPECT_EQ(user.Boxes()[0].Buttons, platform::mbYes | platform::mbNo);
+    EXPECT_EQ(platform::DefaultButton(user.Boxes()[0]), platform::mbNo);
     EXPECT_GE(countdownWhenAsked, 20);
     EXPECT_EQ(ui::Form2->Visible(), c.WindowStays);
     EXPECT_EQ(ui::Readout.LastReadoutCompleted, c.WindowStays);
@@ -281,6 +290,57 @@ TEST_F(ProgramTest, TheCloseBoxDuringAReadoutAsksAndYesGivesItUpWhileNoLetsItEnd
     EXPECT_EQ(ui::Readout.BytesReceived, 600);
     Widget(*ui::Form2).close();
   }
+}
+
+// An adapter pulled out and plugged back (under another device name) between read-outs and in the
+// middle of one: the port is opened again without the port box, a failure names the adapter and
+// leaves no countdown, and the journal holds the completed read-outs only.
+TEST_F(ProgramTest, AnAdapterPluggedBackIsFoundAgainByTheNextReadoutAndOnlyCompletedReadoutsAreKept) {
+  using namespace std::chrono_literals;
+  StartLogger(SmallCampaign(20));
+  ShowMainWindow();
+  Widget(ui::SDIAppForm->Button2).click();
+  ASSERT_TRUE(Widget(ui::Form2->Button1).isVisible());
+
+  UnplugLogger();
+  sim::Simulator& back = StartLogger(SmallCampaign(600));
+  back.SetPace(3ms);
+  const std::string device = back.SlavePath();
+  QTimer unplugMidBlock;
+  QObject::connect(&unplugMidBlock, &QTimer::timeout, &Widget(*ui::Form2), [&] {
+    // Well inside this read-out's block (the bar still shows the last one's until it starts).
+    if (ui::Form2->ProgressBar1.Max() != 1200 || ui::Form2->ProgressBar1.Position() < 20) return;
+    unplugMidBlock.stop();
+    UnplugLogger();
+  });
+  unplugMidBlock.start(5);
+  ShowMainWindow();
+  Widget(ui::SDIAppForm->Button2).click();
+  unplugMidBlock.stop();
+  ASSERT_EQ(user.Boxes().size(), 1u);
+  EXPECT_EQ(user.Boxes()[0].Kind, BoxKind::Error);
+  EXPECT_EQ(user.Boxes()[0].Text, std::string(notices::ReadoutLinkFailed) + "\n" + notices::UnpluggedText(device));
+  EXPECT_EQ(ui::Form2->Label2.Caption(), "");
+  EXPECT_FALSE(Widget(ui::Form2->Button1).isVisible());
+  EXPECT_FALSE(ui::Link->PortOpen());
+
+  StartLogger(SmallCampaign(30));
+  user.ClearEvents();
+  ShowMainWindow();
+  Widget(ui::SDIAppForm->Button2).click();
+  EXPECT_TRUE(user.Events().empty());
+  EXPECT_TRUE(Widget(ui::Form2->Button1).isVisible());
+  EXPECT_EQ(ui::Form2->ProgressBar1.Position(), 60);
+
+  const std::vector<std::filesystem::path> journal = JournalEntries();
+  ASSERT_EQ(journal.size(), 2u);
+  for (const std::filesystem::path& entry : journal) {
+    EXPECT_TRUE(entry.filename().string().find("_zacatek-2001-01-01_1640") != std::string::npos) << entry;
+  }
+  // The later entry is the last read-out: 30 samples of one sensor, a line each after the header.
+  std::ifstream last(journal.back(), std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(last), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 1 + 30);
 }
 
 TEST_F(ProgramTest, AClickOnTheMainWindowDuringAReadoutTakesEffectOnlyAfterIt) {

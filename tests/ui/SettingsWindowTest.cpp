@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include "logger/Notices.h"
 #include "logger/SettingsEntries.h"
@@ -256,6 +257,58 @@ TEST_F(SettingsWindowTest, EveryOtherUploadOutcomeIsReportedAfterABeepAndTheWind
     // Only the request went out.
     EXPECT_EQ(logger.ReceivedBytes(), std::vector<std::uint8_t>{logger::SetupRequest});
   }
+}
+
+// A logger still sending the rest of a given-up read-out: the settings window says how long the wait
+// may take, and its close box asks whether to give the upload up (Enter: No); Yes closes the window
+// with nothing sent.
+TEST_F(SettingsWindowTest, TheWaitBeforeAnUploadIsShownAndItsCloseBoxMayGiveTheUploadUp) {
+  using namespace std::chrono_literals;
+  sim::Campaign campaign;
+  campaign.Mode = logger::ModeBits::Sensor1 | logger::ModeBits::Coarse;
+  campaign.Samples = 600;
+  sim::Simulator& logger = StartLogger(campaign);
+  logger.SetPace(3ms);
+  ShowMainWindow();
+  user.AnswerBox(platform::mrYes);
+  QTimer giveUpReadout;
+  QObject::connect(&giveUpReadout, &QTimer::timeout, &Widget(*ui::Form2), [&giveUpReadout] {
+    if (ui::Form2->ProgressBar1.Position() < 20) return;
+    giveUpReadout.stop();
+    Widget(*ui::Form2).close();
+  });
+  giveUpReadout.start(5);
+  Widget(ui::SDIAppForm->Button2).click();
+  giveUpReadout.stop();
+  ASSERT_FALSE(ui::Form2->Visible());
+
+  user.ClearEvents();
+  Widget(ui::SDIAppForm->Button1).click();
+  ASSERT_TRUE(form.Visible());
+  form.MonthCalendar1.SetDate(Today + 1);
+  std::string shownWhenAsked;
+  user.DuringBox = [&](const platform::BoxRequest&) { shownWhenAsked = form.Label5.Caption(); };
+  user.AnswerBox(platform::mrYes);
+  QTimer closeDuringWait;
+  QObject::connect(&closeDuringWait, &QTimer::timeout, &Widget(form), [this, &closeDuringWait] {
+    if (!Widget(form.Label5).isVisible()) return;
+    closeDuringWait.stop();
+    Widget(form).close();
+  });
+  closeDuringWait.start(5);
+  Widget(form.Button1).click();
+  closeDuringWait.stop();
+  user.DuringBox = {};
+
+  ASSERT_EQ(user.Boxes().size(), 1u);
+  EXPECT_EQ(user.Boxes()[0].Kind, BoxKind::Warning);
+  EXPECT_EQ(user.Boxes()[0].Text, notices::CancelUploadQuestion);
+  EXPECT_EQ(platform::DefaultButton(user.Boxes()[0]), platform::mbNo);
+  EXPECT_TRUE(shownWhenAsked.starts_with(notices::LoggerStillSending)) << shownWhenAsked;
+  EXPECT_TRUE(shownWhenAsked.ends_with(" s")) << shownWhenAsked;
+  EXPECT_FALSE(form.Visible());
+  EXPECT_FALSE(Widget(form.Label5).isVisible());
+  EXPECT_TRUE(logger.ReceivedFrames().empty());
 }
 
 }  // namespace

@@ -80,10 +80,11 @@ void CALLBACK LookAndAnswer(HWND, UINT, UINT_PTR timer, DWORD) {
   }
 }
 
-int ShowAndAnswer(BoxKind kind, std::string caption, ButtonSet buttons, Answer how) {
+int ShowAndAnswer(BoxKind kind, std::string caption, ButtonSet buttons, Answer how, ButtonSet preferred = 0) {
   answer = how;
   SetTimer(nullptr, 0, 50, LookAndAnswer);
-  const int result = RunMessageDialog({kind, std::move(caption), "Soubor již existuje - přepsat?\nDruhý řádek.", buttons});
+  const int result =
+      RunMessageDialog({kind, std::move(caption), "Soubor již existuje - přepsat?\nDruhý řádek.", buttons, preferred});
   if (closeLater != 0) KillTimer(nullptr, closeLater);
   closeLater = 0;
   return result;
@@ -126,9 +127,11 @@ TEST(MessageDialogTest, ReturnEscAndTheCloseBoxGiveTheDesignedResults) {
     Answer How;
     int Result;
     const char* What;
+    ButtonSet Preferred = 0;
   };
   const Case cases[] = {
       {mbYes | mbNo, Answer::Return, mrYes, "Return presses the default Yes"},
+      {mbYes | mbNo, Answer::Return, mrNo, "Return presses No where the box makes it the default", mbNo},
       {mbOK | mbCancel, Answer::Return, mrOk, "Return presses the default OK"},
       {mbYes | mbNo, Answer::Escape, mrNo, "Esc is No without Cancel"},
       {mbOK | mbCancel, Answer::Escape, mrCancel, "Esc is Cancel"},
@@ -140,7 +143,7 @@ TEST(MessageDialogTest, ReturnEscAndTheCloseBoxGiveTheDesignedResults) {
       {mbYes | mbNo, Answer::LetterOfNo, mrNo, "the letter of &No presses No"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ShowAndAnswer(BoxKind::Warning, "Warning", c.Buttons, c.How), c.Result) << c.What;
+    EXPECT_EQ(ShowAndAnswer(BoxKind::Warning, "Warning", c.Buttons, c.How, c.Preferred), c.Result) << c.What;
   }
 }
 

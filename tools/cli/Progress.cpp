@@ -31,7 +31,7 @@ std::string ProgressLine(std::uint32_t received, std::uint32_t blockSize, int re
 }
 
 std::string WaitingLine(int secondsLeft) {
-  return std::string(logger::notices::LoggerStillSending) + "zbývá nejvýše " + std::to_string(secondsLeft) + " s";
+  return logger::notices::StillSendingText(secondsLeft);
 }
 
 void ProgressBar::Waiting(int secondsLeft) {

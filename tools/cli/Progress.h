@@ -10,7 +10,7 @@ namespace cli {
 
 // One line of progress, e.g. "[#####...............]   4096/16384 B  25 %  Zbývá sekund   360".
 [[nodiscard]] std::string ProgressLine(std::uint32_t received, std::uint32_t blockSize, int remainingSeconds);
-// The line while a logger still sending is waited out, e.g. "Logger dokončuje přenos… zbývá nejvýše 480 s".
+// The line while a logger still sending is waited out, e.g. "Logger dokončuje přenos, zbývá nejvýše 480 s".
 [[nodiscard]] std::string WaitingLine(int secondsLeft);
 
 class ProgressBar {

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -220,6 +221,20 @@ public:
     if (fd < 0) return;
     ioctl(fd, TIOCNXCL);
     close(fd);
+  }
+
+  bool DevicePresent(SerialHandle handle, const std::string& path) override {
+    const int fd = Descriptor(handle);
+    if (fd < 0) return false;
+    pollfd p{fd, 0, 0};
+    while (poll(&p, 1, 0) < 0) {
+      if (errno != EINTR) return false;
+    }
+    if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return false;
+    // A device plugged back gets a new device node, perhaps under the old name.
+    struct stat opened {};
+    struct stat named {};
+    return fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 && opened.st_rdev == named.st_rdev;
   }
 
 private:

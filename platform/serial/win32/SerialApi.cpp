@@ -125,6 +125,13 @@ public:
     inForce_.reset();
   }
 
+  // The port's status query fails once its device has been removed.
+  bool DevicePresent(SerialHandle handle, const std::string&) override {
+    DWORD errors = 0;
+    COMSTAT status{};
+    return ClearCommError(ToHandle(handle), &errors, &status) != 0;
+  }
+
 private:
   bool EnsureReadTimeouts(HANDLE h, std::chrono::milliseconds wait) {
     const COMMTIMEOUTS wanted = ReadWithin(wait);

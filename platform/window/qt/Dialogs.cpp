@@ -71,7 +71,7 @@ public:
 
     auto* row = new QHBoxLayout;
     row->addStretch();
-    const ButtonSet defaultButton = DefaultButton(request.Buttons);
+    const ButtonSet defaultButton = DefaultButton(request);
     for (const BoxButton& button : ButtonsInOrder(request.Buttons)) {
       auto* push = new QPushButton(FromUtf8(button.Caption));
       push->setAutoDefault(false);

@@ -160,7 +160,7 @@ int RunMessageDialog(const BoxRequest& request) {
   BoxState state;
   state.EscapeResult = ResultOf(EscapeButton(request.Buttons));
   const std::vector<BoxButton> buttons = ButtonsInOrder(request.Buttons);
-  const ButtonSet defaultButton = DefaultButton(request.Buttons);
+  const ButtonSet defaultButton = DefaultButton(request);
 
   const std::wstring text = WideText(request.Text);
   const SIZE textSize = TextSize(text);
