@@ -229,12 +229,28 @@ export LC_ALL=C.UTF-8
 run_cli help --help
 expect "--help" 0 help holds "$work/help.stdout" "readout"
 
+# Both command lines keep their read-outs in journals of this run's own: the Linux one under a
+# folder of $work, the Windows one in the private prefix's %LOCALAPPDATA% (Wine sets it from its
+# profile of the prefix, whatever the environment says).
+journal_of_prefix() { echo "$WINEPREFIX"/drive_c/users/*/AppData/Local/terramigraph/cteni; }
+# The battery line as the Linux program prints it, then the file's name and the journal's entry.
+same_result() {
+  local lines entry
+  mapfile -t lines < <(tr -d '\r' <"$1")
+  entry=$(ls "$(journal_of_prefix)")
+  [ "${lines[0]}" = "$(head -n 1 "$2")" ] && [ "${lines[1]}" = "Soubor: měření.txt" ] &&
+    [[ "${lines[2]}" == "Deník čtení: C:\\users\\"*"\\AppData\\Local\\terramigraph\\cteni\\$entry" ]]
+}
+
 start_sim
-"$linux_cli" readout --device "$com1_link" --out "$work/linux.txt" >"$work/linux.stdout" 2>/dev/null
+XDG_DATA_HOME=$work/linux-data "$linux_cli" readout --device "$com1_link" --out "$work/linux.txt" >"$work/linux.stdout" 2>/dev/null
 run_cli readout readout --port "COM 1" --out "měření.txt"
 expect "readout over COM 1 writes the Linux program's bytes under a Czech name" 0 readout \
   same_bytes "$out/měření.txt" "$work/linux.txt"
-expect "readout prints the Linux program's result lines" 0 readout same_text "$work/readout.stdout" "$work/linux.stdout"
+expect "readout keeps the read-out in the journal under %LOCALAPPDATA%" 0 readout \
+  same_bytes "$(journal_of_prefix)/$(ls "$(journal_of_prefix)" | head -n 1)" "$work/linux.txt"
+expect "readout prints the Linux program's battery line, the file and the journal's entry" 0 readout \
+  same_result "$work/readout.stdout" "$work/linux.stdout"
 run_cli refused readout --port "COM 1" --out "měření.txt"
 expect "readout refuses an existing file without --force" 9 refused holds "$work/refused.stderr" "SOUBOR JIŽ EXISTUJE"
 printf 'old' >"$out/old.txt"

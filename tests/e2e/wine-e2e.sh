@@ -8,7 +8,8 @@
 #   and its save over an existing file (the plain box, the file dialog, the overwrite question), the
 #   file's bytes compared; on a paced logger, a read-out given up with the close box (the cancel
 #   question), the save window then activated (the plain box about the incomplete read-out) and a full
-#   read-out and save right after it; the main window closed with the save window open. A screenshot
+#   read-out and save right after it (the logger unplugged and plugged back before them, the port box
+#   untouched); the main window closed with the save window open. A screenshot
 #   of every window and every kind of box is left in SCREENSHOT_DIR, and one of the whole screen when
 #   a step fails.
 #
@@ -251,13 +252,11 @@ cmp "$run/saves/mereni.txt" tests/e2e/expected-save.txt || fail "the saved file 
 
 # --- A paced read-out given up with the read-out window's close box. --------------------------------
 step "a read-out given up with the close box"
+# The logger unplugged and plugged back: the port still open on the stopped simulator's terminal is
+# found gone and opened afresh by the read-out, with the port box untouched.
 stop_sim
 start_sim --pace 8.33 --sensors 1 --coarse --samples 600
-# The link still leads to the stopped simulator's terminal: COM 2 closes it, COM 1 is opened afresh
-# by the read-out.
-choose_port Down
-answer_box '^Error$' "no Abort box for COM 2"
-choose_port Up Return
+keys "$main"
 click "$main" "${main_button_readout[@]}"
 readout=$(window "$readout_name") || fail "no read-out window on the paced logger"
 sleep 1.5
