@@ -526,6 +526,19 @@ TEST_F(ReadoutCommand, InAStickyFolderAnotherUsersLinkOrFileIsRefusedBeforeTheLo
   EXPECT_EQ(clitest::ReadBytes(othersFile), kOldContent);
 }
 
+TEST_F(ReadoutCommand, ATargetBehindALoopOfLinksIsRefusedBeforeTheLoggerIsAskedAndNamedAsALoop) {
+  ASSERT_EQ(::symlink("loop-b.txt", folder_.File("loop-a.txt").c_str()), 0);
+  ASSERT_EQ(::symlink("loop-a.txt", folder_.File("loop-b.txt").c_str()), 0);
+  out_ = folder_.File("loop-a.txt");
+  Serve(FineExample());
+  const auto run = Readout({"--force"});
+  EXPECT_EQ(run.Status, 10) << run.Err;
+  const std::string first = platform::IoError::FromErrno(ELOOP).what();
+  EXPECT_EQ(clitest::FirstLine(run.Err), first);
+  EXPECT_EQ(LineAfter(run.Err, first), "Soubor " + out_ + " nebyl zapsán: odkazy na cestě vedou ve smyčce.") << run.Err;
+  EXPECT_TRUE(simulator_->ReceivedBytes().empty());
+}
+
 TEST_F(ReadoutCommand, OnAFullDiskTheOldFileSurvivesWholeAndNoTemporaryFileStays) {
   TERRGR_IN_PRIVATE_MOUNT_NAMESPACE();
   const std::string disk = folder_.File("disk");
