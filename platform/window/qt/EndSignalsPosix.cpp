@@ -36,7 +36,9 @@ void OnEndRequest(std::function<void()> action) {
   struct sigaction end {};
   end.sa_handler = OnEndSignal;
   sigemptyset(&end.sa_mask);
-  end.sa_flags = SA_RESTART;
+  // No SA_RESTART: a call that waits on something outside the program (a file, a device) ends with
+  // EINTR at the signal, so that the request reaches the message loop instead of waiting behind it.
+  end.sa_flags = 0;
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &end, nullptr);
 }
 
