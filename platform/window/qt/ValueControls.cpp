@@ -30,8 +30,8 @@ std::string DateText(int day) {
   return std::to_string(date.Day) + "." + std::to_string(date.Month) + "." + std::to_string(date.Year);
 }
 
-// Draws a cell's text whole, 2 pixels from its left edge, as the old grid did: a date in a column of
-// 70 pixels must not be cut to an ellipsis.
+// Draws a cell's text whole, 2 pixels from its left edge: a date in a column of 70 pixels must not
+// be cut to an ellipsis.
 class CellPainter : public QStyledItemDelegate {
 public:
   using QStyledItemDelegate::QStyledItemDelegate;
