@@ -26,13 +26,24 @@ wait_line() {
 }
 
 x_start() {
-  local work=$1 track=$2 i
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  "$track" $!
-  exec 3>&-
-  wait_line "$work/display" 100 || { echo "Xvfb did not start" >&2; return 1; }
-  export DISPLAY=":$(head -n 1 "$work/display")"
+  local work=$1 track=$2 i attempt server
+  # A display number another X server takes at the same moment ends this one: it starts again.
+  for attempt in 1 2 3; do
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >>"$work/xvfb.log" 2>&1 &
+    server=$!
+    "$track" "$server"
+    exec 3>&-
+    wait_line "$work/display" 100 || { echo "Xvfb did not start" >&2; return 1; }
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    for ((i = 0; i < 50; i++)); do
+      xprop -root >/dev/null 2>&1 && break
+      kill -0 "$server" 2>/dev/null || break
+      sleep 0.1
+    done
+    xprop -root >/dev/null 2>&1 && break
+    [ "$attempt" -lt 3 ] || { echo "Xvfb did not answer on $DISPLAY" >&2; return 1; }
+  done
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   "$track" $!
   for ((i = 0; i < 100; i++)); do
