@@ -8,8 +8,11 @@
 # The ports are mapped before anything that may open one runs: a fresh prefix maps COM1 to
 # /dev/ttyS0, which on these machines is the system console. COM1 is pointed at a fixed link in a
 # private folder that each simulator re-links to its own pseudo-terminal; COM2 to COM4 are switched
-# off. Wine's own background processes keep the output handles of the first program started in the
-# prefix, so every output goes to a file, never into a pipe.
+# off. Later the same link is COM7 alone (a laptop's adapter, which "COM 1" reaches) and COM1 and COM7
+# together (a built-in port beside it). The whole run is in a private mount namespace in which the
+# machine's serial devices are plain files (Wine numbers them above the mapped ports). Wine's own
+# background processes keep the output handles of the first program started in the prefix, so every
+# output goes to a file, never into a pipe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=wine-session.sh
@@ -70,25 +73,36 @@ if ! session_serial_devices_covered; then
   exit 1
 fi
 mkdir -p "$WINEPREFIX"
-wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /d "$com1_link" /f >"$work/setup.log" 2>&1
-for n in 2 3 4; do
-  wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /d "" /f >>"$work/setup.log" 2>&1
-done
-wineserver -w
-# The server re-reads the mapping when it starts again; keep it up for the rest of the run.
-wineserver -p >>"$work/setup.log" 2>&1
-wine cmd /c exit >>"$work/setup.log" 2>&1
-mapped=$(readlink "$WINEPREFIX/dosdevices/com1" || true)
-if [ "$mapped" != "$com1_link" ]; then
-  echo "wine-test: COM1 of the test prefix leads to '$mapped', not to $com1_link; nothing was run" >&2
-  exit 1
-fi
-for n in 2 3 4; do
-  if [ -e "$WINEPREFIX/dosdevices/com$n" ] || [ -L "$WINEPREFIX/dosdevices/com$n" ]; then
-    echo "wine-test: COM$n of the test prefix is still mapped; nothing was run" >&2
-    exit 1
-  fi
-done
+
+# Maps the prefix's ports, COMn=TARGET or COMn= (switched off), and checks each before anything runs.
+# Every number the test uses and the ones below it are given, so that Wine numbers the machine's own
+# serial devices above them.
+map_ports() {
+  local spec n target mapped
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  for spec in "$@"; do
+    wine reg add 'HKLM\Software\Wine\Ports' /v "${spec%%=*}" /d "${spec#*=}" /f >>"$work/setup.log" 2>&1
+  done
+  wineserver -w
+  # The server re-reads the mapping when it starts again; keep it up for the rest of the run.
+  wineserver -p >>"$work/setup.log" 2>&1
+  wine cmd /c exit >>"$work/setup.log" 2>&1
+  for spec in "$@"; do
+    n=${spec%%=*}
+    target=${spec#*=}
+    mapped=$(readlink "$WINEPREFIX/dosdevices/${n,,}" || true)
+    if [ -n "$target" ] && [ "$mapped" != "$target" ]; then
+      echo "wine-test: $n of the test prefix leads to '$mapped', not to $target; nothing was run" >&2
+      exit 1
+    fi
+    if [ -z "$target" ] && { [ -e "$WINEPREFIX/dosdevices/${n,,}" ] || [ -L "$WINEPREFIX/dosdevices/${n,,}" ]; }; then
+      echo "wine-test: $n of the test prefix is still mapped; nothing was run" >&2
+      exit 1
+    fi
+  done
+}
+map_ports "COM1=$com1_link" COM2= COM3= COM4=
 
 # The port mapping's variables would lead the Windows programs past the prefix's COM ports, where
 # ./test points them at missing paths; here each COM number is the prefix's own.
@@ -165,7 +179,9 @@ done
 
 # --- The window layer, on a display of its own with a window manager. --------------------------------
 # The forms' activations need a window manager; Wine draws the system's controls into Xvfb.
+# The program files' resources, and the command line in a console of the test's own (a window).
 if command -v xvfb-run >/dev/null && command -v openbox >/dev/null; then
+  for t in test_windows test_programs; do
   status=0
   xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     openbox >/dev/null 2>&1 &
@@ -174,8 +190,9 @@ if command -v xvfb-run >/dev/null && command -v openbox >/dev/null; then
     status=0
     wine "$1" >"$2" 2>&1 || status=$?
     kill "$wm" 2>/dev/null
-    exit "$status"' windows "$win/tests-bin/test_windows.exe" "$work/test_windows.log" || status=$?
-  check "test_windows.exe" "$work/test_windows.log"
+    exit "$status"' windows "$win/tests-bin/$t.exe" "$work/$t.log" || status=$?
+  check "$t.exe" "$work/$t.log"
+  done
 else
   echo "SKIP  test_windows.exe: no xvfb-run or openbox (scripts/install-deps.sh installs them)"
 fi
@@ -193,6 +210,19 @@ for entry in "${link_groups[@]}"; do
   check "test_com_link.exe $group" "$work/$group.log"
   stop_sim
 done
+
+# --- A laptop whose one adapter is COM7, and a PC with a built-in COM1 beside it. --------------------
+map_ports COM1= COM2= COM3= COM4= COM5= COM6= "COM7=$com1_link"
+start_sim
+run_win "$work/AdapterOnCom7.log" "$win/tests-bin/test_com_link.exe" --gtest_filter="AdapterOnCom7.*"
+check "test_com_link.exe AdapterOnCom7" "$work/AdapterOnCom7.log"
+stop_sim
+map_ports "COM1=$com1_link" COM2= COM3= COM4= COM5= COM6= "COM7=$com1_link"
+start_sim
+run_win "$work/BuiltIn.log" "$win/tests-bin/test_com_link.exe" --gtest_filter="BuiltInCom1AndAdapterOnCom7.*"
+check "test_com_link.exe BuiltInCom1AndAdapterOnCom7" "$work/BuiltIn.log"
+stop_sim
+map_ports "COM1=$com1_link" COM2= COM3= COM4= COM5= COM6= COM7=
 
 # --- The command line against the simulator through COM1, beside the Linux one. ----------------------
 cli=$PWD/$win/bin/terramigraph-cli.exe
@@ -280,14 +310,47 @@ run_cli afterstop readout --port "COM 1" --out "afterstop.txt"
 expect "the port is free again after Ctrl-C" 0 afterstop test -s "$out/afterstop.txt"
 stop_sim
 
+# Wine counts a port whose link leads nowhere as absent: the simulator keeps COM1 there.
+start_sim
 run_cli ports ports
 expect "ports lists COM 1 as the system's COM1 without opening a port" 0 ports \
-  holds "$work/ports.stdout" 'COM 1  \\.\COM1  (automaticky)'
+  holds "$work/ports.stdout" 'COM 1  COM1  (automaticky)'
+stop_sim
 
 run_cli noport readout --port "COM 2" --out "x.txt"
 expect "readout on a port the system does not have says so" 3 noport holds "$work/noport.stderr" "Seriový port se nepřipojil"
 run_cli badtext readout --port "COM1" --out "x.txt"
-expect "readout names the four port texts for any other" 3 badtext holds "$work/badtext.stderr" "„COM 1“ až „COM 4“"
+expect "a port text other than the four is a command-line error with the hint" 2 badtext \
+  holds "$work/badtext.stderr" "zadejte „COM 1“ až „COM 4“, nebo --device COM7"
+run_cli helpwin --help
+no_linux_words() { ! tr -d '\r' <"$1" | grep -qE '/dev/|XDG_CONFIG|dialout|SIGHUP|by-id'; }
+expect "--help speaks of Windows and names no Linux path" 0 helpwin no_linux_words "$work/helpwin.stdout"
+expect "--help names the port file under %APPDATA%" 0 helpwin holds "$work/helpwin.stdout" '%APPDATA%\terramigraph\ports.conf'
+
+# The adapter on COM7, nothing on COM1 to COM6: "COM 1" is COM7.
+map_ports COM1= COM2= COM3= COM4= COM5= COM6= "COM7=$com1_link"
+start_sim
+run_cli com7ports ports
+expect "ports names COM7 for COM 1 with the rule that gave it" 0 com7ports \
+  holds "$work/com7ports.stdout" 'COM 1  COM7  (automaticky, port systému bez vlastního čísla 1 až 4)'
+run_cli com7readout readout --port "COM 1" --out "adapter.txt"
+expect "readout over \"COM 1\" reaches the adapter on COM7 and writes the Linux program's bytes" 0 com7readout \
+  same_bytes "$out/adapter.txt" "$work/linux.txt"
+run_cli com7device readout --device com7 --out "by-device.txt"
+expect "readout --device com7 opens COM7" 0 com7device same_bytes "$out/by-device.txt" "$work/linux.txt"
+stop_sim
+
+# A built-in COM1 beside the adapter on COM7: "COM 1" is COM1, "COM 2" is COM7.
+map_ports "COM1=$com1_link" COM2= COM3= COM4= COM5= COM6= "COM7=$com1_link"
+start_sim
+run_cli bothports ports
+both_named() {
+  holds "$1" 'COM 1  COM1  (automaticky)' && holds "$1" 'COM 2  COM7  (automaticky, port systému bez vlastního čísla 1 až 4)'
+}
+expect "ports gives COM 1 the built-in COM1 and COM 2 the adapter on COM7" 0 bothports both_named "$work/bothports.stdout"
+run_cli com2readout readout --port "COM 2" --out "second.txt"
+expect "readout over \"COM 2\" reaches COM7" 0 com2readout same_bytes "$out/second.txt" "$work/linux.txt"
+stop_sim
 
 if [ "$failures" -gt 0 ]; then
   echo "Windows tests under Wine: $failures failed"
