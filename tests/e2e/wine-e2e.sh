@@ -56,11 +56,16 @@ window() {
   echo "${found%% *}"
 }
 
-# Waits until no visible window's title matches.
+# Waits until no visible window's title matches (the program's sizeless application window, a single
+# pixel under Wine, aside).
 wait_gone() {
-  local i
+  local i id shown
   for ((i = 0; i < 200; i++)); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    shown=
+    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+      [ "$(xwininfo -id "$id" 2>/dev/null | sed -n 's/.*Width: *//p')" -gt 1 ] 2>/dev/null && shown=1
+    done
+    [ -z "$shown" ] && return 0
     sleep 0.1
   done
   fail "the window '$1' stays open"

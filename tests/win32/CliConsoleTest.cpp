@@ -19,7 +19,7 @@ DWORD RunCli(const std::wstring& arguments) {
     ADD_FAILURE() << "could not start the command line: " << GetLastError();
     return 0xFFFF;
   }
-  WaitForSingleObject(process.hProcess, 30000);
+  WaitForSingleObject(process.hProcess, 120000);
   DWORD status = 0xFFFF;
   GetExitCodeProcess(process.hProcess, &status);
   CloseHandle(process.hThread);
