@@ -21,6 +21,7 @@ std::string WhereToPoint(const DeviceOrigin& origin) {
       return "připojte logger, nebo opravte řádek " + std::to_string(route.Mapping.FileLine) + " souboru " +
              route.PortFilePath;
     case platform::MappingSource::Automatic:
+    case platform::MappingSource::AutomaticOtherPort:
     case platform::MappingSource::Nothing:
       break;
   }
@@ -137,7 +138,7 @@ std::string ExplainPortFailure(const PortRoute& route, bool deviceObtained,
   } else {
     check = platform::CheckOpen(device, roots);
   }
-  return ReasonText(check, device, route);
+  return ReasonText(check, platform::DeviceLabel(device), route);
 }
 
 std::string ExplainDeviceFailure(const std::string& devicePath, bool deviceObtained,
@@ -148,7 +149,7 @@ std::string ExplainDeviceFailure(const std::string& devicePath, bool deviceObtai
   } else {
     check = platform::CheckOpen(devicePath, roots);
   }
-  return ReasonText(check, devicePath, std::nullopt);
+  return ReasonText(check, platform::DeviceLabel(devicePath), std::nullopt);
 }
 
 std::string SourceText(const PortRoute& route) {
@@ -159,6 +160,8 @@ std::string SourceText(const PortRoute& route) {
       return "soubor " + route.PortFilePath + ", řádek " + std::to_string(route.Mapping.FileLine);
     case platform::MappingSource::Automatic:
       return "automaticky";
+    case platform::MappingSource::AutomaticOtherPort:
+      return "automaticky, port systému bez vlastního čísla 1 až 4";
     case platform::MappingSource::Nothing:
       break;
   }
@@ -168,7 +171,7 @@ std::string SourceText(const PortRoute& route) {
 std::string RouteText(const PortRoute& route) {
   if (!route.Com) return Quoted(route.PortText) + " neoznačuje žádný port: zadejte „COM 1“ až „COM 4“";
   if (!route.Mapping.Device) return ComText(route) + ": žádné zařízení";
-  return ComText(route) + ": " + *route.Mapping.Device + " (" + SourceText(route) + ")";
+  return ComText(route) + ": " + platform::DeviceLabel(*route.Mapping.Device) + " (" + SourceText(route) + ")";
 }
 
 std::string UsbText(const platform::UsbFacts& usb) {

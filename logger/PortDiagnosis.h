@@ -44,7 +44,8 @@ using DeviceOrigin = std::optional<PortRoute>;
 
 // "proměnná TERRGR_COM1", "soubor …/ports.conf, řádek 3", "automaticky", "nepřiřazen".
 [[nodiscard]] std::string SourceText(const PortRoute& route);
-// "COM 1: /dev/ttyUSB0 (automaticky)": where the port box's text leads, for its tooltip.
+// "COM 1: /dev/ttyUSB0 (automaticky)", on Windows "COM 1: COM7 - USB Serial Port (…)": where the
+// port box's text leads, for its tooltip.
 [[nodiscard]] std::string RouteText(const PortRoute& route);
 // "FTDI FT232R USB UART, sériové číslo A123 (USB 0403:6001)".
 [[nodiscard]] std::string UsbText(const platform::UsbFacts& usb);

@@ -19,6 +19,7 @@
 #                                         (status 1 when it is not within 5 s); sets sim_pid
 #   session_stop_sim                      stops that simulator and removes its link
 #   session_start_program FOLDER          terramigraph.exe started in FOLDER; sets program_pid
+#   session_map_ports COMn=TARGET|COMn=... the prefix's ports mapped anew (empty: switched off) and checked
 # The X helpers of tests/e2e/x-helpers.sh (window, click, keys, shot...) work on the session's display.
 #
 # COM1 of the prefix leads to the fixed link COM1_LINK, which each simulator re-links to its own
@@ -155,6 +156,40 @@ session_fail() {
   exit 1
 }
 
+# Maps the prefix's ports, each COMn=TARGET or COMn= (switched off), restarts Wine's server so that it
+# reads them, and checks every one before anything of ours runs. Give every number a test uses and the
+# ones below it, so that Wine numbers the machine's own serial devices above them.
+session_map_ports() {
+  local setup=$session_work/setup.log spec n target mapped i
+  session_step="mapping the ports of the prefix"
+  wineserver -k 2>/dev/null || true
+  timeout 60 wineserver -w 2>/dev/null || true
+  for spec in "$@"; do
+    timeout 60 wine reg add 'HKLM\Software\Wine\Ports' /v "${spec%%=*}" /d "${spec#*=}" /f >>"$setup" 2>&1 ||
+      session_fail "wine reg add ${spec%%=*}"
+  done
+  timeout 60 wineserver -w || session_fail "Wine's server did not end after the set-up"
+  # The server reads the mapping when it starts again; kept up, later starts time the program only.
+  wineserver -p >>"$session_work/wineserver.out" 2>&1
+  timeout 60 wine cmd /c exit >>"$setup" 2>&1 || session_fail "wine cmd /c exit"
+  # Wine's device manager rewrites the links a moment after the server's start: wait for ours.
+  for spec in "$@"; do
+    n=${spec%%=*}
+    target=${spec#*=}
+    for ((i = 0; i < 300; i++)); do
+      mapped=$(readlink "$WINEPREFIX/dosdevices/${n,,}" || true)
+      if [ -n "$target" ]; then
+        [ "$mapped" = "$target" ] && break
+      elif ! [ -e "$WINEPREFIX/dosdevices/${n,,}" ] && ! [ -L "$WINEPREFIX/dosdevices/${n,,}" ]; then
+        break
+      fi
+      sleep 0.1
+    done
+    [ "$i" -lt 300 ] || session_fail "$n leads to '$mapped', not to '${target:-nothing}'; nothing was run"
+  done
+  session_step="started"
+}
+
 session_start() {
   session_work=$1
   trap session_stop EXIT
@@ -172,38 +207,14 @@ session_start() {
   COM1_LINK=$session_work/com1
   mkdir -p "$WINEPREFIX"
   local setup=$session_work/setup.log
-  timeout 120 wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /d "$COM1_LINK" /f >"$setup" 2>&1 ||
-    session_fail "wine reg add COM1"
-  local n
-  for n in 2 3 4; do
-    timeout 60 wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /d "" /f >>"$setup" 2>&1 ||
-      session_fail "wine reg add COM$n"
-  done
   # Wine ships no Arial; the metric-compatible face stands in for it and for its black cut.
   local face
   for face in "Arial" "Arial Black"; do
-    timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "Liberation Sans" /f \
+    timeout 120 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "Liberation Sans" /f \
       >>"$setup" 2>&1 || session_fail "wine reg add the font $face"
   done
-  timeout 60 wineserver -w || session_fail "Wine's server did not end after the set-up"
-  # The server reads the mapping when it starts again; kept up, later starts time the program only.
-  wineserver -p >"$session_work/wineserver.out" 2>&1
-  timeout 60 wine cmd /c exit >>"$setup" 2>&1 || session_fail "wine cmd /c exit"
-
-  session_step="checking the ports of the prefix"
-  # Wine's device manager rewrites the links a moment after the server's start: wait for ours.
-  local mapped=
-  for ((i = 0; i < 300; i++)); do
-    mapped=$(readlink "$WINEPREFIX/dosdevices/com1" || true)
-    [ "$mapped" = "$COM1_LINK" ] && break
-    sleep 0.1
-  done
-  [ "$mapped" = "$COM1_LINK" ] || session_fail "COM1 leads to '$mapped', not to $COM1_LINK; nothing was run"
-  for n in 2 3 4; do
-    if [ -e "$WINEPREFIX/dosdevices/com$n" ] || [ -L "$WINEPREFIX/dosdevices/com$n" ]; then
-      session_fail "COM$n is still mapped; nothing was run"
-    fi
-  done
+  session_map_ports "COM1=$COM1_LINK" COM2= COM3= COM4=
+  local n
   # The port variables would lead the program past the prefix's own COM ports.
   for n in 1 2 3 4; do unset "TERRGR_COM$n"; done
   session_step="started"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows build's tests under Wine, in a session of scripts/wine-session.sh: a private X server
-# with a window manager and a private prefix whose COM1 leads to the Linux logger-sim.
+# with a window manager and a private prefix whose COM1 leads to the Linux logger-sim; later the same
+# link is COM7 alone (a laptop's adapter, which "COM 1" reaches) and COM1 and COM7 together (a
+# built-in port beside it).
 #   scripts/wine-test.sh [LINUX_BUILD_DIR]
 # The logic, data and clock suites, the window layer, the link over COM1 and the command line beside
 # the Linux one. LINUX_BUILD_DIR (default build) holds the Linux logger-sim, wait-for-colour and
@@ -57,6 +59,8 @@ done
 # The forms' activations need a window manager; Wine draws the system's controls into the X server.
 run_win "$work/test_windows.log" "$win/tests-bin/test_windows.exe"
 check "test_windows.exe" "$work/test_windows.log"
+run_win "$work/test_programs.log" "$win/tests-bin/test_programs.exe"
+check "test_programs.exe" "$work/test_programs.log"
 
 # --- The link over COM1: one simulator set-up per test group. ---------------------------------------
 link_groups=(
@@ -71,6 +75,19 @@ for entry in "${link_groups[@]}"; do
   check "test_com_link.exe $group" "$work/$group.log"
   session_stop_sim
 done
+
+# --- A laptop whose one adapter is COM7, and a PC with a built-in COM1 beside it. --------------------
+session_map_ports COM1= COM2= COM3= COM4= COM5= COM6= "COM7=$com1_link"
+start_sim
+run_win "$work/AdapterOnCom7.log" "$win/tests-bin/test_com_link.exe" --gtest_filter="AdapterOnCom7.*"
+check "test_com_link.exe AdapterOnCom7" "$work/AdapterOnCom7.log"
+session_stop_sim
+session_map_ports "COM1=$com1_link" COM2= COM3= COM4= COM5= COM6= "COM7=$com1_link"
+start_sim
+run_win "$work/BuiltIn.log" "$win/tests-bin/test_com_link.exe" --gtest_filter="BuiltInCom1AndAdapterOnCom7.*"
+check "test_com_link.exe BuiltInCom1AndAdapterOnCom7" "$work/BuiltIn.log"
+session_stop_sim
+session_map_ports "COM1=$com1_link" COM2= COM3= COM4= COM5= COM6= COM7=
 
 # --- The command line against the simulator through COM1, beside the Linux one. ----------------------
 cli=$PWD/$win/bin/terramigraph-cli.exe
@@ -174,14 +191,47 @@ run_cli afterstop readout --port "COM 1" --out "afterstop.txt"
 expect "the port is free again after Ctrl-C" 0 afterstop test -s "$out/afterstop.txt"
 session_stop_sim
 
+# Wine counts a port whose link leads nowhere as absent: the simulator keeps COM1 there.
+start_sim
 run_cli ports ports
 expect "ports lists COM 1 as the system's COM1 without opening a port" 0 ports \
-  holds "$work/ports.stdout" 'COM 1  \\.\COM1  (automaticky)'
+  holds "$work/ports.stdout" 'COM 1  COM1  (automaticky)'
+session_stop_sim
 
 run_cli noport readout --port "COM 2" --out "x.txt"
 expect "readout on a port the system does not have says so" 3 noport holds "$work/noport.stderr" "Seriový port se nepřipojil"
 run_cli badtext readout --port "COM1" --out "x.txt"
-expect "readout names the four port texts for any other" 3 badtext holds "$work/badtext.stderr" "„COM 1“ až „COM 4“"
+expect "a port text other than the four is a command-line error with the hint" 2 badtext \
+  holds "$work/badtext.stderr" "zadejte „COM 1“ až „COM 4“, nebo --device COM7"
+run_cli helpwin --help
+no_linux_words() { ! tr -d '\r' <"$1" | grep -qE '/dev/|XDG_CONFIG|dialout|SIGHUP|by-id'; }
+expect "--help speaks of Windows and names no Linux path" 0 helpwin no_linux_words "$work/helpwin.stdout"
+expect "--help names the port file under %APPDATA%" 0 helpwin holds "$work/helpwin.stdout" '%APPDATA%\terramigraph\ports.conf'
+
+# The adapter on COM7, nothing on COM1 to COM6: "COM 1" is COM7.
+session_map_ports COM1= COM2= COM3= COM4= COM5= COM6= "COM7=$com1_link"
+start_sim
+run_cli com7ports ports
+expect "ports names COM7 for COM 1 with the rule that gave it" 0 com7ports \
+  holds "$work/com7ports.stdout" 'COM 1  COM7  (automaticky, port systému bez vlastního čísla 1 až 4)'
+run_cli com7readout readout --port "COM 1" --out "adapter.txt"
+expect "readout over \"COM 1\" reaches the adapter on COM7 and writes the Linux program's bytes" 0 com7readout \
+  same_bytes "$out/adapter.txt" "$work/linux.txt"
+run_cli com7device readout --device com7 --out "by-device.txt"
+expect "readout --device com7 opens COM7" 0 com7device same_bytes "$out/by-device.txt" "$work/linux.txt"
+session_stop_sim
+
+# A built-in COM1 beside the adapter on COM7: "COM 1" is COM1, "COM 2" is COM7.
+session_map_ports "COM1=$com1_link" COM2= COM3= COM4= COM5= COM6= "COM7=$com1_link"
+start_sim
+run_cli bothports ports
+both_named() {
+  holds "$1" 'COM 1  COM1  (automaticky)' && holds "$1" 'COM 2  COM7  (automaticky, port systému bez vlastního čísla 1 až 4)'
+}
+expect "ports gives COM 1 the built-in COM1 and COM 2 the adapter on COM7" 0 bothports both_named "$work/bothports.stdout"
+run_cli com2readout readout --port "COM 2" --out "second.txt"
+expect "readout over \"COM 2\" reaches COM7" 0 com2readout same_bytes "$out/second.txt" "$work/linux.txt"
+session_stop_sim
 
 if [ "$failures" -gt 0 ]; then
   echo "Windows tests under Wine: $failures failed"

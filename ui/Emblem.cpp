@@ -177,6 +177,8 @@ platform::Picture Paint(int width, int height) {
 
 platform::Picture DrawEmblem() { return Paint(114, 94); }
 
-std::vector<platform::Picture> DrawWindowIcon() { return {Paint(16, 16), Paint(32, 32), Paint(48, 48)}; }
+std::vector<platform::Picture> DrawWindowIcon() {
+  return {Paint(16, 16), Paint(24, 24), Paint(32, 32), Paint(48, 48), Paint(256, 256)};
+}
 
 }  // namespace ui

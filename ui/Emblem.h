@@ -9,7 +9,8 @@ namespace ui {
 
 // 114 x 94 pixels: a measurement curve over layers of soil.
 [[nodiscard]] platform::Picture DrawEmblem();
-// The same picture at 16, 32 and 48 pixels square.
+// The same picture at 16, 24, 32, 48 and 256 pixels square: the window icon at any display scaling,
+// and the program file's icon in Explorer up to its largest view.
 [[nodiscard]] std::vector<platform::Picture> DrawWindowIcon();
 
 }  // namespace ui

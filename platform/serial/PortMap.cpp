@@ -1,5 +1,7 @@
 #include "platform/serial/PortMap.h"
 
+#include "platform/serial/ComPorts.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -85,8 +87,8 @@ std::optional<PortFileProblem> ParseEntry(std::string_view line, int number, Por
   }
   const std::string_view port = Trimmed(line.substr(0, equals));
   const std::string_view device = Trimmed(line.substr(equals + 1));
-  const auto com = ComNumberOf(port);
-  if (!com) {
+  const auto com = PortFileComNumber(port);
+  if (!com || *com > PortCount) {
     return PortFileProblem{number, "„" + std::string(port) + "“ není „COM 1“ až „COM 4“"};
   }
   if (device.empty()) return PortFileProblem{number, "za „=“ chybí zařízení"};
@@ -103,7 +105,7 @@ std::optional<PortFileProblem> ParseEntry(std::string_view line, int number, Por
                              std::string(port) + " už přiřadil řádek " + std::to_string(earlier.Line)};
     }
   }
-  file.Entries.push_back({*com, std::string(device), number});
+  file.Entries.push_back({*com, DeviceName(device), number});
   return std::nullopt;
 }
 
@@ -111,6 +113,31 @@ std::optional<std::string> EnvironmentDevice(int com) {
   const char* value = std::getenv(("TERRGR_COM" + std::to_string(com)).c_str());
   if (value == nullptr || *value == '\0') return std::nullopt;
   return std::string(value);
+}
+
+// What the environment or the port file maps the number to, the first of them that does.
+std::optional<PortMapping> NamedMapping(int com, const PortSources& sources) {
+  if (const auto& device = sources.Environment[static_cast<std::size_t>(com - 1)]) {
+    return PortMapping{com, *device, MappingSource::Environment, 0};
+  }
+  if (sources.File) {
+    for (const PortFileEntry& entry : sources.File->Entries) {
+      if (entry.Com == com) return PortMapping{com, entry.Device, MappingSource::PortFile, entry.Line};
+    }
+  }
+  return std::nullopt;
+}
+
+AutomaticScope LeftToAutomatic(const PortSources& sources) {
+  AutomaticScope scope;
+  for (int com = 1; com <= PortCount; ++com) {
+    if (const auto named = NamedMapping(com, sources)) {
+      scope.NamedDevices.push_back(*named->Device);
+    } else {
+      scope.FreeNumbers.push_back(com);
+    }
+  }
+  return scope;
 }
 
 }  // namespace
@@ -183,23 +210,10 @@ std::vector<SerialDevice> AutomaticOrder(const std::vector<SerialDevice>& presen
 PortMapping MapPort(int com, const PortSources& sources) {
   PortMapping mapping{com, std::nullopt, MappingSource::Nothing, 0};
   if (com < 1 || com > PortCount) return mapping;
-  if (const auto& device = sources.Environment[static_cast<std::size_t>(com - 1)]) {
-    mapping.Device = *device;
-    mapping.Source = MappingSource::Environment;
-    return mapping;
-  }
-  if (sources.File) {
-    for (const PortFileEntry& entry : sources.File->Entries) {
-      if (entry.Com != com) continue;
-      mapping.Device = entry.Device;
-      mapping.Source = MappingSource::PortFile;
-      mapping.FileLine = entry.Line;
-      return mapping;
-    }
-  }
-  if (auto device = AutomaticDevice(com, sources.Present)) {
-    mapping.Device = std::move(*device);
-    mapping.Source = MappingSource::Automatic;
+  if (auto named = NamedMapping(com, sources)) return *named;
+  if (auto automatic = AutomaticDevice(com, LeftToAutomatic(sources), sources.Present)) {
+    mapping.Device = std::move(automatic->Device);
+    mapping.Source = automatic->OtherNumber ? MappingSource::AutomaticOtherPort : MappingSource::Automatic;
   }
   return mapping;
 }

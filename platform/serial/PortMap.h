@@ -39,8 +39,9 @@ struct PortFile {
   std::vector<PortFileProblem> Problems;
 };
 
-// Lines "COM 2 = /dev/serial/by-id/usb-...", '#' comments and blank lines; anything else a problem.
-// A UTF-8 byte-order mark at the start is passed over.
+// Lines "COM 2 = /dev/serial/by-id/usb-..." (also "COM2 = ..."; on Windows "COM 2 = COM7"), '#'
+// comments and blank lines; anything else a problem. A UTF-8 byte-order mark at the start is passed
+// over.
 [[nodiscard]] PortFile ParsePortFile(std::string path, std::string_view text);
 // The file at path, or nothing when there is none. Only a regular file of a few kilobytes is read;
 // anything else (a folder, a FIFO, a device, a loop of links, a file that cannot be read) is one
@@ -59,7 +60,9 @@ struct PortSources {
   std::vector<SerialDevice> Present;                              // in their automatic order
 };
 
-enum class MappingSource { Environment, PortFile, Automatic, Nothing };
+// Automatic: the automatic order's device of that number (Windows: the system's port of the same
+// number); AutomaticOtherPort: on Windows, a system port no number of its own reaches.
+enum class MappingSource { Environment, PortFile, Automatic, AutomaticOtherPort, Nothing };
 
 struct PortMapping {
   int Com = 0;

@@ -83,11 +83,31 @@ struct DeviceFacts {
 // ~/.config; %APPDATA%\terramigraph\ports.conf on Windows.
 [[nodiscard]] std::string UserPortFilePath();
 
-// The device the automatic rule gives a COM number: the com-th of the usable devices present here,
-// the system's own COMn on Windows; nothing when there is none.
-[[nodiscard]] std::optional<std::string> AutomaticDevice(int com, const std::vector<SerialDevice>& present);
-// A device name as the port file and the advice show it: "/dev/…", or "\\.\COM…" on Windows.
+// What the environment and the port file leave to the automatic rule: the COM numbers they map to
+// nothing, ascending, and the devices they name.
+struct AutomaticScope {
+  std::vector<int> FreeNumbers;
+  std::vector<std::string> NamedDevices;
+};
+
+struct AutomaticChoice {
+  std::string Device;
+  bool OtherNumber = false;  // Windows: a system port of another number than the port text's
+};
+
+// The device the automatic rule gives a COM number: the com-th of the usable devices present here;
+// on Windows the system's own COMn, else the system's ports that no number of their own or earlier
+// rule reaches, in their number order, to the free numbers in order. Nothing when there is none.
+[[nodiscard]] std::optional<AutomaticChoice> AutomaticDevice(int com, const AutomaticScope& scope,
+                                                             const std::vector<SerialDevice>& present);
+// The device a port file line or --device names, as the system opens it: on Windows "\\.\COM7" for
+// "COM7" in any letter case; the name as written otherwise.
+[[nodiscard]] std::string DeviceName(std::string_view written);
+// A device name as the port file and the advice show it: "/dev/…", or "COM…" on Windows.
 [[nodiscard]] std::string DeviceNameExample();
+// A device as the user knows it: on Windows "COM7 - USB Serial Port" (the port and the system's
+// name for the adapter), the name itself elsewhere.
+[[nodiscard]] std::string DeviceLabel(const std::string& device);
 // What is wrong with a device name from the port file that would name another device in another
 // folder (a relative path): "není úplná cesta začínající „/“"; nothing for a full name.
 [[nodiscard]] std::optional<std::string> DeviceNameProblem(std::string_view device);

@@ -43,10 +43,10 @@ protected:
 };
 
 TEST_F(PortsCommand, ListsEachPortWithItsDeviceAndSourceAndReportsBadFileLinesOnStandardError) {
-  WritePortFile("# the logger's cable\nCOM 2 = /nonexistent/terrgr-by-file\nCOM2 = /dev/ttyUSB0\n");
+  WritePortFile("# the logger's cable\nCOM2 = /nonexistent/terrgr-by-file\nCOM 5 = /dev/ttyUSB0\n");
   const auto run = RunCli({"ports"}, Environment());
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Err, PortFilePath() + ":3: „COM2“ není „COM 1“ až „COM 4“\n");
+  EXPECT_EQ(run.Err, PortFilePath() + ":3: „COM 5“ není „COM 1“ až „COM 4“\n");
   EXPECT_NE(run.Out.find("COM 1  " + simulator_.SlavePath() + "  (proměnná TERRGR_COM1)\n"),
             std::string::npos)
       << run.Out;

@@ -294,8 +294,6 @@ TEST_F(ReadoutCommand, APortThatCannotBeOpenedSaysWhyOnASecondLine) {
   };
   const Case cases[] = {
       {{"--port", "COM 3"}, "neexistuje"},      // TERRGR_COM3 names a path that does not exist
-      {{"--port", "COM3"}, "„COM 1“ až „COM 4“"},
-      {{"--port", ""}, "„COM 1“ až „COM 4“"},
       {{"--device", "/nonexistent/ttyUSB0"}, "neexistuje"},
       {{"--device", "/dev/null"}, "není sériové zařízení"},
       {{"--device", simulator_->SlavePath()}, "používá jiný program (PID " + std::to_string(getpid())},
@@ -314,6 +312,19 @@ TEST_F(ReadoutCommand, APortThatCannotBeOpenedSaysWhyOnASecondLine) {
   }
 }
 
+TEST_F(ReadoutCommand, APortTextOtherThanTheFourIsACommandLineErrorThatNamesThemAndADevice) {
+  Serve(FineExample());
+  for (const char* text : {"COM3", "com 1", "COM 5", "", "/dev/ttyUSB0"}) {
+    SCOPED_TRACE(text);
+    const auto run = RunCli({"readout", "--port", text, "--out", out_});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(clitest::FirstLine(run.Err), "terramigraph-cli: „" + std::string(text) +
+                                               "“ neoznačuje žádný port: zadejte „COM 1“ až „COM 4“, nebo "
+                                               "--device /dev/ttyUSB0");
+    EXPECT_FALSE(std::filesystem::exists(out_));
+  }
+  EXPECT_TRUE(simulator_->ReceivedBytes().empty());
+}
 
 // What stands at a name: its kind, and for a regular file its bytes and mode.
 struct OnDisk {

@@ -172,8 +172,9 @@ TEST(CliHelp, EveryHelpListsTheExitStatuses) {
   for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"readout", "--help"}, {"setup", "--help"}}) {
     const auto run = RunCli(args);
     EXPECT_EQ(run.Status, 0);
-    EXPECT_NE(run.Out.find("Exit status:"), std::string::npos);
-    EXPECT_NE(run.Out.find("14  setup: the first measurement"), std::string::npos);
+    EXPECT_NE(run.Out.find("Návratové kódy:"), std::string::npos);
+    EXPECT_NE(run.Out.find("14  setup: první měření"), std::string::npos);
+    EXPECT_NE(run.Out.find("(SIGINT, SIGTERM, SIGHUP)"), std::string::npos);
   }
 }
 

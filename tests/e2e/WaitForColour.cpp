@@ -94,9 +94,12 @@ std::string Title(Display* display, Window window) {
   return title;
 }
 
+// Shown, and larger than a point: the Windows program's own application window (the owner of its
+// forms, with the program's title for the taskbar) has no size, and Wine maps it as a single pixel.
 bool Viewable(Display* display, Window window) {
   XWindowAttributes attributes{};
-  return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+  return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable &&
+         attributes.width > 1 && attributes.height > 1;
 }
 
 std::optional<Window> FindWindow(Display* display, Window parent, const std::regex& name) {

@@ -62,9 +62,15 @@ window() {
 }
 
 wait_gone() {
-  local i
+  local i id shown
   for ((i = 0; i < 200; i++)); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    shown=
+    # A window of a single pixel (the Windows program's sizeless application window under Wine) is
+    # no window the user sees.
+    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+      [ "$(xwininfo -id "$id" 2>/dev/null | sed -n 's/.*Width: *//p')" -gt 1 ] 2>/dev/null && shown=1
+    done
+    [ -z "$shown" ] && return 0
     sleep 0.1
   done
   fail "the window '$1' stays open"

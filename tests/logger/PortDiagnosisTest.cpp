@@ -283,7 +283,7 @@ TEST(PortDiagnosis, ARouteCarriesThePortFilesBadLinesWhateverTheOutcome) {
   const PortRoute route = RoutePort("COM 2", sources);
   EXPECT_EQ(route.Mapping.Device, "/dev/ttyUSB0");
   ASSERT_EQ(route.FileProblems.size(), 1u);
-  EXPECT_EQ(route.FileProblems[0], "/cfg/ports.conf:2: „COM2“ není „COM 1“ až „COM 4“");
+  EXPECT_EQ(route.FileProblems[0], "/cfg/ports.conf:2: zařízení „x“ není úplná cesta začínající „/“");
   EXPECT_EQ(RouteText(route), "COM 2: /dev/ttyUSB0 (soubor /cfg/ports.conf, řádek 1)");
 }
 

@@ -126,7 +126,7 @@ TEST(PortFile, EveryLineThatMapsNothingIsAProblemWithItsLineNumber) {
   const std::string text =
       "# comment\n"
       "COM 1 = /dev/ttyUSB0\n"
-      "COM1 = /dev/ttyUSB1\n"
+      "PORT1 = /dev/ttyUSB1\n"
       "COM 2 /dev/ttyUSB2\n"
       "COM 3 =\n"
       "COM 4 = ttyUSB4\n"
@@ -140,7 +140,7 @@ TEST(PortFile, EveryLineThatMapsNothingIsAProblemWithItsLineNumber) {
   EXPECT_EQ(file.Entries[1].Com, 2);
   EXPECT_EQ(file.Entries[1].Line, 10);
   const std::vector<std::string> expected = {
-      "/home/u/.config/terramigraph/ports.conf:3: „COM1“ není „COM 1“ až „COM 4“",
+      "/home/u/.config/terramigraph/ports.conf:3: „PORT1“ není „COM 1“ až „COM 4“",
       "/home/u/.config/terramigraph/ports.conf:4: chybí „=“, řádek má tvar „COM n = zařízení“",
       "/home/u/.config/terramigraph/ports.conf:5: za „=“ chybí zařízení",
       "/home/u/.config/terramigraph/ports.conf:6: zařízení „ttyUSB4“ není úplná cesta začínající „/“",
@@ -150,6 +150,17 @@ TEST(PortFile, EveryLineThatMapsNothingIsAProblemWithItsLineNumber) {
   std::vector<std::string> got;
   for (const PortFileProblem& problem : file.Problems) got.push_back(ProblemText(file, problem));
   EXPECT_EQ(got, expected);
+}
+
+TEST(PortFile, ThePortOnTheLeftIsWrittenWithOrWithoutTheBlankInAnyLetterCase) {
+  const PortFile file = ParsePortFile("/cfg/ports.conf",
+                                      "COM1 = /dev/a\ncom 2 = /dev/b\nCom3=/dev/c\nCOM  4 = /dev/d\nCOM04 = /dev/d\n");
+  std::vector<std::pair<int, std::string>> entries;
+  for (const PortFileEntry& entry : file.Entries) entries.emplace_back(entry.Com, entry.Device);
+  EXPECT_EQ(entries, (std::vector<std::pair<int, std::string>>{{1, "/dev/a"}, {2, "/dev/b"}, {3, "/dev/c"}}));
+  ASSERT_EQ(file.Problems.size(), 2u);
+  EXPECT_EQ(ProblemText(file, file.Problems[0]), "/cfg/ports.conf:4: „COM  4“ není „COM 1“ až „COM 4“");
+  EXPECT_EQ(file.Problems[1].Line, 5);
 }
 
 // What ReadPortFile gives for path, found by a child under a time and a memory limit: "none", the

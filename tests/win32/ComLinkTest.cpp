@@ -13,10 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include "logger/PortDiagnosis.h"
 #include "logger/Readout.h"
 #include "logger/SettingsUpload.h"
 #include "logger/Unit5.h"
+#include "platform/serial/ComPorts.h"
+#include "platform/serial/PortMap.h"
 #include "platform/serial/SerialApi.h"
+#include "platform/serial/SerialDevices.h"
 #include "tests/logger/ReceiveTimeout.h"
 #include "tests/logger/SystemSerialCalls.h"
 
@@ -73,9 +77,15 @@ bool RunningUnderWine() {
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-TEST(LoggerOnCom1, EachOfTheFourPortTextsNamesTheSystemsComDeviceAndNothingElseDoes) {
-  for (int n = 1; n <= 4; ++n) {
-    EXPECT_EQ(DevicePathForPort("COM " + std::to_string(n)), "\\\\.\\COM" + std::to_string(n));
+// The prefix switches COM2 to COM4 off: Wine numbers the machine's own serial devices above them, and
+// in the test's namespace each of those is a plain file.
+TEST(LoggerOnCom1, TheFourPortTextsNameTheSystemsPortsAndNothingElseDoes) {
+  EXPECT_EQ(DevicePathForPort("COM 1"), "\\\\.\\COM1");
+  for (int n = 2; n <= 4; ++n) {
+    const auto path = DevicePathForPort("COM " + std::to_string(n));
+    if (path) {
+      EXPECT_GT(platform::SystemComNumber(*path).value_or(0), 4) << *path;
+    }
   }
   for (const char* text : {"COM1", "com 1", "COM 5", "COM 0", "", " COM 1", "COM 1 "}) {
     EXPECT_FALSE(DevicePathForPort(text).has_value()) << '"' << text << '"';
@@ -86,7 +96,7 @@ TEST(LoggerOnCom1, EachOfTheFourPortTextsNamesTheSystemsComDeviceAndNothingElseD
 }
 
 TEST(LoggerOnCom1, APortTheSystemDoesNotHaveFailsToOpenWithNothingOpen) {
-  // The test prefix switches COM2 off.
+  // The test prefix switches COM2 off: "COM 2" names no port, or a plain file that no port set-up takes.
   LoggerLink link;
   EXPECT_EQ(link.OpenLoggerPort("COM 2"), LinkFailure);
   EXPECT_FALSE(link.PortOpen());
@@ -217,6 +227,46 @@ TEST(HungUpLoggerOnCom1, AReadOutOnALineThatDiesEndsAsALinkFailureInsteadOfWaiti
   EXPECT_EQ(RunReadout(*record, link, {}), ReadoutOutcome::LinkFailed);
   EXPECT_LT(Clock::now() - start, 5s);
   EXPECT_FALSE(record->LastReadoutCompleted);
+}
+
+// COM1 to COM6 switched off, COM7 on the simulator: a laptop whose one adapter is COM7.
+TEST(AdapterOnCom7, COM1NamesTheAdapterAndReachesTheLogger) {
+  const PortRoute route = RoutePort("COM 1");
+  EXPECT_EQ(route.Mapping.Device, "\\\\.\\COM7");
+  EXPECT_EQ(route.Mapping.Source, platform::MappingSource::AutomaticOtherPort);
+  EXPECT_EQ(RouteText(route), "COM 1: COM7 (automaticky, port systému bez vlastního čísla 1 až 4)");
+  LoggerLink link;
+  ASSERT_EQ(link.OpenLoggerPort("COM 1"), LinkOk);
+  auto record = std::make_unique<ReadoutRecord>();
+  EXPECT_EQ(RunReadout(*record, link, {}), ReadoutOutcome::Completed);
+}
+
+TEST(AdapterOnCom7, ThePortFileNamesAPortByItsNumberInAnyLetterCase) {
+  const platform::PortFile file =
+      platform::ParsePortFile("ports.conf", "COM1 = com7\nCOM 2 = \\\\.\\Com12\nCOM 3 = \\\\.\\CNCA0\nCOM 4 = ttyS0\n");
+  std::vector<std::string> devices;
+  for (const platform::PortFileEntry& entry : file.Entries) devices.push_back(entry.Device);
+  EXPECT_EQ(devices, (std::vector<std::string>{"\\\\.\\COM7", "\\\\.\\COM12", "\\\\.\\CNCA0"}));
+  ASSERT_EQ(file.Problems.size(), 1u);
+  EXPECT_EQ(file.Problems[0].Line, 4);
+}
+
+TEST(AdapterOnCom7, APortFileLineForCOM1LeavesTheAdapterToNoOtherNumber) {
+  platform::PortSources sources = platform::ReadPortSources();
+  sources.File = platform::ParsePortFile("ports.conf", "COM 1 = COM7\n");
+  EXPECT_EQ(platform::MapPort(1, sources).Device, "\\\\.\\COM7");
+  const auto second = platform::MapPort(2, sources).Device;
+  if (second) {
+    EXPECT_NE(*second, "\\\\.\\COM7");
+  }
+}
+
+// COM1 and COM7 both on the simulator, COM2 to COM6 switched off: a PC with a built-in port and an
+// adapter.
+TEST(BuiltInCom1AndAdapterOnCom7, COM1IsTheBuiltInPortAndCOM2TheAdapter) {
+  EXPECT_EQ(DevicePathForPort("COM 1"), "\\\\.\\COM1");
+  EXPECT_EQ(DevicePathForPort("COM 2"), "\\\\.\\COM7");
+  EXPECT_EQ(RoutePort("COM 1").Mapping.Source, platform::MappingSource::Automatic);
 }
 
 }  // namespace

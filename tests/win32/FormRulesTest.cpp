@@ -277,3 +277,31 @@ TEST_F(FormRulesTest, PostedActionsRunInOrderBeforeTheCallReturnsAndAreDroppedFo
 }
 
 }  // namespace
+
+namespace {
+
+// One taskbar button for the program: every form is owned by the application's window, which has the
+// application's title and is the only window of ours the taskbar shows.
+TEST_F(FormRulesTest, TheFormsAreOwnedByTheApplicationsWindowWhichCarriesTheApplicationsTitle) {
+  platform::Application application;
+  application.SetTitle("TERRGR95");
+  PlainForm a("A", 50, 50);
+  PlainForm b("B", 300, 200);
+  ShowInTurn({&a, &b});
+  HWND owner = GetWindow(WindowOf(a), GW_OWNER);
+  ASSERT_NE(owner, nullptr);
+  EXPECT_EQ(GetWindow(WindowOf(b), GW_OWNER), owner);
+  wchar_t title[32] = {};
+  GetWindowTextW(owner, title, 32);
+  EXPECT_STREQ(title, L"TERRGR95");
+  EXPECT_TRUE(IsWindowVisible(owner)) << "a hidden window has no taskbar button";
+  EXPECT_EQ(GetWindowLongPtrW(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+  for (const PlainForm* form : {&a, &b}) {
+    EXPECT_EQ(GetWindowLongPtrW(WindowOf(*form), GWL_EXSTYLE) & WS_EX_APPWINDOW, 0) << "its own button";
+  }
+  RECT bounds{};
+  GetWindowRect(owner, &bounds);
+  EXPECT_EQ(bounds.right - bounds.left, 0) << "never seen";
+}
+
+}  // namespace

@@ -23,25 +23,23 @@ enum class ExitStatus : int {
 
 [[nodiscard]] constexpr int Code(ExitStatus status) { return static_cast<int>(status); }
 
-// The table for --help and the README.
-inline constexpr const char* ExitStatusHelp = R"(Exit status:
-   0  read-out completed and file written; settings sent; ports listed
-   1  unexpected error
-   2  wrong command line
-   3  the port could not be opened
-   4  the logger answered the request wrongly
-   5  the transfer failed (no answer, broken line, wrong block sum)
-   6  read-out: the logger holds no measurements
-   7  setup: the logger has not been read out yet
-   8  read-out: no sensor was recorded; no file written
-   9  read-out: the file exists and --force was not given
-  10  read-out: the file could not be written
-  11  setup: the interval is no integer
-  12  setup: the interval is not 1 to 29999
-  13  setup: no sensor chosen
-  14  setup: the first measurement is less than two minutes ahead
- 128+n  stopped by signal n (SIGINT, SIGTERM, SIGHUP) before the next byte;
-        the port is released and no file is written
+// The table for --help and the README; each system adds the line of its stop signals.
+inline constexpr const char* ExitStatusHelp = R"(Návratové kódy:
+   0  čtení dokončeno a soubor zapsán; nastavení odesláno; porty vypsány
+   1  neočekávaná chyba
+   2  chybný příkazový řádek
+   3  port nelze otevřít
+   4  logger odpověděl na požadavek chybně
+   5  přenos selhal (žádná odpověď, přerušené vedení, chybný součet bloku)
+   6  readout: logger nemá žádná měření
+   7  setup: logger ještě nebyl přečten
+   8  readout: žádné čidlo nezaznamenávalo; soubor nezapsán
+   9  readout: soubor existuje a chybí --force
+  10  readout: soubor nelze zapsat
+  11  setup: interval není celé číslo
+  12  setup: interval není 1 až 29999
+  13  setup: není zvoleno žádné čidlo
+  14  setup: první měření je méně než dvě minuty dopředu
 )";
 
 }  // namespace cli

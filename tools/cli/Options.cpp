@@ -4,72 +4,22 @@
 #include <map>
 
 #include "platform/clock/DateTime.h"
+#include "platform/serial/PortMap.h"
 #include "tools/cli/ExitStatus.h"
 
 namespace cli {
 
-const char* const GeneralHelp = R"(Usage: terramigraph-cli COMMAND [OPTION]...
-The logger's two jobs without a window, and where the ports lead.
+// The commands; the port rules follow, each system's own (posix/HelpTexts.cpp, win32/HelpTexts.cpp).
+const char* const CommandsHelp = R"(Použití: terramigraph-cli PŘÍKAZ [VOLBA]...
+Obě práce s loggerem bez okna, a kam vedou porty.
 
-Commands:
-  readout   read everything the logger holds and save it as an export file
-  setup     check new settings as the settings window does and send them to the logger
-  ports     show the device each of "COM 1" to "COM 4" names, and the serial devices present
+Příkazy:
+  readout   přečte vše, co logger uložil, a uloží to jako exportní soubor
+  setup     zkontroluje nové nastavení jako okno nastavení a pošle ho loggeru
+  ports     ukáže, kam vede „COM 1“ až „COM 4“, a sériová zařízení systému
 
-'terramigraph-cli COMMAND --help' shows the options of a command.
+„terramigraph-cli PŘÍKAZ --help“ ukáže volby příkazu.
 
-Ports: "COM n" names, first match wins,
-  1. the device in the environment variable TERRGR_COMn, when set and not empty;
-  2. the line "COM n = DEVICE" of the port file $XDG_CONFIG_HOME/terramigraph/ports.conf
-     (~/.config/terramigraph/ports.conf by default; '#' starts a comment line);
-  3. the n-th serial device present: USB and ACM adapters first, in the order of their
-     /dev/serial/by-id/ names, then the board's serial ports that have hardware behind them.
-A system console (the kernel's console, /dev/console, /dev/tty, virtual terminals) is never
-opened.
-Opening a serial device needs read and write permission, usually membership of the group
-dialout: sudo usermod -aG dialout $USER, then log in again.
-)";
-
-const char* const ReadoutHelp = R"(Usage: terramigraph-cli readout (--port "COM n" | --device PATH) --out FILE [--force]
-Reads the logger out and saves the read-out as an export file (TAB-separated, CR line ends).
-Progress goes to standard error, the battery charge and the logger's fault notice to standard
-output, then the file's path and that of the read-out's entry in the journal of read-outs
-($XDG_DATA_HOME/terramigraph/cteni). No file is written unless the read-out completed and at least
-one sensor was recorded.
-
-  --port TEXT     "COM 1" to "COM 4", mapped as in the program's port box (see --help)
-  --device PATH   the serial device itself, e.g. /dev/ttyUSB0
-  --out FILE      the export file to write
-  --force         replace FILE when it exists (refused otherwise); a write-protected file, a
-                  folder, a FIFO or a device is never replaced
-  --help          show this text
-The file appears whole or not at all: it is written beside FILE first and then takes its name.
-)";
-
-const char* const SetupHelp = R"(Usage: terramigraph-cli setup (--port "COM n" | --device PATH) --sensors LIST --interval N
-                            --start "YYYY-MM-DD HH:MM" [--resolution TEXT]
-Checks the settings as the settings window does, in its order and with its messages, then sends
-them to the logger with the PC's current time.
-
-  --port TEXT         "COM 1" to "COM 4", mapped as in the program's port box (see --help)
-  --device PATH       the serial device itself, e.g. /dev/ttyUSB0
-  --sensors LIST      the sensors to record, e.g. 1,3 (an empty text chooses none)
-  --resolution TEXT   "0,2%" for 0.2 % steps; any other text means 0.1 % (default "0,1%")
-  --interval N        minutes between measurements, 1 to 29999; also $3C, 0x3C (hexadecimal)
-  --start TIME        first measurement, "YYYY-MM-DD HH:MM", 2001-01-01 to 2030-12-31; at least
-                      two minutes after the PC's clock
-  --help              show this text
-)";
-
-const char* const PortsHelp = R"(Usage: terramigraph-cli ports [--json]
-Shows "COM 1" to "COM 4": the device each names, where that came from (environment, port file
-and its line, automatic) and what the system says of the device without opening it: the USB
-adapter's maker, product and serial number, the programs that hold it open, a missing permission
-and how to get it. Then the serial devices present that no COM number reaches, and each bad line
-of the port file. Opens no device. Exit status 0.
-
-  --json   the same as one JSON object
-  --help   show this text
 )";
 
 namespace {
@@ -117,18 +67,18 @@ GivenOptions CollectOptions(const std::vector<std::string_view>& args, const Opt
       arg = arg.substr(0, eq);
     }
     const auto option = table.find(arg);
-    if (option == table.end()) return fail("unknown option '" + std::string(args[i]) + "'");
+    if (option == table.end()) return fail("neznámá volba „" + std::string(args[i]) + "“");
     const std::string name(arg);
-    if (given.Has(name)) return fail(name + " given twice");
+    if (given.Has(name)) return fail(name + " zadána dvakrát");
     if (!option->second) {
-      if (inlineValue) return fail(name + " takes no value");
+      if (inlineValue) return fail(name + " nemá hodnotu");
       given.Values[name] = "";
     } else if (inlineValue) {
       given.Values[name] = std::string(*inlineValue);
     } else if (i + 1 < args.size()) {
       given.Values[name] = std::string(args[++i]);
     } else {
-      return fail(name + " wants a value");
+      return fail(name + " chce hodnotu");
     }
   }
   return given;
@@ -138,9 +88,17 @@ std::optional<UsageError> TakePort(const GivenOptions& given, PortSpec& port, st
   const bool hasPort = given.Has("--port");
   const bool hasDevice = given.Has("--device");
   if (hasPort == hasDevice) {
-    return UsageError{"give either --port or --device", std::string(command)};
+    return UsageError{"zadejte buď --port, nebo --device", std::string(command)};
   }
-  if (hasPort) port.PortText = given.Values.at("--port");
+  if (hasPort) {
+    // The port box's four texts only: anything else would fail only once the logger is reached for.
+    port.PortText = given.Values.at("--port");
+    if (!platform::ComNumberOf(*port.PortText)) {
+      return UsageError{"„" + *port.PortText + "“ neoznačuje žádný port: zadejte „COM 1“ až „COM 4“, nebo --device " +
+                            DeviceExample,
+                        std::string(command)};
+    }
+  }
   if (hasDevice) port.DevicePath = given.Values.at("--device");
   return std::nullopt;
 }
@@ -148,11 +106,11 @@ std::optional<UsageError> TakePort(const GivenOptions& given, PortSpec& port, st
 Command ParseReadout(const std::vector<std::string_view>& args) {
   const auto given = CollectOptions(args, ReadoutOptionTable, "readout");
   if (given.Error) return *given.Error;
-  if (given.Has("--help")) return HelpRequest{std::string(ReadoutHelp) + "\n" + ExitStatusHelp};
+  if (given.Has("--help")) return HelpRequest{std::string(ReadoutHelp) + "\n" + ExitStatusHelp + StopStatusHelp};
   ReadoutOptions options;
   if (auto error = TakePort(given, options.Port, "readout")) return *error;
   if (!given.Has("--out") || given.Values.at("--out").empty()) {
-    return UsageError{"--out FILE is required", "readout"};
+    return UsageError{"chybí --out SOUBOR", "readout"};
   }
   options.OutPath = given.Values.at("--out");
   options.Force = given.Has("--force");
@@ -162,20 +120,20 @@ Command ParseReadout(const std::vector<std::string_view>& args) {
 Command ParseSetup(const std::vector<std::string_view>& args) {
   const auto given = CollectOptions(args, SetupOptionTable, "setup");
   if (given.Error) return *given.Error;
-  if (given.Has("--help")) return HelpRequest{std::string(SetupHelp) + "\n" + ExitStatusHelp};
+  if (given.Has("--help")) return HelpRequest{std::string(SetupHelp) + "\n" + ExitStatusHelp + StopStatusHelp};
   SetupOptions options;
   if (auto error = TakePort(given, options.Port, "setup")) return *error;
   for (const char* required : {"--sensors", "--interval", "--start"}) {
-    if (!given.Has(required)) return UsageError{std::string(required) + " is required", "setup"};
+    if (!given.Has(required)) return UsageError{"chybí " + std::string(required), "setup"};
   }
   const auto sensors = ParseSensorList(given.Values.at("--sensors"));
   if (!sensors) {
-    return UsageError{"--sensors wants sensor numbers 1 to 4 separated by commas, e.g. 1,3", "setup"};
+    return UsageError{"--sensors chce čísla čidel 1 až 4 oddělená čárkami, např. 1,3", "setup"};
   }
   options.Sensors = *sensors;
   const auto start = ParseStartText(given.Values.at("--start"));
   if (!start) {
-    return UsageError{"--start wants \"YYYY-MM-DD HH:MM\" from 2001-01-01 00:00 to 2030-12-31 23:59",
+    return UsageError{"--start chce „RRRR-MM-DD HH:MM“ od 2001-01-01 00:00 do 2030-12-31 23:59",
                       "setup"};
   }
   options.StartDay = start->Day;
@@ -231,16 +189,16 @@ std::optional<StartEntry> ParseStartText(std::string_view text) {
 }
 
 Command ParseCommandLine(const std::vector<std::string_view>& args) {
-  if (args.empty()) return UsageError{"a command is required: readout, setup or ports", ""};
+  if (args.empty()) return UsageError{"chybí příkaz: readout, setup nebo ports", ""};
   const std::string_view command = args.front();
   const std::vector<std::string_view> rest(args.begin() + 1, args.end());
   if (command == "--help" || command == "-h" || command == "help") {
-    return HelpRequest{std::string(GeneralHelp) + "\n" + ExitStatusHelp};
+    return HelpRequest{std::string(CommandsHelp) + PortRulesHelp + "\n" + ExitStatusHelp + StopStatusHelp};
   }
   if (command == "readout") return ParseReadout(rest);
   if (command == "setup") return ParseSetup(rest);
   if (command == "ports") return ParsePorts(rest);
-  return UsageError{"unknown command '" + std::string(command) + "'", ""};
+  return UsageError{"neznámý příkaz „" + std::string(command) + "“", ""};
 }
 
 }  // namespace cli

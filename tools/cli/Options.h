@@ -60,9 +60,14 @@ struct StartEntry {
 };
 [[nodiscard]] std::optional<StartEntry> ParseStartText(std::string_view text);
 
-extern const char* const GeneralHelp;
+// The help texts: the commands (shared) and, per system, the port rules, each command's options,
+// the line of the stop signals under the exit statuses, and a device for examples ("COM7").
+extern const char* const CommandsHelp;
+extern const char* const PortRulesHelp;
 extern const char* const ReadoutHelp;
 extern const char* const SetupHelp;
 extern const char* const PortsHelp;
+extern const char* const StopStatusHelp;
+extern const char* const DeviceExample;
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 #include "tools/cli/Port.h"
 
 #include "logger/PortDiagnosis.h"
+#include "platform/serial/SerialDevices.h"
 
 namespace cli {
 
@@ -18,7 +19,7 @@ PortOpening Failed(logger::LoggerLink& link, const auto& explain) {
 
 PortOpening OpenLink(logger::LoggerLink& link, const PortSpec& port, std::ostream& err) {
   if (!port.PortText) {
-    const std::string device = port.DevicePath.value_or("");
+    const std::string device = platform::DeviceName(port.DevicePath.value_or(""));
     if (link.OpenLoggerDevice(device) == logger::LinkOk) return {true, {}};
     return Failed(link, [&](bool obtained) { return logger::ExplainDeviceFailure(device, obtained); });
   }

@@ -70,7 +70,7 @@ void WriteText(const PortListing& listing, std::ostream& out) {
       out << "žádné zařízení\n";
       continue;
     }
-    out << *route.Mapping.Device << "  (" << logger::SourceText(route) << ")\n";
+    out << platform::DeviceLabel(*route.Mapping.Device) << "  (" << logger::SourceText(route) << ")\n";
     for (const std::string& line : DetailLines(*port.Facts, *route.Mapping.Device))
       out << Indent << line << '\n';
   }
@@ -78,7 +78,7 @@ void WriteText(const PortListing& listing, std::ostream& out) {
   if (listing.Unreached.empty()) out << " žádná";
   out << '\n';
   for (const ListedDevice& device : listing.Unreached) {
-    out << "  " << device.Device.Path << '\n';
+    out << "  " << platform::DeviceLabel(device.Device.Path) << '\n';
     for (const std::string& line : DetailLines(device.Facts, device.Device.Path))
       out << Indent << line << '\n';
   }
@@ -100,6 +100,8 @@ std::string JsonSource(platform::MappingSource source) {
       return JsonString("port-file");
     case platform::MappingSource::Automatic:
       return JsonString("automatic");
+    case platform::MappingSource::AutomaticOtherPort:
+      return JsonString("automatic-other-port");
     case platform::MappingSource::Nothing:
       break;
   }

@@ -31,8 +31,8 @@ int Run(const cli::Command& command) {
           std::cout << c.Text;
           return cli::Code(cli::ExitStatus::Done);
         } else {
-          std::cerr << "terramigraph-cli: " << c.Message << "\nTry 'terramigraph-cli "
-                    << (c.HelpHint.empty() ? "" : c.HelpHint + " ") << "--help'.\n";
+          std::cerr << "terramigraph-cli: " << c.Message << "\nNápověda: terramigraph-cli "
+                    << (c.HelpHint.empty() ? "" : c.HelpHint + " ") << "--help\n";
           return cli::Code(cli::ExitStatus::Usage);
         }
       },

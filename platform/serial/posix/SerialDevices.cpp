@@ -411,13 +411,20 @@ OpenCheck CheckOpen(const std::string& devicePath, const SystemRoots& roots) {
   return check;
 }
 
-std::optional<std::string> AutomaticDevice(int com, const std::vector<SerialDevice>& present) {
+// The numbering counts from the first device, whatever the earlier rules named: a port file line for
+// COM 1 leaves COM 2 where it was.
+std::optional<AutomaticChoice> AutomaticDevice(int com, const AutomaticScope&,
+                                               const std::vector<SerialDevice>& present) {
   const std::vector<SerialDevice> usable = AutomaticOrder(present);
   if (com < 1 || static_cast<std::size_t>(com) > usable.size()) return std::nullopt;
-  return usable[static_cast<std::size_t>(com - 1)].Path;
+  return AutomaticChoice{usable[static_cast<std::size_t>(com - 1)].Path, false};
 }
 
+std::string DeviceName(std::string_view written) { return std::string(written); }
+
 std::string DeviceNameExample() { return "/dev/…"; }
+
+std::string DeviceLabel(const std::string& device) { return device; }
 
 std::optional<std::string> DeviceNameProblem(std::string_view device) {
   if (device.starts_with('/')) return std::nullopt;

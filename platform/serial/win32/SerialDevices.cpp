@@ -1,18 +1,21 @@
 // Serial ports as Windows lists them: the registry's SERIALCOMM key names every COM port the serial
-// drivers made, and the device tree under Enum gives an adapter's friendly name, maker and USB
+// drivers made, each checked against the system's device names (Wine leaves ports it switched off in
+// that key), and the device set of the Ports class gives an adapter's friendly name, maker and USB
 // identifiers. Nothing here opens a port except CheckOpen. The serial driver itself keeps a port to
 // one opener and has no consoles to protect, so there are no holders or consoles to look for.
 
 #include "platform/serial/SerialDevices.h"
 
 #include <windows.h>
+#include <setupapi.h>
 
 #include <algorithm>
-#include <cwctype>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/files/win32/WideText.h"
+#include "platform/serial/ComPorts.h"
 
 namespace platform {
 
@@ -53,17 +56,6 @@ public:
     return value;
   }
 
-  [[nodiscard]] std::vector<std::wstring> SubkeyNames() const {
-    std::vector<std::wstring> names;
-    wchar_t name[256];
-    for (DWORD i = 0; key_ != nullptr; ++i) {
-      DWORD length = 256;
-      if (RegEnumKeyExW(key_, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-      names.emplace_back(name, length);
-    }
-    return names;
-  }
-
 private:
   HKEY key_ = nullptr;
 };
@@ -76,17 +68,24 @@ std::string PortName(const std::string& device) {
   return name;
 }
 
-int PortNumber(const std::string& name) {
-  if (!name.starts_with("COM")) return 0;
-  int number = 0;
-  for (char c : name.substr(3)) {
-    if (c < '0' || c > '9') return 0;
-    number = number * 10 + (c - '0');
-  }
-  return number;
+bool RunningUnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-// The ports the serial drivers registered, by COM number.
+// The system knows the name "COM7" as a device now. Wine keeps the ports its configuration switched
+// off as devices with nothing behind them: there a look at the file behind the device, which opens
+// nothing, tells them apart (a terminal is no file it describes; a missing one is no device).
+bool HasDeviceName(const std::string& port) {
+  wchar_t target[512];
+  if (QueryDosDeviceW(WideText(port).c_str(), target, 512) == 0) return false;
+  if (!RunningUnderWine()) return true;
+  if (GetFileAttributesW(WideText(std::string(DevicePrefix) + port).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  const DWORD error = GetLastError();
+  return error != ERROR_BAD_DEV_TYPE && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+
+// The ports the serial drivers registered, by COM number, once each.
 std::vector<SerialDevice> RegisteredPorts() {
   std::vector<SerialDevice> ports;
   const RegistryKey key(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM");
@@ -102,13 +101,17 @@ std::vector<SerialDevice> RegisteredPorts() {
     }
     if (type != REG_SZ) continue;
     const std::string port = PortName(Utf8Text(std::wstring(portName, wcsnlen(portName, 64))));
+    if (!SystemComNumber(port) || !HasDeviceName(port)) continue;
     const std::string driver = Utf8Text(std::wstring(driverName, nameLength));
     // The board's own UARTs register as \Device\Serial<n>; adapters under their driver's name.
     ports.push_back({std::string(DevicePrefix) + port, port, !driver.starts_with("\\Device\\Serial"), false});
   }
   std::sort(ports.begin(), ports.end(), [](const SerialDevice& a, const SerialDevice& b) {
-    return PortNumber(a.KernelName) < PortNumber(b.KernelName);
+    return SystemComNumber(a.KernelName) < SystemComNumber(b.KernelName);
   });
+  ports.erase(std::unique(ports.begin(), ports.end(),
+                          [](const SerialDevice& a, const SerialDevice& b) { return a.KernelName == b.KernelName; }),
+              ports.end());
   return ports;
 }
 
@@ -118,31 +121,83 @@ std::string IdAfter(const std::string& hardwareId, std::string_view key) {
   return at == std::string::npos ? std::string() : hardwareId.substr(at + key.size(), 4);
 }
 
-// The adapter behind a port, from the device tree: the instance whose parameters name the port.
-std::optional<UsbFacts> AdapterFacts(const std::string& port) {
-  const RegistryKey tree(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Enum");
-  for (const std::wstring& bus : tree.SubkeyNames()) {
-    const RegistryKey busKey(tree.Handle(), bus);
-    for (const std::wstring& device : busKey.SubkeyNames()) {
-      const RegistryKey deviceKey(busKey.Handle(), device);
-      for (const std::wstring& instance : deviceKey.SubkeyNames()) {
-        const RegistryKey instanceKey(deviceKey.Handle(), instance);
-        const RegistryKey parameters(instanceKey.Handle(), L"Device Parameters");
-        if (PortName(Utf8Text(parameters.Text(L"PortName"))) != port) continue;
-        const std::string hardwareId = Utf8Text(instanceKey.Text(L"HardwareID"));
-        UsbFacts facts;
-        facts.VendorId = IdAfter(hardwareId, "VID_");
-        facts.ProductId = IdAfter(hardwareId, "PID_");
-        if (facts.VendorId.empty()) return std::nullopt;
-        facts.Manufacturer = Utf8Text(instanceKey.Text(L"Mfg"));
-        facts.Product = Utf8Text(instanceKey.Text(L"FriendlyName"));
-        const std::string serial = Utf8Text(instance);
-        if (serial.find('&') == std::string::npos) facts.Serial = serial;  // else a made-up instance id
-        return facts;
-      }
-    }
+// The device set of the Ports class, destroyed with the object.
+class PortClassDevices {
+public:
+  PortClassDevices() : set_(SetupDiGetClassDevsW(&PortsClass, nullptr, nullptr, DIGCF_PRESENT)) {}
+  ~PortClassDevices() {
+    if (set_ != INVALID_HANDLE_VALUE) SetupDiDestroyDeviceInfoList(set_);
   }
-  return std::nullopt;
+  PortClassDevices(const PortClassDevices&) = delete;
+  PortClassDevices& operator=(const PortClassDevices&) = delete;
+
+  // The device whose parameters name the port ("COM7"), when there is one.
+  [[nodiscard]] std::optional<SP_DEVINFO_DATA> Find(const std::string& port) const {
+    for (DWORD i = 0; set_ != INVALID_HANDLE_VALUE; ++i) {
+      SP_DEVINFO_DATA device{};
+      device.cbSize = sizeof device;
+      if (!SetupDiEnumDeviceInfo(set_, i, &device)) break;
+      const HKEY key = SetupDiOpenDevRegKey(set_, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
+      if (key == INVALID_HANDLE_VALUE) continue;
+      const RegistryKey parameters(key, L"");
+      const bool named = PortName(Utf8Text(parameters.Text(L"PortName"))) == port;
+      RegCloseKey(key);
+      if (named) return device;
+    }
+    return std::nullopt;
+  }
+
+  [[nodiscard]] std::string Property(SP_DEVINFO_DATA device, DWORD property) const {
+    wchar_t text[512] = {};
+    DWORD type = 0;
+    if (!SetupDiGetDeviceRegistryPropertyW(set_, &device, property, &type, reinterpret_cast<BYTE*>(text),
+                                           sizeof text - sizeof(wchar_t), nullptr) ||
+        (type != REG_SZ && type != REG_MULTI_SZ)) {
+      return {};
+    }
+    return Utf8Text(std::wstring(text, wcsnlen(text, 511)));
+  }
+
+  [[nodiscard]] std::string InstanceId(SP_DEVINFO_DATA device) const {
+    wchar_t text[512] = {};
+    if (!SetupDiGetDeviceInstanceIdW(set_, &device, text, 511, nullptr)) return {};
+    return Utf8Text(std::wstring(text, wcsnlen(text, 511)));
+  }
+
+private:
+  // The setup class of serial and parallel ports.
+  static constexpr GUID PortsClass = {0x4d36e978, 0xe325, 0x11ce, {0xbf, 0xc1, 0x08, 0x00, 0x2b, 0xe1, 0x03, 0x18}};
+  HDEVINFO set_;
+};
+
+// The system's name for the device behind a port, without the "(COM7)" it ends with.
+std::string FriendlyName(const std::string& port) {
+  const PortClassDevices devices;
+  const auto device = devices.Find(port);
+  if (!device) return {};
+  std::string name = devices.Property(*device, SPDRP_FRIENDLYNAME);
+  const std::string suffix = " (" + port + ")";
+  if (name.ends_with(suffix)) name.resize(name.size() - suffix.size());
+  return name;
+}
+
+// The adapter behind a port: its USB identifiers, maker, name and serial number.
+std::optional<UsbFacts> AdapterFacts(const std::string& port) {
+  const PortClassDevices devices;
+  const auto device = devices.Find(port);
+  if (!device) return std::nullopt;
+  const std::string hardwareId = devices.Property(*device, SPDRP_HARDWAREID);
+  UsbFacts facts;
+  facts.VendorId = IdAfter(hardwareId, "VID_");
+  facts.ProductId = IdAfter(hardwareId, "PID_");
+  if (facts.VendorId.empty()) return std::nullopt;
+  facts.Manufacturer = devices.Property(*device, SPDRP_MFG);
+  facts.Product = FriendlyName(port);
+  // "USB\VID_0403&PID_6001\A50285BI": the last part is the serial number unless made up ('&').
+  const std::string instance = devices.InstanceId(*device);
+  const std::string serial = instance.substr(instance.find_last_of('\\') + 1);
+  if (serial.find('&') == std::string::npos) facts.Serial = serial;
+  return facts;
 }
 
 }  // namespace
@@ -172,15 +227,39 @@ std::string UserPortFilePath() {
   return Utf8Text(std::wstring(folder, length)) + "\\terramigraph\\ports.conf";
 }
 
-std::optional<std::string> AutomaticDevice(int com, const std::vector<SerialDevice>&) {
-  return std::string(DevicePrefix) + "COM" + std::to_string(com);
+std::optional<AutomaticChoice> AutomaticDevice(int com, const AutomaticScope& scope,
+                                               const std::vector<SerialDevice>& present) {
+  std::vector<int> listed;
+  for (const SerialDevice& port : present) {
+    const bool named = std::any_of(scope.NamedDevices.begin(), scope.NamedDevices.end(),
+                                   [&](const std::string& device) { return SameDevice(device, port.Path); });
+    if (const auto number = SystemComNumber(port.KernelName); number && !named) listed.push_back(*number);
+  }
+  for (const SystemPortChoice& choice : AssignSystemPorts(scope.FreeNumbers, listed)) {
+    if (choice.Com == com) return AutomaticChoice{SystemComDevice(choice.SystemNumber), !choice.OwnNumber};
+  }
+  return std::nullopt;
 }
 
-std::string DeviceNameExample() { return "\\\\.\\COM…"; }
+std::string DeviceName(std::string_view written) {
+  if (const auto number = SystemComNumber(written)) return SystemComDevice(*number);
+  return std::string(written);
+}
 
+std::string DeviceNameExample() { return "COM…"; }
+
+std::string DeviceLabel(const std::string& device) {
+  const auto number = SystemComNumber(device);
+  if (!number) return device;
+  const std::string port = SystemComName(*number);
+  const std::string name = FriendlyName(port);
+  return name.empty() ? port : port + " - " + name;
+}
+
+// A port is named by its number ("COM7") or by the system's full device name (\\.\CNCA0).
 std::optional<std::string> DeviceNameProblem(std::string_view device) {
-  if (device.starts_with(DevicePrefix)) return std::nullopt;
-  return "není úplné jméno začínající „\\\\.\\“";
+  if (device.starts_with(DevicePrefix) || SystemComNumber(device)) return std::nullopt;
+  return "není číslo portu jako „COM7“ ani úplné jméno začínající „\\\\.\\“";
 }
 
 std::string OpenErrorText(int error) {

@@ -83,7 +83,7 @@ HFONT CreatePixelFont(const Font& font) {
   int weight = font.Style == FontStyle::Bold ? FW_BOLD : FW_NORMAL;
   if (font.Face == FontFace::ArialBlack) weight = FW_BLACK;
   // A negative height asks for the character height, as the designs give it.
-  return CreateFontW(-font.PixelHeight, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+  return CreateFontW(-Scaled(font.PixelHeight), 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, family);
 }
 
@@ -150,8 +150,8 @@ std::unique_ptr<NativeControl> CreateControl(TForm* form, const wchar_t* windowC
                                              DWORD style, int left, int top, int width, int height,
                                              DWORD extendedStyle) {
   NativeForm& parent = form->Native();
-  HWND window = CreateWindowExW(extendedStyle, windowClass, WideText(text).c_str(), WS_CHILD | WS_VISIBLE | style, left, top,
-                                width, height, parent.Window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(parent.NextControlId++)),
+  HWND window = CreateWindowExW(extendedStyle, windowClass, WideText(text).c_str(), WS_CHILD | WS_VISIBLE | style,
+                                Scaled(left), Scaled(top), Scaled(width), Scaled(height), parent.Window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(parent.NextControlId++)),
                                 GetModuleHandleW(nullptr), nullptr);
   SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FormFontHandle()), FALSE);
   return std::make_unique<NativeControl>(window, parent);
@@ -266,9 +266,9 @@ TComboBox::TComboBox(TForm* form, int left, int top, int width, int height)
     : TControl(CreateControl(form, L"COMBOBOX", "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, left, top,
                              width, height + 120)) {
   NativeControl& native = Native();
-  // The closed box keeps its designed height, whatever the font: the selection field is what
-  // remains inside the system's frame.
-  native.AfterFont = [&native, height] {
+  // The closed box keeps its designed height (scaled to the display), whatever the font: the
+  // selection field is what remains inside the system's frame.
+  native.AfterFont = [&native, height = Scaled(height)] {
     // The field's height as set and as read back differ on some systems: correct what was set.
     auto field = static_cast<int>(SendMessageW(native.Window, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
     for (int attempt = 0; attempt < 4; ++attempt) {
@@ -355,8 +355,9 @@ int TProgressBar::Step() const { return ProgressOf(*this).Step; }
 
 // --- TImage ----------------------------------------------------------------------------------------
 
+// The picture fills the control, which has the picture's size scaled to the display.
 TImage::TImage(TForm* form, int left, int top, const Picture& picture)
-    : TControl(CreateControl(form, L"STATIC", "", SS_BITMAP, left, top, picture.Width, picture.Height)) {
+    : TControl(CreateControl(form, L"STATIC", "", SS_BITMAP | SS_REALSIZECONTROL, left, top, picture.Width, picture.Height)) {
   auto bitmap = std::make_shared<GdiObject<HBITMAP>>(CreatePictureBitmap(picture));
   SendMessageW(Native().Window, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap->Get()));
   Native().Extra = bitmap;

@@ -15,11 +15,12 @@ namespace platform {
 namespace {
 
 constexpr wchar_t BoxClass[] = L"TerrgrMessageBox";
-constexpr int Margin = 12;
-constexpr int IconSize = 32;
-constexpr int ButtonWidth = 75;
-constexpr int ButtonHeight = 23;
-constexpr int ButtonGap = 6;
+// Designed for 96 DPI, in this display's pixels.
+const int Margin = Scaled(12);
+const int IconSize = GetSystemMetrics(SM_CXICON);
+const int ButtonWidth = Scaled(75);
+const int ButtonHeight = Scaled(23);
+const int ButtonGap = Scaled(6);
 
 struct BoxState {
   int Result = 0;
@@ -187,6 +188,8 @@ int RunMessageDialog(const BoxRequest& request) {
   // Owned by the active form, so that it stays in front of it; every window of ours waits for it.
   HWND owner = GetActiveWindow();
   if (owner != nullptr && FormOf(owner) == nullptr && owner != openBox) owner = nullptr;
+  // Else the application's window: the box never takes a taskbar button of its own.
+  if (owner == nullptr) owner = ApplicationWindow();
   std::vector<HWND> disabled;
   EnumThreadWindows(GetCurrentThreadId(), NoteEnabledWindow, reinterpret_cast<LPARAM>(&disabled));
 

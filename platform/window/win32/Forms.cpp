@@ -21,6 +21,7 @@ namespace {
 
 constexpr wchar_t FormClass[] = L"TerrgrForm";
 constexpr wchar_t PostClass[] = L"TerrgrPost";
+constexpr wchar_t ApplicationClass[] = L"TerrgrApplication";
 constexpr wchar_t FormProperty[] = L"TerrgrForm";
 // An action posted to the window thread: lParam holds a PostedAction the receiver deletes.
 constexpr UINT WM_POSTED_ACTION = WM_APP + 1;
@@ -35,11 +36,32 @@ struct Win32State {
   bool hidingForm = false;
   bool ending = false;
   std::vector<HICON> icons;
+  std::vector<int> iconWidths;  // of icons
 };
 
 Win32State& State() {
   static Win32State state;
   return state;
+}
+
+bool MinimisesApplication(UINT message, WPARAM wParam);
+
+// The application's icon whose picture is nearest the size the system shows (which grows with the
+// display's scaling).
+HICON IconNearest(int size) {
+  const Win32State& state = State();
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < state.icons.size(); ++i) {
+    if (std::abs(state.iconWidths[i] - size) < std::abs(state.iconWidths[best] - size)) best = i;
+  }
+  return state.icons[best];
+}
+
+// The caption's small icon and the task switcher's big one.
+void GiveIcons(HWND window) {
+  if (State().icons.empty()) return;
+  SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(IconNearest(GetSystemMetrics(SM_CXSMICON))));
+  SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(IconNearest(GetSystemMetrics(SM_CXICON))));
 }
 
 // Forms alive now, by serial: what was posted for a form that has gone is dropped.
@@ -184,6 +206,7 @@ void ShowContextMenu(NativeControl& control, LPARAM position) {
 LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   NativeForm* form = FormOf(window);
   if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (MinimisesApplication(message, wParam)) return 0;
   switch (message) {
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
@@ -359,6 +382,79 @@ void EnsureToolkit() {
 
 HWND PostWindow() { return postWindow; }
 
+// --- The application's window ----------------------------------------------------------------------
+// Never seen (it has no size), it carries the program's one taskbar button with the application's
+// title and owns every form, so that the forms have no buttons of their own. Clicking the button
+// brings back the form the user had; minimising a form minimises the application, whose forms the
+// system then hides until the button restores them.
+
+namespace {
+
+HWND applicationWindow = nullptr;
+
+// The form (or its box) nearest the top that the user may work in.
+HWND TopUsableWindow() {
+  for (HWND window = GetTopWindow(nullptr); window != nullptr; window = GetWindow(window, GW_HWNDNEXT)) {
+    if (window == applicationWindow || !IsWindowVisible(window) || !IsWindowEnabled(window)) continue;
+    for (HWND owner = GetWindow(window, GW_OWNER); owner != nullptr; owner = GetWindow(owner, GW_OWNER)) {
+      if (owner == applicationWindow) return window;
+    }
+  }
+  return nullptr;
+}
+
+LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ACTIVATE:
+      // The taskbar's button, or the system passing the activation on from a form that went away:
+      // once that has settled, the form on top takes it, unless the program activated one itself.
+      if (LOWORD(wParam) != WA_INACTIVE) {
+        PostAction(0, [] {
+          if (GetActiveWindow() != applicationWindow) return;
+          if (HWND top = TopUsableWindow()) SetActiveWindow(top);
+        });
+      }
+      return 0;
+    case WM_CLOSE:
+      // The taskbar's Close: as the main form's close box.
+      if (TForm* main = Application::MainForm()) PostMessageW(main->Native().Window, WM_CLOSE, 0, 0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+HWND ApplicationWindow() {
+  if (applicationWindow == nullptr) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW application{};
+    application.cbSize = sizeof application;
+    application.lpfnWndProc = ApplicationProcedure;
+    application.hInstance = instance;
+    application.lpszClassName = ApplicationClass;
+    RegisterClassExW(&application);
+    applicationWindow = CreateWindowExW(0, ApplicationClass, WideText(Session().Title).c_str(),
+                                        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, GetSystemMetrics(SM_CXSCREEN) / 2,
+                                        GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr, nullptr, instance, nullptr);
+    ShowWindow(applicationWindow, SW_SHOWNA);
+  }
+  return applicationWindow;
+}
+
+namespace {
+
+// A form's minimise box minimises the application.
+bool MinimisesApplication(UINT message, WPARAM wParam) {
+  if (message != WM_SYSCOMMAND || (wParam & 0xFFF0) != SC_MINIMIZE) return false;
+  ShowWindow(ApplicationWindow(), SW_MINIMIZE);
+  return true;
+}
+
+}  // namespace
+
 void DeliverMessage(MSG& message) {
   if (currentHold != nullptr && IsUserInput(message) && message.hwnd != nullptr &&
       FormOf(GetAncestor(message.hwnd, GA_ROOT)) != nullptr) {
@@ -398,17 +494,14 @@ Toolkit::~Toolkit() = default;
 TForm::TForm(std::string_view caption, int left, int top, int width, int height) {
   EnsureToolkit();
   // The designed size is the outer size, the frame and caption of this system included.
-  HWND window = CreateWindowExW(0, FormClass, WideText(caption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, left, top,
-                                width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND window = CreateWindowExW(0, FormClass, WideText(caption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                Scaled(left), Scaled(top), Scaled(width), Scaled(height), ApplicationWindow(), nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
   native_ = std::make_unique<NativeForm>(*this, window);
   native_->Serial = nextSerial++;
   LiveForms().insert(native_->Serial);
   SetPropW(window, FormProperty, native_.get());
-  const std::vector<HICON>& icons = State().icons;
-  if (!icons.empty()) {
-    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons.front()));
-    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons.size() > 1 ? icons[1] : icons.front()));
-  }
+  GiveIcons(window);
 }
 
 TForm::~TForm() {
@@ -567,6 +660,7 @@ Application::~Application() {
 void Application::SetTitle(std::string_view title) {
   Session().Title = std::string(title);
   SetWindowTextW(postWindow, WideText(title).c_str());
+  SetWindowTextW(ApplicationWindow(), WideText(title).c_str());
 }
 
 void Application::SetIcon(const std::vector<Picture>& sizes) {
@@ -576,14 +670,13 @@ void Application::SetIcon(const std::vector<Picture>& sizes) {
   // Smallest first: the caption takes the first, the task switcher the second.
   std::vector<Picture> ordered = sizes;
   std::sort(ordered.begin(), ordered.end(), [](const Picture& a, const Picture& b) { return a.Width < b.Width; });
-  for (const Picture& picture : ordered) state.icons.push_back(CreatePictureIcon(picture));
-  if (state.icons.empty()) return;
-  for (const auto& form : forms_) {
-    HWND window = form->Native().Window;
-    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.icons.front()));
-    SendMessageW(window, WM_SETICON, ICON_BIG,
-                 reinterpret_cast<LPARAM>(state.icons.size() > 1 ? state.icons[1] : state.icons.front()));
+  state.iconWidths.clear();
+  for (const Picture& picture : ordered) {
+    state.icons.push_back(CreatePictureIcon(picture));
+    state.iconWidths.push_back(picture.Width);
   }
+  for (const auto& form : forms_) GiveIcons(form->Native().Window);
+  GiveIcons(ApplicationWindow());
 }
 
 int Application::Run() {

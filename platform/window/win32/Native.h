@@ -135,6 +135,15 @@ int RunMessageDialog(const BoxRequest& request);
 void EnsureToolkit();
 // The hidden window that runs what is posted to the window thread.
 [[nodiscard]] HWND PostWindow();
+// The display's scaling (win32/Dpi.cpp): the DPI the designs are drawn for, the system's, and a
+// designed length (position, size, font height) in this display's pixels.
+inline constexpr int DesignedDpi = 96;
+[[nodiscard]] int SystemDpi();
+[[nodiscard]] int Scaled(int designed);
+
+// The application's own hidden window, which owns the forms and carries the taskbar button.
+[[nodiscard]] HWND ApplicationWindow();
+
 // The application's icons, smallest first (empty before SetIcon).
 [[nodiscard]] const std::vector<HICON>& ApplicationIcons();
 

@@ -56,7 +56,7 @@ void InsertColumn(HWND list, int col, int width, const std::string& text) {
   LVCOLUMNW column{};
   column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
   column.fmt = LVCFMT_LEFT;
-  column.cx = width;
+  column.cx = Scaled(width);
   column.pszText = wide.data();
   SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(&column));
 }
@@ -227,7 +227,7 @@ void TStringGrid::SetDefaultColWidth(int width) {
   GridCells& cells = CellsOf(*this);
   cells.DefaultWidth = width;
   for (int col = 0; col < cells.Columns; ++col) {
-    SendMessageW(Native().Window, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(col), width);
+    SendMessageW(Native().Window, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(col), Scaled(width));
   }
 }
 
