@@ -1,17 +1,12 @@
 // terramigraph-view: saved read-outs as a chart, and their exports for scripts.
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
-
-#include "viewer/ChartWidget.h"
+#include "platform/window/Dialogs.h"
+#include "platform/window/Forms.h"
 #include "viewer/CommandLine.h"
 #include "viewer/Exports.h"
 #include "viewer/ViewerWindow.h"
@@ -19,33 +14,22 @@
 namespace {
 
 int RunWindow(const viewer::ViewerOptions& options, int argc, char** argv) {
-  QApplication toolkit(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("terramigraph-view"));
-  QApplication::setDesktopFileName(QStringLiteral("terramigraph-view"));
-  viewer::ViewerWindow window;
-  // The names as the system gave them, byte for byte.
-  const QStringList errors = window.AddFiles(options.Files);
-
-  // For the benchmarks: report the moment the chart is first drawn on the screen and end.
-  if (std::getenv("TERRGR_PROBE_SHOWN") != nullptr) {
-    QObject::connect(&window.Chart(), &viewer::ChartWidget::Painted, &toolkit, [] {
-      static bool reported = false;
-      if (reported) return;
-      reported = true;
-      const auto drawn = std::chrono::steady_clock::now().time_since_epoch();
-      std::printf("%lld\n", static_cast<long long>(std::chrono::nanoseconds(drawn).count()));
-      std::fflush(stdout);
-      QCoreApplication::exit(0);
+  platform::Toolkit toolkit(argc, argv);
+  platform::Application application;
+  application.SetTitle("Terramigraph – graf");
+  viewer::ViewerWindow* window = nullptr;
+  application.CreateForm(window);
+  const std::vector<std::string> errors = window->AddFiles(options.Files);
+  if (!errors.empty()) {
+    // Told once the window is up, so that the box has the window behind it.
+    platform::PostToWindowThread(*window, [errors] {
+      std::string text;
+      for (const std::string& error : errors) text += (text.empty() ? "" : "\n\n") + error;
+      platform::Beep();
+      platform::Prompts().ShowBox({platform::BoxKind::Warning, "Chyba", text, platform::mbOK});
     });
   }
-  window.show();
-  if (!errors.isEmpty()) {
-    QTimer::singleShot(0, &window, [&window, errors] {
-      QApplication::beep();
-      QMessageBox::warning(&window, QStringLiteral("Chyba"), errors.join(QStringLiteral("\n\n")));
-    });
-  }
-  return QApplication::exec();
+  return application.Run();
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ public:
   PictureCanvas(const PictureCanvas&) = delete;
   PictureCanvas& operator=(const PictureCanvas&) = delete;
 
+  // 0 when there was no memory for the picture (drawing then does nothing).
   [[nodiscard]] int Width() const;
   [[nodiscard]] int Height() const;
   // The canvas drawing into the picture; the same one on every call.

@@ -168,9 +168,11 @@ TextSize PainterCanvas::MeasureText(std::string_view utf8) {
 // The picture: an image with a painter on it for the picture's whole life.
 class PictureCanvas::Native {
 public:
-  Native(int width, int height) : Image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32) {
-    Image.fill(Qt::white);
-    Painter.begin(&Image);
+  Native(int width, int height) : Image(WhiteImage(width, height)), Painter(&Image) {}
+  static QImage WhiteImage(int width, int height) {
+    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
   }
   QImage Image;
   QPainter Painter;
