@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/files/SettingsFolder.h"
 #include "platform/files/TextFile.h"
 
 namespace viewer {
@@ -30,9 +29,9 @@ void ViewerSettings::Remember(const std::vector<std::string>& paths) {
 }
 
 std::string SettingsPath() {
-  const std::string folder = platform::UserSettingsFolder();
+  const std::string folder = platform::UserDataFolder();
   if (folder.empty()) return {};
-  return (std::filesystem::path(folder) / "terramigraph-view.txt").string();
+  return platform::Utf8Of(platform::PathOf(folder) / "terramigraph" / "terramigraph-view.txt");
 }
 
 ViewerSettings LoadSettings(const std::string& path) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the viewer remembers between runs: the recent files, the folder of the last choice, and the
-// window's place and size. Kept as a small text file in the user's settings folder; a file that
-// cannot be read or written leaves the viewer as without one.
+// window's place and size. Kept as a small text file in the program's folder of the user's data; a
+// file that cannot be read or written leaves the viewer as without one.
 
 #include <optional>
 #include <string>
@@ -23,7 +23,7 @@ struct ViewerSettings {
   void Remember(const std::vector<std::string>& paths);
 };
 
-// The settings file in the user's settings folder (empty when there is none).
+// <user data folder>/terramigraph/terramigraph-view.txt (empty when the system names no such folder).
 [[nodiscard]] std::string SettingsPath();
 // What the file holds; lines it does not know are skipped.
 [[nodiscard]] ViewerSettings LoadSettings(const std::string& path);

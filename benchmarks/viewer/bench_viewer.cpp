@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "terrgr-bench-viewer";
   std::filesystem::create_directories(folder);
   // What the viewer remembers (recent files, its place) stays in the benchmark's folder.
-  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  setenv("XDG_DATA_HOME", folder.c_str(), 1);
   const std::string largest = (folder / "largest.txt").string();
   const std::string million = (folder / "million.txt").string();
   WriteCampaign(largest, 16384);

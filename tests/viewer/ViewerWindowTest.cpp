@@ -190,7 +190,7 @@ TEST_F(ViewerWindowTest, AFileWhoseNameIsNotUtf8OpensByItsOwnBytes) {
   EXPECT_EQ(window_->Chart().Scene().Campaigns().back().Path, name);
   // Shown with a stand-in for the byte that is no text; the table and the chart take it as it is.
   window_->Repaint();
-  EXPECT_EQ(window_->StatsTable().Cells(0, 9), "thirdï¿½.txt: Snímač 1");
+  EXPECT_EQ(window_->StatsTable().Cells(0, 12), "third\xEF\xBF\xBD.txt: Snímač 4");
 }
 
 }  // namespace
