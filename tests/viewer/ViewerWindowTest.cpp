@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "platform/window/ScriptedPrompts.h"
@@ -180,6 +184,27 @@ TEST_F(ViewerWindowTest, TheWindowsPlaceIsKeptAndANewWindowTakesItOnTheScreen) {
 
   viewer::ViewerWindow again;
   EXPECT_EQ(again.Bounds(), place);
+}
+
+TEST_F(ViewerWindowTest, FilesDroppedOnTheWindowAreOpenedAndAFileOpenAlreadyIsReadAgain) {
+  std::ofstream(scratch_.File("third.txt"), std::ios::binary) << SecondFile;
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(QString::fromStdString(scratch_.File("third.txt"))),
+                 QUrl::fromLocalFile(QString::fromStdString(scratch_.File("first.txt")))});
+  QWidget& form = platform::qt::Widget(*window_);
+  const QPoint at = Box().mapTo(&form, QPoint(100, 100));
+  QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &drop);
+  QCoreApplication::processEvents();
+  const std::vector<viewer::Campaign>& campaigns = window_->Chart().Scene().Campaigns();
+  ASSERT_EQ(campaigns.size(), 3u);
+  EXPECT_EQ(campaigns[0].Path, scratch_.File("second.txt"));
+  EXPECT_EQ(campaigns[1].Path, scratch_.File("third.txt"));
+  EXPECT_EQ(campaigns[2].Path, scratch_.File("first.txt"));
+  EXPECT_EQ(window_->Settings().RecentFiles.front(), scratch_.File("first.txt"));
 }
 
 TEST_F(ViewerWindowTest, AFileWhoseNameIsNotUtf8OpensByItsOwnBytes) {
