@@ -163,6 +163,11 @@ for t in test_clock test_settings_entries test_encodings test_data; do
   check "$t.exe" "$work/$t.log"
 done
 
+# --- The canvas and its pictures, with no display at all (exports from the command line need none).
+status=0
+env -u DISPLAY wine "$win/tests-bin/test_drawing.exe" >"$work/test_drawing.log" 2>&1 || status=$?
+check "test_drawing.exe (no display)" "$work/test_drawing.log"
+
 # --- The window layer, on a display of its own with a window manager. --------------------------------
 # The forms' activations need a window manager; Wine draws the system's controls into Xvfb.
 if command -v xvfb-run >/dev/null && command -v openbox >/dev/null; then
