@@ -10,9 +10,7 @@
 namespace bench {
 
 inline void WriteCampaign(const std::string& path, int rows) {
-  data::ExportWriter writer;
-  writer.Create(path);
-  writer.WriteHeader();
+  data::SampleTable table;
   unsigned noise = 12345;
   for (int r = 0; r < rows; ++r) {
     data::SampleRow row;
@@ -22,9 +20,9 @@ inline void WriteCampaign(const std::string& path, int rows) {
       const double wave = 50 + 30 * std::sin(r / (500.0 + 300 * s)) + static_cast<double>(noise >> 28);
       row.Reading[s] = std::round(wave * 10) / 10;
     }
-    writer.WriteRow(row);
+    table.Rows.push_back(row);
   }
-  writer.Close();
+  data::WriteExportFile(table, path, platform::ExistingFile::Replace);
 }
 
 }  // namespace bench

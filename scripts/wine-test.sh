@@ -42,7 +42,8 @@ command -v x86_64-w64-mingw32-g++-posix >/dev/null || skip "the MinGW-w64 compil
 
 sim=$linux_build/tools/logger-sim/logger-sim
 linux_cli=$linux_build/tools/cli/terramigraph-cli
-for program in "$sim" "$linux_cli"; do
+linux_view=$linux_build/viewer/terramigraph-view
+for program in "$sim" "$linux_cli" "$linux_view"; do
   [ -x "$program" ] || { echo "wine-test: no $program; build the Linux programs first" >&2; exit 1; }
 done
 
@@ -135,6 +136,33 @@ check() {
   fi
 }
 
+# The chart viewer's figures: from its start to the chart drawn with 16384 rows (median of 5; it
+# reports the moment its window is painted), the PNG of a million rows without a display (median of
+# 3), and the program's size.
+view_figures() {
+  local view=$win/bin/terramigraph-view.exe campaign=$work/campaign-16k.txt million=$work/campaign-1m.txt
+  local times=() start shown run
+  run_win "$work/campaign.log" "$win/bench-bin/bench_win_campaign.exe" "$(winepath -w "$campaign")" 16384
+  run_win "$work/campaign.log" "$win/bench-bin/bench_win_campaign.exe" "$(winepath -w "$million")" 1000000
+  for run in 1 2 3 4 5; do
+    start=$(date +%s%N)
+    TERRGR_PROBE_SHOWN=1 wine "$view" "$(winepath -w "$campaign")" >"$work/view-open.log" 2>&1 || true
+    shown=$(tr -d '\r' <"$work/view-open.log" | grep -E '^[0-9]+$' | tail -n 1)
+    [ -n "$shown" ] || { echo "wine-test: the viewer reported no chart (run $run)" >&2; cat "$work/view-open.log" >&2; exit 1; }
+    times+=($(( (shown - start) / 1000000 )))
+  done
+  echo "win_view_open_ms $(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p) ms"
+  times=()
+  for run in 1 2 3; do
+    start=$(date +%s%N)
+    env -u DISPLAY wine "$view" --export-png "$(winepath -w "$work/million.png")" "$(winepath -w "$million")" \
+      >"$work/view-png.log" 2>&1 || { echo "wine-test: the PNG export failed" >&2; cat "$work/view-png.log" >&2; exit 1; }
+    times+=($(( ($(date +%s%N) - start) / 1000000 )))
+  done
+  echo "win_view_export_png_1m_ms $(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p) ms"
+  echo "terramigraph_view_exe_bytes $(stat -c %s "$view") bytes"
+}
+
 # --- Benchmarks. -----------------------------------------------------------------------------------
 if [ "$mode" = bench ]; then
   start_sim --sensors 1 --coarse --samples 2000 --pace 8.33
@@ -154,6 +182,7 @@ if [ "$mode" = bench ]; then
     if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
   done
   echo "win_cli_start_ms $best ms"
+  view_figures
   exit 0
 fi
 
@@ -309,6 +338,33 @@ run_cli noport readout --port "COM 2" --out "x.txt"
 expect "readout on a port the system does not have says so" 3 noport holds "$work/noport.stderr" "Seriový port se nepřipojil"
 run_cli badtext readout --port "COM1" --out "x.txt"
 expect "readout names the four port texts for any other" 3 badtext holds "$work/badtext.stderr" "„COM 1“ až „COM 4“"
+
+# --- The chart viewer's exports with no display, beside the Linux viewer's. ---------------------------
+# Two campaigns overlaid, one under a Czech name and one whose name a spreadsheet would take for a
+# formula: both CSV forms byte for byte, the SVG byte for byte, the PNG of the same size.
+views=$work/views
+mkdir -p "$views/win" "$views/linux"
+cp tests/e2e/expected-save.txt "$views/měření.txt"
+cp tests/e2e/expected-save.txt "$views/=HYPERLINK(1).txt"
+view_exports() {
+  local to=$1
+  echo --export-csv "$to/data.csv" --export-csv-excel "$to/excel.csv" --export-svg "$to/graf.svg" \
+    --export-png "$to/graf.png"
+}
+view_exe=$PWD/$win/bin/terramigraph-view.exe
+linux_view_exe=$PWD/$linux_view
+status=0
+(cd "$views" && env -u DISPLAY wine "$view_exe" $(view_exports win) -- \
+  "měření.txt" "=HYPERLINK(1).txt" >"$work/view-win.log" 2>&1) || status=$?
+(cd "$views" && "$linux_view_exe" $(view_exports linux) -- "měření.txt" "=HYPERLINK(1).txt" \
+  >"$work/view-linux.log" 2>&1) || status=$?
+png_size() { od -An -tx1 -j16 -N8 "$1" | tr -d ' \n'; }
+for file in data.csv excel.csv graf.svg; do
+  cmp -s "$views/win/$file" "$views/linux/$file" || { echo "      $file differs"; status=1; }
+done
+[ "$(png_size "$views/win/graf.png")" = "$(png_size "$views/linux/graf.png")" ] || { echo "      the PNGs differ in size"; status=1; }
+cat "$work/view-linux.log" >>"$work/view-win.log"
+check "terramigraph-view.exe exports as the Linux viewer does (CSV, Excel CSV, SVG, PNG size)" "$work/view-win.log"
 
 if [ "$failures" -gt 0 ]; then
   echo "Windows tests under Wine: $failures failed"

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,31 +23,14 @@
 #include <QApplication>
 #include <QTest>
 
+#include "benchmarks/CampaignFile.h"
 #include "benchmarks/ProgramStart.h"
-#include "data/ExportFile.h"
 #include "platform/window/qt/QtWidgets.h"
 #include "viewer/ViewerWindow.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Four sensors of slow waves with some noise, one row a minute.
-void WriteCampaign(const std::string& path, int rows) {
-  data::SampleTable table;
-  unsigned noise = 12345;
-  for (int r = 0; r < rows; ++r) {
-    data::SampleRow row;
-    row.Stamp = 1669507 + r;
-    for (int s = 0; s < data::SensorTotal; ++s) {
-      noise = noise * 1103515245u + 12345u;
-      const double wave = 50 + 30 * std::sin(r / (500.0 + 300 * s)) + static_cast<double>(noise >> 28);
-      row.Reading[s] = std::round(wave * 10) / 10;
-    }
-    table.Rows.push_back(row);
-  }
-  data::WriteExportFile(table, path, platform::ExistingFile::Replace);
-}
 
 // From spawning the viewer on the file to its report that the chart is drawn; its peak memory.
 bench::ProgramStart OpenInProgram(const std::string& file) {
@@ -143,8 +125,8 @@ int main(int argc, char** argv) {
   setenv("XDG_DATA_HOME", folder.c_str(), 1);
   const std::string largest = (folder / "largest.txt").string();
   const std::string million = (folder / "million.txt").string();
-  WriteCampaign(largest, 16384);
-  WriteCampaign(million, 1000000);
+  bench::WriteCampaign(largest, 16384);
+  bench::WriteCampaign(million, 1000000);
 
   std::vector<double> opens;
   for (int run = 0; run < 5; ++run) opens.push_back(OpenInProgram(largest).Milliseconds);
