@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <limits>
 
+#include "platform/files/TextFile.h"
+
 namespace viewer {
 
 namespace {
@@ -209,14 +211,14 @@ std::string ChartScene::SeriesName(int series) const {
   const Series& s = series_[series];
   const std::string sensor = "Snímač " + std::to_string(s.Sensor + 1);
   if (campaigns_.size() < 2) return sensor;
-  return std::filesystem::path(campaigns_[s.CampaignIndex].Path).filename().string() + ": " + sensor;
+  return platform::Utf8Of(platform::PathOf(campaigns_[s.CampaignIndex].Path).filename()) + ": " + sensor;
 }
 
 std::string ChartScene::Title() const {
   std::string title;
   for (const Campaign& campaign : campaigns_) {
     if (!title.empty()) title += ", ";
-    title += std::filesystem::path(campaign.Path).filename().string();
+    title += platform::Utf8Of(platform::PathOf(campaign.Path).filename());
   }
   return title;
 }

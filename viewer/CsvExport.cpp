@@ -77,7 +77,7 @@ void WriteCsvText(const std::vector<const Campaign*>& campaigns, CsvForm form,
   write(line);
 
   for (const Campaign* campaign : campaigns) {
-    const std::string name = TextField(std::filesystem::path(campaign->Path).filename().string(), style, form);
+    const std::string name = TextField(platform::Utf8Of(platform::PathOf(campaign->Path).filename()), style, form);
     for (std::size_t row = 0; row < campaign->Size(); ++row) {
       line.clear();
       if (nameFiles) line += name + style.Separator;

@@ -38,7 +38,7 @@ ViewerSettings LoadSettings(const std::string& path) {
   ViewerSettings settings;
   if (path.empty()) return settings;
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return settings;
+  if (!std::filesystem::is_regular_file(platform::PathOf(path), error)) return settings;
   try {
     platform::TextFileReader file(path);
     std::string line;
@@ -69,7 +69,7 @@ ViewerSettings LoadSettings(const std::string& path) {
 bool SaveSettings(const std::string& path, const ViewerSettings& settings) {
   if (path.empty()) return false;
   std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  std::filesystem::create_directories(platform::PathOf(path).parent_path(), ignored);
   try {
     platform::TextFileWriter file = platform::TextFileWriter::Replacing(path);
     // The reader ends a line at CR, so names with an LF survive; a name with a CR is not kept.

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "data/ReadoutJournal.h"
+#include "platform/files/TextFile.h"
 #include "platform/window/Dialogs.h"
 #include "viewer/Exports.h"
 
@@ -22,7 +23,7 @@ constexpr platform::Colour Grey{128, 128, 128};
 using platform::Key;
 using platform::ShortCut;
 
-std::string FolderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+std::string FolderOf(const std::string& path) { return platform::Utf8Of(platform::PathOf(path).parent_path()); }
 
 }  // namespace
 

@@ -142,7 +142,7 @@ GraphicsCanvas::GraphicsCanvas(gdiplus::Graphics* graphics) : graphics_(graphics
   // GDI+ puts pixel centres on whole coordinates; the program's pixel (0, 0) covers 0..1, its centre
   // at (0.5, 0.5), as on the other canvases.
   gdiplus::GdipTranslateWorldTransform(graphics_, -0.5F, -0.5F, gdiplus::MatrixOrderPrepend);
-  gdiplus::GdipSetTextRenderingHint(graphics_, gdiplus::TextRenderingHintAntiAliasGridFit);
+  gdiplus::GdipSetTextRenderingHint(graphics_, gdiplus::TextRenderingHintAntiAlias);
   SetPen(colors::clWindowText, 0, LineStyle::Solid);
   SetSmooth(false);
   SetFont(FormFont);
