@@ -140,7 +140,7 @@ changed=$(compare -metric AE "$shots/before-zoom.png" "$shots/zoomed.png" null: 
 step "a click on the legend hides sensor 1"
 before=$(pixels_of "$shots/zoomed.png" "$sensor1")
 # Sensor 1's legend swatch: the first pixel of its colour in the window's top rows.
-at=$(convert "$shots/zoomed.png" -crop "${width}x120+0+0" txt:- | grep -i -m1 "#$sensor1" | cut -d: -f1)
+at=$(convert "$shots/zoomed.png" -crop "${width}x120+0+0" txt:- | grep -i "#$sensor1" | head -n 1 | cut -d: -f1 || true)
 [ -n "$at" ] || fail "no legend entry of sensor 1"
 xdotool mousemove --window "$chart" "${at%,*}" "${at#*,}" sleep 0.1 click 1
 sleep 0.5
@@ -163,17 +163,17 @@ readout=$(window "$readout_name" "${readout_complete[@]}") || fail "the read-out
 xdotool mousemove --window "$readout" 229 308 sleep 0.05 click 1
 dialog=$(window '^Open$') || fail "no file dialog for the save"
 keys "$dialog"
-xdotool type --delay 10 "$(winepath -w "$run/uloženo.txt")"
+xdotool type --delay 10 "$(winepath -w "$run/ulozeno.txt")"
 keys "$dialog" Return
 wait_gone '^Open$'
 save=$(window '^ULO') || fail "no save window"
-wait_file "$run/uloženo.txt"
+wait_file "$run/ulozeno.txt"
 
 step "Otevřít v grafu"
 xdotool mousemove --window "$save" 250 150 sleep 0.05 click 3
 sleep 0.5
 shot "$save" save-menu
 xdotool key --delay 100 Down Return
-opened=$(window "^uloženo.txt – Terramigraph – graf$" "${view_drawn[@]}") || fail "Otevřít v grafu opened no chart"
+opened=$(window "^ulozeno.txt – Terramigraph – graf$" "${view_drawn[@]}") || fail "Otevřít v grafu opened no chart"
 shot "$opened" view-from-program
 echo "Windows chart viewer end-to-end under Wine passed: screenshots in $shots"
