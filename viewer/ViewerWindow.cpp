@@ -134,8 +134,8 @@ std::vector<std::string> ViewerWindow::AddFiles(const std::vector<std::string>& 
     scene.RemoveCampaign(loaded.Data.Path);
     scene.AddCampaign(std::move(loaded.Data));
     std::error_code ignored;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-    opened.push_back(absolute.empty() ? path : absolute.string());
+    const std::filesystem::path absolute = std::filesystem::absolute(platform::PathOf(path), ignored);
+    opened.push_back(absolute.empty() ? path : platform::Utf8Of(absolute));
   }
   Remember(opened);
   UpdateTitle();
@@ -197,7 +197,7 @@ void ViewerWindow::ChooseFiles(const std::string& folder) {
 std::string ViewerWindow::SuggestedName(const std::string& extension) const {
   const std::vector<Campaign>& campaigns = chart_.Scene().Campaigns();
   if (campaigns.empty()) return "graf." + extension;
-  return std::filesystem::path(campaigns.front().Path).stem().string() + '.' + extension;
+  return platform::Utf8Of(platform::PathOf(campaigns.front().Path).stem()) + '.' + extension;
 }
 
 void ViewerWindow::ExportPicture(bool svg) {
