@@ -8,15 +8,18 @@
 #   session_fail TEXT      says which step failed, shows the logs of the session and ends with status 1
 #
 # and for what runs in the session, from the top of the source tree:
-#   session_skip_without_wine WHAT        says WHAT is SKIPPED and ends with status 0 without Wine or
-#                                         the MinGW-w64 compiler
+#   session_skip_without_wine WHAT        installs Wine and the MinGW-w64 compiler when they are
+#                                         missing; says WHAT is SKIPPED and ends with status 0 when
+#                                         that fails
 #   session_programs NAME LINUX_BUILD_DIR [PROGRAM...]
-#                                         the Linux logger-sim and wait-for-colour (sim, seen) and the
+#                                         the Linux logger-sim and wait-for-colour (sim, x_seen) and the
 #                                         further programs given, then terramigraph.exe built afresh
 #                                         (exe); says under NAME what is missing and ends with status 1
 #   session_start_sim ARGS...             logger-sim with ARGS on COM1_LINK, until its link is there
 #                                         (status 1 when it is not within 5 s); sets sim_pid
+#   session_stop_sim                      stops that simulator and removes its link
 #   session_start_program FOLDER          terramigraph.exe started in FOLDER; sets program_pid
+# The X helpers of tests/e2e/x-helpers.sh (window, click, keys, shot...) work on the session's display.
 #
 # COM1 of the prefix leads to the fixed link COM1_LINK, which each simulator re-links to its own
 # pseudo-terminal; COM2 to COM4 are switched off. A fresh prefix would map COM1 to /dev/ttyS0, the
@@ -57,6 +60,11 @@ session_cover_serial_devices() {
     exec bash "$@"' cover-serial-devices "$script" "$@"
 }
 
+# shellcheck source=packages.sh
+. scripts/packages.sh
+# shellcheck source=../tests/e2e/x-helpers.sh
+. tests/e2e/x-helpers.sh
+
 session_work=
 session_pids=()
 session_step="setting up"
@@ -69,6 +77,7 @@ readout_name='DAT$'
 readout_complete=(--in 120,232,300,20 --colour ff0000 --in 152,288,155,41 --colour ffff00)
 
 session_skip_without_wine() {
+  packages_install "${windows_packages[@]}" || true
   if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null ||
     ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
     echo "$1 SKIPPED: Wine or the MinGW-w64 compiler is not installed"
@@ -80,9 +89,9 @@ session_programs() {
   local name=$1 linux_build=$2
   shift 2
   sim=$PWD/$linux_build/tools/logger-sim/logger-sim
-  seen=$PWD/$linux_build/tests/e2e/wait-for-colour
+  x_seen=$PWD/$linux_build/tests/e2e/wait-for-colour
   local program
-  for program in "$sim" "$seen" "$@"; do
+  for program in "$sim" "$x_seen" "$@"; do
     [ -x "$program" ] || { echo "$name: no $program; build the Linux programs first" >&2; exit 1; }
   done
   scripts/build-windows.sh --target terramigraph >/dev/null
@@ -101,6 +110,12 @@ session_start_sim() {
     sleep 0.05
   done
   return 1
+}
+
+session_stop_sim() {
+  kill "$sim_pid" 2>/dev/null || true
+  wait "$sim_pid" 2>/dev/null || true
+  rm -f "$COM1_LINK"
 }
 
 session_start_program() {
@@ -140,39 +155,14 @@ session_fail() {
   exit 1
 }
 
-# Waits until a file has a first line, up to the given tenths of a second.
-session_wait_line() {
-  local file=$1 tenths=$2 i
-  for ((i = 0; i < tenths; i++)); do
-    [ -s "$file" ] && [ "$(wc -l <"$file")" -ge 1 ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 session_start() {
   session_work=$1
   trap session_stop EXIT
   trap 'exit 130' INT TERM
   session_serial_devices_covered || session_fail "the machine's serial devices are reachable; nothing was run"
 
-  session_step="the X server"
-  exec 3>"$session_work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$session_work/xvfb.log" 2>&1 &
-  session_track $!
-  exec 3>&-
-  session_wait_line "$session_work/display" 100 || session_fail "Xvfb did not start"
-  export DISPLAY=":$(head -n 1 "$session_work/display")"
-
-  session_step="the window manager"
-  openbox --sm-disable >"$session_work/openbox.log" 2>&1 &
-  session_track $!
-  local i
-  for ((i = 0; i < 100; i++)); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
-  [ "$i" -lt 100 ] || session_fail "openbox did not start"
+  session_step="the X server and the window manager"
+  x_start "$session_work" session_track 2>"$session_work/x.err" || session_fail "$(cat "$session_work/x.err")"
 
   session_step="the Wine prefix"
   export WINEPREFIX=$session_work/prefix

@@ -1,120 +1,32 @@
 #!/usr/bin/env bash
-# Runs the Windows build under Wine, in a private prefix whose COM1 leads to the Linux logger-sim:
-#   scripts/wine-test.sh [LINUX_BUILD_DIR]           the Windows test programs and the command line
-#   scripts/wine-test.sh --bench [LINUX_BUILD_DIR]   the Windows figures (name value unit lines)
-# LINUX_BUILD_DIR (default build) holds the Linux logger-sim and terramigraph-cli. Installs Wine when
-# it can; says so and ends with status 0 when it cannot.
-#
-# The ports are mapped before anything that may open one runs: a fresh prefix maps COM1 to
-# /dev/ttyS0, which on these machines is the system console. COM1 is pointed at a fixed link in a
-# private folder that each simulator re-links to its own pseudo-terminal; COM2 to COM4 are switched
-# off. Wine's own background processes keep the output handles of the first program started in the
-# prefix, so every output goes to a file, never into a pipe.
+# Runs the Windows build's tests under Wine, in a session of scripts/wine-session.sh: a private X server
+# with a window manager and a private prefix whose COM1 leads to the Linux logger-sim.
+#   scripts/wine-test.sh [LINUX_BUILD_DIR]
+# The logic, data and clock suites, the window layer, the link over COM1 and the command line beside
+# the Linux one. LINUX_BUILD_DIR (default build) holds the Linux logger-sim, wait-for-colour and
+# terramigraph-cli. Installs Wine when it can; says so and ends with status 0 when it cannot. Wine's
+# own background processes keep the output handles of the first program started in the prefix, so
+# every output goes to a file, never into a pipe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=wine-session.sh
 . scripts/wine-session.sh
 session_cover_serial_devices scripts/wine-test.sh "$@"
 
-mode=test
-if [ "${1:-}" = "--bench" ]; then
-  mode=bench
-  shift
-fi
 linux_build=${1:-build}
-
-skip() {
-  echo "Windows tests under Wine SKIPPED: $*"
-  exit 0
-}
-
-if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null ||
-  ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  echo "Installing: wine wine64 g++-mingw-w64-x86-64-posix"
-  { "${sudo_cmd[@]}" apt-get update -qq &&
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
-      wine wine64 g++-mingw-w64-x86-64-posix; } || true
-fi
-command -v wine >/dev/null || skip "Wine could not be installed"
-command -v x86_64-w64-mingw32-g++-posix >/dev/null || skip "the MinGW-w64 compiler could not be installed"
-
-sim=$linux_build/tools/logger-sim/logger-sim
-linux_cli=$linux_build/tools/cli/terramigraph-cli
-linux_view=$linux_build/viewer/terramigraph-view
-for program in "$sim" "$linux_cli" "$linux_view"; do
-  [ -x "$program" ] || { echo "wine-test: no $program; build the Linux programs first" >&2; exit 1; }
-done
-
+session_skip_without_wine "Windows tests under Wine"
+linux_cli=$PWD/$linux_build/tools/cli/terramigraph-cli
+linux_view=$PWD/$linux_build/viewer/terramigraph-view
+session_programs wine-test "$linux_build" "$linux_cli" "$linux_view"
 scripts/build-windows.sh >/dev/null
 win=build-windows
 
 work=$(mktemp -d /tmp/terrgr-wine-XXXXXX)
-export WINEPREFIX=$work/prefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win64
-com1_link=$work/com1
-sim_pid=
-
-finish() {
-  if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; fi
-  wineserver -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap finish EXIT
-
-# --- The prefix and its ports, checked before any program of ours runs. ---------------------------
-if ! session_serial_devices_covered; then
-  echo "wine-test: the machine's serial devices are reachable; nothing was run" >&2
-  exit 1
-fi
-mkdir -p "$WINEPREFIX"
-wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /d "$com1_link" /f >"$work/setup.log" 2>&1
-for n in 2 3 4; do
-  wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /d "" /f >>"$work/setup.log" 2>&1
-done
-wineserver -w
-# The server re-reads the mapping when it starts again; keep it up for the rest of the run.
-wineserver -p >>"$work/setup.log" 2>&1
-wine cmd /c exit >>"$work/setup.log" 2>&1
-mapped=$(readlink "$WINEPREFIX/dosdevices/com1" || true)
-if [ "$mapped" != "$com1_link" ]; then
-  echo "wine-test: COM1 of the test prefix leads to '$mapped', not to $com1_link; nothing was run" >&2
-  exit 1
-fi
-for n in 2 3 4; do
-  if [ -e "$WINEPREFIX/dosdevices/com$n" ] || [ -L "$WINEPREFIX/dosdevices/com$n" ]; then
-    echo "wine-test: COM$n of the test prefix is still mapped; nothing was run" >&2
-    exit 1
-  fi
-done
-
-# The port mapping's variables would lead the Windows programs past the prefix's COM ports, where
-# ./test points them at missing paths; here each COM number is the prefix's own.
-for n in 1 2 3 4; do unset "TERRGR_COM$n"; done
+session_start "$work"
+com1_link=$COM1_LINK
 
 # --- Helpers. --------------------------------------------------------------------------------------
-# Starts logger-sim with the given options on the COM1 link and waits until the link is there.
-start_sim() {
-  "$sim" --link "$com1_link" "$@" >"$work/sim.out" 2>"$work/sim.err" &
-  sim_pid=$!
-  for _ in $(seq 100); do
-    [ -L "$com1_link" ] && return 0
-    sleep 0.05
-  done
-  echo "wine-test: logger-sim $* did not start" >&2
-  cat "$work/sim.err" >&2
-  exit 1
-}
-
-stop_sim() {
-  kill "$sim_pid" 2>/dev/null || true
-  wait "$sim_pid" 2>/dev/null || true
-  sim_pid=
-  rm -f "$com1_link"
-}
+start_sim() { session_start_sim "$@" || session_fail "logger-sim $* did not start"; }
 
 # Runs a Windows program with its output in a file; prints the file on failure. Sets $status.
 run_win() {
@@ -136,56 +48,6 @@ check() {
   fi
 }
 
-# The chart viewer's figures: from its start to the chart drawn with 16384 rows (median of 5; it
-# reports the moment its window is painted), the PNG of a million rows without a display (median of
-# 3), and the program's size.
-view_figures() {
-  local view=$win/bin/terramigraph-view.exe campaign=$work/campaign-16k.txt million=$work/campaign-1m.txt
-  local times=() start shown run
-  run_win "$work/campaign.log" "$win/bench-bin/bench_win_campaign.exe" "$(winepath -w "$campaign")" 16384
-  run_win "$work/campaign.log" "$win/bench-bin/bench_win_campaign.exe" "$(winepath -w "$million")" 1000000
-  for run in 1 2 3 4 5; do
-    start=$(date +%s%N)
-    TERRGR_PROBE_SHOWN=1 wine "$view" "$(winepath -w "$campaign")" >"$work/view-open.log" 2>&1 || true
-    shown=$(tr -d '\r' <"$work/view-open.log" | grep -E '^[0-9]+$' | tail -n 1)
-    [ -n "$shown" ] || { echo "wine-test: the viewer reported no chart (run $run)" >&2; cat "$work/view-open.log" >&2; exit 1; }
-    times+=($(( (shown - start) / 1000000 )))
-  done
-  echo "win_view_open_ms $(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p) ms"
-  times=()
-  for run in 1 2 3; do
-    start=$(date +%s%N)
-    env -u DISPLAY wine "$view" --export-png "$(winepath -w "$work/million.png")" "$(winepath -w "$million")" \
-      >"$work/view-png.log" 2>&1 || { echo "wine-test: the PNG export failed" >&2; cat "$work/view-png.log" >&2; exit 1; }
-    times+=($(( ($(date +%s%N) - start) / 1000000 )))
-  done
-  echo "win_view_export_png_1m_ms $(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p) ms"
-  echo "terramigraph_view_exe_bytes $(stat -c %s "$view") bytes"
-}
-
-# --- Benchmarks. -----------------------------------------------------------------------------------
-if [ "$mode" = bench ]; then
-  start_sim --sensors 1 --coarse --samples 2000 --pace 8.33
-  run_win "$work/paced.log" "$win/bench-bin/bench_win_link.exe" paced
-  tr -d '\r' <"$work/paced.log"
-  stop_sim
-  start_sim
-  run_win "$work/upload.log" "$win/bench-bin/bench_win_link.exe" upload
-  tr -d '\r' <"$work/upload.log"
-  stop_sim
-  # The prefix's server is up: the time is the program's own start, to its help printed.
-  best=
-  for _ in 1 2 3 4 5; do
-    start=$(date +%s%N)
-    wine "$win/bin/terramigraph-cli.exe" --help >"$work/help.log" 2>&1
-    ms=$(( ($(date +%s%N) - start) / 1000000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "win_cli_start_ms $best ms"
-  view_figures
-  exit 0
-fi
-
 # --- The logic, data and clock suites. --------------------------------------------------------------
 for t in test_clock test_settings_entries test_encodings test_data; do
   run_win "$work/$t.log" "$win/tests-bin/$t.exe"
@@ -197,22 +59,10 @@ status=0
 env -u DISPLAY wine "$win/tests-bin/test_drawing.exe" >"$work/test_drawing.log" 2>&1 || status=$?
 check "test_drawing.exe (no display)" "$work/test_drawing.log"
 
-# --- The window layer, on a display of its own with a window manager. --------------------------------
-# The forms' activations need a window manager; Wine draws the system's controls into Xvfb.
-if command -v xvfb-run >/dev/null && command -v openbox >/dev/null; then
-  status=0
-  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    sleep 1
-    status=0
-    wine "$1" >"$2" 2>&1 || status=$?
-    kill "$wm" 2>/dev/null
-    exit "$status"' windows "$win/tests-bin/test_windows.exe" "$work/test_windows.log" || status=$?
-  check "test_windows.exe" "$work/test_windows.log"
-else
-  echo "SKIP  test_windows.exe: no xvfb-run or openbox (scripts/install-deps.sh installs them)"
-fi
+# --- The window layer, on the session's display with its window manager. ------------------------------
+# The forms' activations need a window manager; Wine draws the system's controls into the X server.
+run_win "$work/test_windows.log" "$win/tests-bin/test_windows.exe"
+check "test_windows.exe" "$work/test_windows.log"
 
 # --- The link over COM1: one simulator set-up per test group. ---------------------------------------
 link_groups=(
@@ -225,7 +75,7 @@ for entry in "${link_groups[@]}"; do
   start_sim "${options[@]}"
   run_win "$work/$group.log" "$win/tests-bin/test_com_link.exe" --gtest_filter="$group.*"
   check "test_com_link.exe $group" "$work/$group.log"
-  stop_sim
+  session_stop_sim
 done
 
 # --- The command line against the simulator through COM1, beside the Linux one. ----------------------
@@ -306,7 +156,7 @@ case "$frame" in
   *"clock $before,"* | *"clock $after,"* | *"clock $next,"*) echo "PASS  the frame's clock is the local time ($before)" ;;
   *) echo "FAIL  the frame's clock is not the local time $before: $frame"; failures=$((failures + 1)) ;;
 esac
-stop_sim
+session_stop_sim
 
 # Ctrl-C (SIGINT to the Wine process) stops a read-out before its next byte: status 130, no file, the
 # port free for the next read-out.
@@ -328,7 +178,7 @@ stopped_cleanly() { [ ! -e "$out/stopped.txt" ] && holds "$work/stopped.stderr" 
 expect "Ctrl-C stops a read-out with status 130 and writes no file" 130 stopped stopped_cleanly
 run_cli afterstop readout --port "COM 1" --out "afterstop.txt"
 expect "the port is free again after Ctrl-C" 0 afterstop test -s "$out/afterstop.txt"
-stop_sim
+session_stop_sim
 
 run_cli ports ports
 expect "ports lists COM 1 as the system's COM1 without opening a port" 0 ports \
@@ -352,7 +202,7 @@ view_exports() {
     --export-png "$to/graf.png"
 }
 view_exe=$PWD/$win/bin/terramigraph-view.exe
-linux_view_exe=$PWD/$linux_view
+linux_view_exe=$linux_view
 status=0
 (cd "$views" && env -u DISPLAY wine "$view_exe" $(view_exports win) -- \
   "měření.txt" "=HYPERLINK(1).txt" >"$work/view-win.log" 2>&1) || status=$?

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace ui {
 
@@ -41,13 +42,47 @@ double SquaredDistanceToSegment(Point p, Point a, Point b) {
   return ex * ex + ey * ey;
 }
 
-bool Within(Point p, const std::vector<Point>& path, double distance) {
-  const double limit = distance * distance;
-  for (std::size_t i = 1; i < path.size(); ++i) {
-    if (SquaredDistanceToSegment(p, path[i - 1], path[i]) <= limit) return true;
+struct Segment {
+  Point A;
+  Point B;
+};
+
+// A pen's path as the segments that may come within its reach of a band of rows: a point further
+// than the reach from a segment's bounding box is further than that from the segment, so leaving such
+// segments out changes no pixel. The margin keeps rounding from deciding what is left out.
+class PenPath {
+public:
+  PenPath(const std::vector<Point>& path, double reach) : reach_(reach + 1e-6) {
+    for (std::size_t i = 1; i < path.size(); ++i) all_.push_back({path[i - 1], path[i]});
   }
-  return false;
-}
+
+  // Keeps the segments within reach of the rows from top to bottom.
+  void SelectRows(double top, double bottom) {
+    near_.clear();
+    for (const Segment& segment : all_) {
+      if (std::min(segment.A.Y, segment.B.Y) - reach_ > bottom) continue;
+      if (std::max(segment.A.Y, segment.B.Y) + reach_ < top) continue;
+      near_.push_back(segment);
+    }
+  }
+
+  // Whether the point, in the rows selected, lies within distance (at most the reach) of the path.
+  [[nodiscard]] bool Within(Point p, double distance) const {
+    const double limit = distance * distance;
+    for (const Segment& segment : near_) {
+      if (std::min(segment.A.X, segment.B.X) - reach_ > p.X || std::max(segment.A.X, segment.B.X) + reach_ < p.X) {
+        continue;
+      }
+      if (SquaredDistanceToSegment(p, segment.A, segment.B) <= limit) return true;
+    }
+    return false;
+  }
+
+private:
+  double reach_;
+  std::vector<Segment> all_;
+  std::vector<Segment> near_;
+};
 
 void AppendCubic(std::vector<Point>& path, Point c1, Point c2, Point end) {
   const Point start = path.back();
@@ -72,15 +107,26 @@ std::vector<Point> CurvePath(double width, double height) {
 
 // The colour of one point of the picture: soil layers in the lower half, the curve over them and a
 // thin frame on top of everything. nearCurve is false where the whole pixel is clear of the curve.
-Rgb ColourAt(Point p, double height, const std::vector<Point>& frame, const std::vector<Point>& curve, bool nearCurve) {
-  if (Within(p, frame, height / 120.0)) return FrameColour;
-  if (nearCurve && Within(p, curve, height / 60.0)) return CurveColour;
-  Rgb colour = Paper;
+// How many soil layers lie above the row y: 0 on the paper, then the deeper the more.
+std::size_t LayersAbove(double y, double height) {
+  std::size_t layers = 0;
   for (std::size_t layer = 0; layer < SoilLayers.size(); ++layer) {
-    if (p.Y >= height * (0.55 + 0.15 * static_cast<double>(layer))) colour = SoilLayers[layer];
+    if (y >= height * (0.55 + 0.15 * static_cast<double>(layer))) layers = layer + 1;
   }
-  return colour;
+  return layers;
 }
+
+Rgb BackgroundAt(double y, double height) {
+  const std::size_t layers = LayersAbove(y, height);
+  return layers == 0 ? Paper : SoilLayers[layers - 1];
+}
+
+Rgb ColourAt(Point p, double height, const PenPath& frame, const PenPath& curve, bool nearCurve) {
+  if (frame.Within(p, height / 120.0)) return FrameColour;
+  if (nearCurve && curve.Within(p, height / 60.0)) return CurveColour;
+  return BackgroundAt(p.Y, height);
+}
+
 
 std::uint32_t Opaque(const Rgb& colour) {
   const auto channel = [](double value) { return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0, 255.0))); };
@@ -89,12 +135,27 @@ std::uint32_t Opaque(const Rgb& colour) {
 
 platform::Picture Paint(int width, int height) {
   platform::Picture picture{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height))};
-  const std::vector<Point> curve = CurvePath(width, height);
-  const std::vector<Point> frame{{0.5, 0.5}, {width - 0.5, 0.5}, {width - 0.5, height - 0.5}, {0.5, height - 0.5}, {0.5, 0.5}};
+  // A sample lies within 0.71 pixels of its pixel's centre.
+  const double nearCurveDistance = height / 60.0 + 0.75;
+  const double nearFrameDistance = height / 120.0 + 0.75;
+  PenPath curve(CurvePath(width, height), nearCurveDistance);
+  PenPath frame({{0.5, 0.5}, {width - 0.5, 0.5}, {width - 0.5, height - 0.5}, {0.5, height - 0.5}, {0.5, 0.5}},
+                nearFrameDistance);
+  constexpr double firstSample = 0.5 / SamplesPerSide;
+  constexpr double lastSample = (SamplesPerSide - 0.5) / SamplesPerSide;
   for (int y = 0; y < height; ++y) {
+    curve.SelectRows(y, y + 1);
+    frame.SelectRows(y, y + 1);
     for (int x = 0; x < width; ++x) {
-      // A sample lies within 0.71 pixels of its pixel's centre.
-      const bool nearCurve = Within({x + 0.5, y + 0.5}, curve, height / 60.0 + 0.75);
+      const bool nearCurve = curve.Within({x + 0.5, y + 0.5}, nearCurveDistance);
+      // Clear of both pens and of a layer's edge, every sample has the colour of the first: the
+      // mean of equal samples is that colour.
+      if (!nearCurve && !frame.Within({x + 0.5, y + 0.5}, nearFrameDistance)) {
+        if (LayersAbove(y + firstSample, height) == LayersAbove(y + lastSample, height)) {
+          picture.Pixels[static_cast<std::size_t>(y * width + x)] = Opaque(BackgroundAt(y + firstSample, height));
+          continue;
+        }
+      }
       Rgb sum;
       for (int sy = 0; sy < SamplesPerSide; ++sy) {
         for (int sx = 0; sx < SamplesPerSide; ++sx) {

@@ -73,7 +73,7 @@ void TForm2::FormActivate() {
         platform::PostToWindowThread(*this, [this, remainingSeconds] {
           Label2.SetCaption(std::string(notices::CountdownPrefix) + std::to_string(remainingSeconds));
           // The window thread is free, so the rest of the window paints itself when it needs to; the
-          // countdown is painted at once, before the bar moves, as before.
+          // countdown is painted at once, before the bar moves.
           Label2.Repaint();
           ProgressBar1.StepIt();
         });

@@ -3,7 +3,11 @@
 //   ui_answer_max_ms        the same for the read-out window during a read-out of 2000 bytes at the
 //                           logger's own pace, 29.3 ms a byte (about a minute)
 //   ui_readout_paced_ratio  that read-out's duration / the logger's sending time
-//   ui_cpu_per_wall         the program's CPU time / wall time during it (the logger runs apart)
+//   ui_cpu_per_wall         the program's CPU time / wall time over the block itself, from its first
+//                           byte on the bar to its last (the logger runs apart)
+//   ui_cpu_edges_ms         the program's CPU time in the rest of the read-out: the window shown, the
+//                           wait for a quiet line, the request and header, then the sum, the battery
+//                           value and the outcome shown
 
 #include <poll.h>
 #include <spawn.h>
@@ -16,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <QEventLoop>
@@ -85,6 +90,12 @@ struct PacedLogger {
   std::string Path;
 };
 
+// The program's CPU time and the wall clock at one moment.
+struct Moment {
+  Seconds Cpu{};
+  Clock::time_point Wall{};
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,11 +128,28 @@ int main(int argc, char** argv) {
   }
 
   bench::WmPinger pinger(platform::qt::Widget(*ui::Form2).winId());
-  const Seconds cpuStart = CpuTime(CLOCK_PROCESS_CPUTIME_ID) - pinger.Cpu();
-  const Clock::time_point start = Clock::now();
+  const auto now = [&pinger] { return Moment{CpuTime(CLOCK_PROCESS_CPUTIME_ID) - pinger.Cpu(), Clock::now()}; };
+  // The block's first and last byte as the bar shows them, looked at every 20 ms from the window
+  // thread's loop (which serves the window while the read-out runs).
+  std::optional<Moment> blockFirst;
+  std::optional<Moment> blockLast;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    const platform::TProgressBar& bar = ui::Form2->ProgressBar1;
+    if (bar.Max() != BlockBytes) return;
+    if (!blockFirst && bar.Position() >= 1) blockFirst = now();
+    if (!blockLast && bar.Position() == BlockBytes) blockLast = now();
+  });
+  watch.start(20);
+  const Moment start = now();
   platform::qt::Widget(ui::SDIAppForm->Button2).click();
-  const Seconds wall = Clock::now() - start;
-  const Seconds cpu = CpuTime(CLOCK_PROCESS_CPUTIME_ID) - pinger.Cpu() - cpuStart;
+  const Moment end = now();
+  watch.stop();
+  const Seconds wall = end.Wall - start.Wall;
+  if (!blockFirst || !blockLast) Fail("the bar did not show the block's first and last byte");
+  const Seconds blockCpu = blockLast->Cpu - blockFirst->Cpu;
+  const Seconds blockWall = blockLast->Wall - blockFirst->Wall;
+  const Seconds edgesCpu = (end.Cpu - start.Cpu) - blockCpu;
   const double answerMs = pinger.StopAndTakeMaxMs();
   const bool completed = platform::qt::Widget(ui::Form2->Button1).isVisible() && user.Boxes().empty() &&
                          ui::Readout.BlockSize == static_cast<std::uint32_t>(BlockBytes);
@@ -133,6 +161,7 @@ int main(int argc, char** argv) {
   std::printf("ui_answer_idle_max_ms %.1f ms\n", idleMs);
   std::printf("ui_answer_max_ms %.1f ms\n", answerMs);
   std::printf("ui_readout_paced_ratio %.4f ratio\n", wall.count() / SendingSeconds);
-  std::printf("ui_cpu_per_wall %.4f ratio\n", cpu / wall);
+  std::printf("ui_cpu_per_wall %.4f ratio\n", blockCpu / blockWall);
+  std::printf("ui_cpu_edges_ms %.1f ms\n", edgesCpu.count() * 1000);
   return 0;
 }

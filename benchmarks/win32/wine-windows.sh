@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# The Windows program's window figures under Wine, on a private X server with a window manager,
-# against the Linux logger-sim on the prefix's COM1 (name value unit lines):
+# The Windows figures under Wine, in a session of scripts/wine-session.sh (a private X server with a
+# window manager), against the Linux logger-sim on the prefix's COM1 (name value unit lines):
+#   win_readout_paced_ratio     a paced read-out over COM1, over the logger's sending time
+#   win_upload_ratio            an upload over COM1, over twelve answers of 30 ms (bench_win_link.exe)
+#   win_cli_start_ms            start of terramigraph-cli.exe to its help printed, the prefix's server
+#                               kept up (best of 5)
 #   win_startup_ms              start of terramigraph.exe to its main window drawn, the prefix's server
 #                               kept up (median of 5)
 #   win_ui_readout_paced_ratio  a read-out of 2000 sample bytes through the read-out window at the
@@ -10,6 +14,10 @@
 #                               every 50 ms during that read-out (a window that stops answering for 5 s
 #                               is shown as not responding)
 #   terramigraph_exe_bytes      the size of terramigraph.exe
+#   win_view_open_ms            start of terramigraph-view.exe to its chart of 16384 rows painted
+#                               (median of 5; the viewer reports the moment its window is painted)
+#   win_view_export_png_1m_ms   the PNG of a million rows without a display (median of 3)
+#   terramigraph_view_exe_bytes the size of terramigraph-view.exe
 #
 #   benchmarks/win32/wine-windows.sh [LINUX_BUILD_DIR]
 #
@@ -25,6 +33,8 @@ session_cover_serial_devices benchmarks/win32/wine-windows.sh "$@"
 session_skip_without_wine "Windows window benchmarks under Wine"
 pinger=$PWD/$linux_build/tests/e2e/wm-ping-watch
 session_programs wine-windows "$linux_build" "$pinger"
+scripts/build-windows.sh --target bench_win_link bench_win_campaign terramigraph-cli terramigraph-view >/dev/null
+win=$PWD/build-windows
 
 work=$(mktemp -d /tmp/terrgr-wine-bench-XXXXXX)
 session_start "$work"
@@ -42,7 +52,7 @@ now_ns() { date +%s%N; }
 # the time it was seen drawn.
 start_program() {
   session_start_program "$run"
-  found=$("$seen" --name "$main_name" "${main_drawn[@]}" --timeout 30000) || session_fail "no main window drawn"
+  found=$("$x_seen" --name "$main_name" "${main_drawn[@]}" --timeout 30000) || session_fail "no main window drawn"
 }
 
 # Closes the main window and waits for the program to end.
@@ -56,6 +66,26 @@ end_program() {
   done
   session_fail "the program did not end with its main window"
 }
+
+# --- The link and the command line. ------------------------------------------------------------------
+session_step="the link figures"
+for entry in "paced|--sensors 1 --coarse --samples 2000 --pace 8.33" "upload|"; do
+  read -r -a options <<<"${entry#*|}"
+  session_start_sim "${options[@]}" || session_fail "logger-sim did not start"
+  wine "$win/bench-bin/bench_win_link.exe" "${entry%%|*}" >"$work/link.log" 2>&1 ||
+    session_fail "bench_win_link.exe ${entry%%|*}: $(tr -d '\r' <"$work/link.log")"
+  tr -d '\r' <"$work/link.log"
+  session_stop_sim
+done
+session_step="the command line's start"
+best=
+for _ in 1 2 3 4 5; do
+  started=$(now_ns)
+  wine "$win/bin/terramigraph-cli.exe" --help >"$work/help.log" 2>&1
+  ms=$(( ($(now_ns) - started) / 1000000 ))
+  if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+done
+echo "win_cli_start_ms $best ms"
 
 # --- Start-up. ----------------------------------------------------------------------------------
 session_step="the start-up"
@@ -81,13 +111,13 @@ main=${found%% *}
 xdotool mousemove --window "$main" 312 264 sleep 0.1
 started=$(now_ns)
 xdotool click 1
-found=$("$seen" --name "$readout_name" --timeout 20000) || session_fail "no read-out window"
+found=$("$x_seen" --name "$readout_name" --timeout 20000) || session_fail "no read-out window"
 "$pinger" "${found%% *}" >"$work/ping.out" 2>"$work/ping.err" &
 pinger_pid=$!
 session_track "$pinger_pid"
 # Reply, header, block, sum and battery value, each one pace after the one before.
 sending_ms=$(awk -v n="$block_bytes" -v p="$pace_ms" 'BEGIN { print (1 + 8 + n + 3 + 2) * p }')
-found=$("$seen" --name "$readout_name" "${readout_complete[@]}" --timeout $(( ${sending_ms%.*} * 2 + 20000 ))) ||
+found=$("$x_seen" --name "$readout_name" "${readout_complete[@]}" --timeout $(( ${sending_ms%.*} * 2 + 20000 ))) ||
   session_fail "the read-out did not complete"
 kill -TERM "$pinger_pid"
 wait "$pinger_pid" || session_fail "wm-ping-watch failed"
@@ -97,3 +127,31 @@ echo "win_ui_answer_max_ms $(cat "$work/ping.out") ms"
 # The program ends with the session.
 
 echo "terramigraph_exe_bytes $(stat -c %s "$exe") bytes"
+
+# --- The chart viewer. -----------------------------------------------------------------------------
+session_step="the chart viewer"
+view=$win/bin/terramigraph-view.exe
+campaign=$work/campaign-16k.txt
+million=$work/campaign-1m.txt
+wine "$win/bench-bin/bench_win_campaign.exe" "$(winepath -w "$campaign")" 16384 >"$work/campaign.log" 2>&1 ||
+  session_fail "bench_win_campaign.exe: $(tr -d '\r' <"$work/campaign.log")"
+wine "$win/bench-bin/bench_win_campaign.exe" "$(winepath -w "$million")" 1000000 >"$work/campaign.log" 2>&1 ||
+  session_fail "bench_win_campaign.exe: $(tr -d '\r' <"$work/campaign.log")"
+times=()
+for _ in 1 2 3 4 5; do
+  started=$(now_ns)
+  TERRGR_PROBE_SHOWN=1 wine "$view" "$(winepath -w "$campaign")" >"$work/view-open.log" 2>&1 || true
+  shown=$(tr -d '\r' <"$work/view-open.log" | grep -E '^[0-9]+$' | tail -n 1)
+  [ -n "$shown" ] || session_fail "the viewer reported no chart: $(tr -d '\r' <"$work/view-open.log")"
+  times+=($(( (shown - started) / 1000000 )))
+done
+echo "win_view_open_ms $(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p) ms"
+times=()
+for _ in 1 2 3; do
+  started=$(now_ns)
+  env -u DISPLAY wine "$view" --export-png "$(winepath -w "$work/million.png")" "$(winepath -w "$million")" \
+    >"$work/view-png.log" 2>&1 || session_fail "the PNG export failed: $(tr -d '\r' <"$work/view-png.log")"
+  times+=($(( ($(now_ns) - started) / 1000000 )))
+done
+echo "win_view_export_png_1m_ms $(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p) ms"
+echo "terramigraph_view_exe_bytes $(stat -c %s "$view") bytes"

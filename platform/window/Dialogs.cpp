@@ -146,7 +146,7 @@ bool TOpenDialog::Execute() {
   std::optional<std::string> chosen = Prompts().ChooseFile(FileName);
   if (!chosen) return false;
   FileName = *chosen;
-  // The old dialog left the process in the chosen file's folder; the main window's port file
+  // Choosing a file makes its folder the process's current directory; the main window's port file
   // follows it there.
   const std::filesystem::path folder = std::filesystem::absolute(PathOf(FileName)).parent_path();
   std::error_code ignored;

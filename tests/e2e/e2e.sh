@@ -5,13 +5,16 @@
 # read-out and plugged back; then, on a paced logger, a read-out given up with the close box and a full
 # read-out and save right after it. Compares the frame logger-sim received, the saved file's bytes
 # and the read-out journal, and leaves a screenshot of every window and every kind of box.
-#   e2e.sh TERRAMIGRAPH LOGGER-SIM SCREENSHOT-DIR
+#   e2e.sh TERRAMIGRAPH LOGGER-SIM WAIT-FOR-COLOUR SCREENSHOT-DIR
 set -euo pipefail
 
 program=$1
 simulator=$2
-shots=$3
+x_seen=$3
+shots=$4
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=x-helpers.sh
+. "$here/x-helpers.sh"
 
 tmp=$(mktemp -d /tmp/terrgr-e2e-XXXXXX)
 pids=()
@@ -33,45 +36,6 @@ fail() {
   exit 1
 }
 
-# Waits until a file has a first line, up to the given tenths of a second.
-wait_for_line() {
-  local file=$1 tenths=$2
-  for ((i = 0; i < tenths; i++)); do
-    [ -s "$file" ] && [ "$(wc -l <"$file")" -ge 1 ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# The id of the first visible window whose title matches, waiting up to 15 s.
-window() {
-  timeout 15 xdotool search --sync --onlyvisible --limit 1 --name "$1" 2>/dev/null || fail "no window '$1'"
-}
-
-# Waits until no visible window's title matches.
-wait_gone() {
-  for ((i = 0; i < 150; i++)); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "window '$1' stays open"
-}
-
-# Clicks at client coordinates of a window.
-click() {
-  xdotool mousemove --sync --window "$1" "$2" "$3" click 1
-  sleep 0.2
-}
-
-# Brings a window to front with the keyboard focus, then types keys into it.
-keys() {
-  local id=$1
-  shift
-  xdotool windowactivate --sync "$id" 2>/dev/null || true
-  if [ $# -gt 0 ]; then xdotool key --delay 30 "$@"; fi
-  sleep 0.2
-}
-
 # The next port in the port box, then a read-out on it; sets readout to its window once the paced
 # logger's block is well under way.
 readout_on_next_port() {
@@ -79,40 +43,24 @@ readout_on_next_port() {
   click "$main" 270 164
   keys "$main" Down
   click "$main" 312 264
-  readout=$(window 'DAT$')
+  readout=$(window 'DAT$') || fail "no window DAT$"
   sleep 1.5
 }
 
-shot() {
-  sleep 0.3
-  import -frame -window "$1" "$shots/$2.png" || fail "no screenshot of $2"
-}
-
-# A private X server and a window manager.
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-wait_for_line "$tmp/display" 100 || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-pids+=($!)
-for ((i = 0; i < 100; i++)); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+track() { pids+=("$1"); }
+x_start "$tmp" track || fail "no X server with a window manager"
 
 # The simulated logger reports a fault until the upload gives it a new campaign.
 "$simulator" --fault >"$tmp/sim.out" 2>"$tmp/sim.err" &
 pids+=($!)
-wait_for_line "$tmp/sim.out" 100 || fail "logger-sim did not start"
+wait_line "$tmp/sim.out" 100 || fail "logger-sim did not start"
 export TERRGR_COM1=$(head -n 1 "$tmp/sim.out")
 # "COM 2" leads to whichever logger-sim links this path to its terminal: the adapter that is pulled out.
 export TERRGR_COM2=$tmp/com2
 # A paced logger on "COM 3", for the read-out that is given up part-way.
 "$simulator" --pace 8.33 --sensors 1 --coarse --samples 600 >"$tmp/paced.out" 2>"$tmp/paced.err" &
 pids+=($!)
-wait_for_line "$tmp/paced.out" 100 || fail "the paced logger-sim did not start"
+wait_line "$tmp/paced.out" 100 || fail "the paced logger-sim did not start"
 export TERRGR_COM3=$(head -n 1 "$tmp/paced.out")
 # The read-outs are kept in a journal of this run's own.
 export XDG_DATA_HOME=$tmp/data
@@ -126,13 +74,13 @@ printf 'an older file, longer than the save\r%.0s' {1..200} >"$tmp/work/saves/me
 pids+=($!)
 program_pid=$!
 
-main=$(window '^TERRAMIGRAPH$')
+main=$(window '^TERRAMIGRAPH$') || fail "no window ^TERRAMIGRAPH$"
 shot "$main" main
 
 # A read-out of the faulty logger: the information box.
 click "$main" 312 264
-box=$(window '^Information$')
-readout=$(window 'DAT$')
+box=$(window '^Information$') || fail "no window ^Information$"
+readout=$(window 'DAT$') || fail "no window DAT$"
 shot "$box" box-information
 keys "$box" Return
 wait_gone '^Information$'
@@ -140,12 +88,12 @@ wait_gone '^Information$'
 # The settings window: a refused interval first (the error box), then good entries.
 keys "$main"
 click "$main" 105 264
-settings=$(window '^NASTAVEN')
+settings=$(window '^NASTAVEN') || fail "no window ^NASTAVEN"
 shot "$settings" settings
 click "$settings" 380 148
 keys "$settings" ctrl+a a b c
 click "$settings" 120 320
-box=$(window '^Error$')
+box=$(window '^Error$') || fail "no window ^Error$"
 shot "$box" box-error
 keys "$box" Return
 wait_gone '^Error$'
@@ -180,19 +128,19 @@ shot "$readout" readout
 click "$readout" 229 308
 # Qt's own file dialog speaks Czech: its caption is "Otevřít".
 file_dialog='^Otevřít$'
-dialog=$(window "$file_dialog")
-save=$(window '^ULO')
+dialog=$(window "$file_dialog") || fail "no window $file_dialog"
+save=$(window '^ULO') || fail "no window ^ULO"
 keys "$dialog" Escape
-box=$(window '^TERRGR95$')
+box=$(window '^TERRGR95$') || fail "no window ^TERRGR95$"
 shot "$box" box-plain
 keys "$box" Return
 wait_gone '^TERRGR95$'
-dialog=$(window "$file_dialog")
+dialog=$(window "$file_dialog") || fail "no window $file_dialog"
 shot "$dialog" file-dialog
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 xdotool type --delay 10 "$tmp/work/saves/mereni.txt"
 keys "$dialog" Return
-box=$(window '^Warning$')
+box=$(window '^Warning$') || fail "no window ^Warning$"
 shot "$box" box-warning
 keys "$box" Return
 wait_gone '^Warning$'
@@ -207,17 +155,17 @@ cmp "$tmp/work/saves/mereni.txt" "$here/expected-save.txt" || fail "the saved fi
 "$simulator" --pace 8.33 --sensors 1 --coarse --samples 600 --link "$tmp/com2" >"$tmp/unplug.out" 2>"$tmp/unplug.err" &
 unplugged_pid=$!
 pids+=($unplugged_pid)
-wait_for_line "$tmp/unplug.out" 100 || fail "the logger-sim on COM 2 did not start"
+wait_line "$tmp/unplug.out" 100 || fail "the logger-sim on COM 2 did not start"
 readout_on_next_port
 kill -KILL "$unplugged_pid"
-box=$(window '^Error$')
+box=$(window '^Error$') || fail "no window ^Error$"
 shot "$box" box-unplugged
 keys "$box" Return
 wait_gone '^Error$'
 shot "$readout" readout-unplugged
 "$simulator" --sensors 1 --samples 30 --link "$tmp/com2" >"$tmp/replug.out" 2>"$tmp/replug.err" &
 pids+=($!)
-wait_for_line "$tmp/replug.out" 100 || fail "the logger-sim plugged back on COM 2 did not start"
+wait_line "$tmp/replug.out" 100 || fail "the logger-sim plugged back on COM 2 did not start"
 keys "$main"
 click "$main" 312 264
 sleep 2
@@ -228,13 +176,8 @@ shot "$readout" readout-replugged
 # within a second; the next read-out waits out the rest of the block, completes and is saved.
 readout_on_next_port
 shot "$readout" readout-running
-# The close button at the right end of openbox's title bar, just above the window's top right corner.
-geometry=$(xwininfo -id "$readout")
-left=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
-top=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
-width=$(sed -n 's/.*Width: *//p' <<<"$geometry")
-xdotool mousemove --sync $((left + width - 12)) $((top - 10)) click 1
-box=$(window '^Warning$')
+close_box "$readout"
+box=$(window '^Warning$') || fail "no window ^Warning$"
 shot "$box" box-question
 keys "$box" alt+y  # Enter would answer No
 answered=$(date +%s%N)
@@ -247,12 +190,12 @@ gone=$(( ($(date +%s%N) - answered) / 1000000 ))
 
 keys "$main"
 click "$main" 312 264
-readout=$(window 'DAT$')
+readout=$(window 'DAT$') || fail "no window DAT$"
 sleep 1
 shot "$readout" readout-waiting
 sleep 9  # the rest of the given-up block, then the whole block (5 s at 8.33 ms a byte)
 click "$readout" 229 308
-dialog=$(window "$file_dialog")
+dialog=$(window "$file_dialog") || fail "no window $file_dialog"
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 xdotool type --delay 10 "$tmp/work/saves/paced.txt"
 keys "$dialog" Return

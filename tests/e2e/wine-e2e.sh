@@ -47,42 +47,6 @@ fail() {
 
 step() { session_step=$1; }
 
-# The id of the visible window whose title matches, once it shows the colour in the rectangle
-# (client coordinates) if one is given; waits up to 20 s.
-window() {
-  local name=$1
-  shift
-  local found
-  found=$("$seen" --name "$name" "$@" --timeout 20000 2>>"$work/seen.err") || return 1
-  echo "${found%% *}"
-}
-
-# Waits until no visible window's title matches.
-wait_gone() {
-  local i
-  for ((i = 0; i < 200; i++)); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "the window '$1' stays open"
-}
-
-# Clicks at client coordinates of a window. The pointer is moved without waiting for motion: it may
-# already be there.
-click() {
-  xdotool mousemove --window "$1" "$2" "$3" sleep 0.05 click 1
-  sleep 0.2
-}
-
-# Brings a window to the front with the keyboard focus, then presses keys in it.
-keys() {
-  local id=$1
-  shift
-  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
-  if [ $# -gt 0 ]; then xdotool key --delay 40 "$@"; fi
-  sleep 0.2
-}
-
 # Opens the main window's port box's list with F4 and moves in it with the given keys: each move is a
 # choice of the user's, whatever item the list held before.
 choose_port() {
@@ -101,33 +65,8 @@ answer_box() {
   wait_gone "$title"
 }
 
-# Clicks openbox's title bar of a window at the given distance from its right end (just above the
-# window's top edge).
-title_click() {
-  local geometry left top width
-  geometry=$(xwininfo -id "$1")
-  left=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
-  top=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
-  width=$(sed -n 's/.*Width: *//p' <<<"$geometry")
-  xdotool mousemove "$((left + width - $2))" "$((top - 10))" sleep 0.05 click 1
-  sleep 0.2
-}
-
-# Clicks openbox's close button: the right end of the title bar.
-close_box() { title_click "$1" 10; }
-
-shot() {
-  sleep 0.3
-  import -frame -window "$1" "$shots/$2.png" || fail "no screenshot of $2"
-}
-
 start_sim() { session_start_sim "$@" || fail "logger-sim $* did not start"; }
 
-stop_sim() {
-  kill "$sim_pid" 2>/dev/null || true
-  wait "$sim_pid" 2>/dev/null || true
-  rm -f "$COM1_LINK"
-}
 
 # The windows' designed places, client coordinates.
 settings_name='^NASTAVEN'
@@ -254,7 +193,7 @@ cmp "$run/saves/mereni.txt" tests/e2e/expected-save.txt || fail "the saved file 
 step "a read-out given up with the close box"
 # The logger unplugged and plugged back: the port still open on the stopped simulator's terminal is
 # found gone and opened afresh by the read-out, with the port box untouched.
-stop_sim
+session_stop_sim
 start_sim --pace 8.33 --sensors 1 --coarse --samples 600
 keys "$main"
 click "$main" "${main_button_readout[@]}"

@@ -118,16 +118,26 @@ struct ProgressLog {
   }
 };
 
-// A simulated logger on its pseudo-terminal with the link open on it.
+// A simulated logger on its pseudo-terminal with the link open on it; pace: the time between two bytes
+// it sends (none: at once).
 struct SimulatedLine {
-  explicit SimulatedLine(sim::Campaign campaign = SmallCampaign(), sim::Faults faults = {})
-      : Logger(std::move(campaign), faults) {
+  explicit SimulatedLine(sim::Campaign campaign = SmallCampaign(), sim::Faults faults = {},
+                         std::chrono::microseconds pace = {})
+      : Logger(std::move(campaign), faults, pace) {
     Logger.Start();
     EXPECT_EQ(Link.OpenLoggerDevice(Logger.SlavePath()), LinkOk);
   }
   sim::Simulator Logger;
   LoggerLink Link;
 };
+
+// What the simulated logger has received, once it has at least `count` bytes (or after two seconds):
+// the last bytes of an exchange may still be on their way to it when the exchange ends.
+Bytes ReceivedOnceThere(const sim::Simulator& logger, std::size_t count) {
+  const auto limit = Clock::now() + 2s;
+  while (logger.ReceivedBytes().size() < count && Clock::now() < limit) std::this_thread::sleep_for(1ms);
+  return logger.ReceivedBytes();
+}
 
 // A far end that answers the first request with fixed bytes and then falls silent.
 class ScriptedLogger {
@@ -377,19 +387,26 @@ sim::Campaign CoarseCampaign(std::uint16_t samples) {
   return c;
 }
 
+// Progress that asks the exchange to stop once the block's byte number `byte` has come; counts the
+// block bytes seen.
+struct StopAtBlockByte {
+  StopAtBlockByte(StopRequest& stop, int byte)
+      : Progress{{}, [this, &stop, byte](int) {
+                   if (++Seen == byte) stop.Request();
+                 }} {}
+  StopAtBlockByte(const StopAtBlockByte&) = delete;
+  StopAtBlockByte& operator=(const StopAtBlockByte&) = delete;
+  int Seen = 0;
+  ReadoutProgress Progress;
+};
+
 TEST(Exchanges, AStopRequestEndsTheReadoutBeforeTheNextBlockByteAndLeavesItIncomplete) {
-  sim::Simulator logger(CoarseCampaign(300), {}, 2ms);
-  logger.Start();
-  LoggerLink link;
-  ASSERT_EQ(link.OpenLoggerDevice(logger.SlavePath()), LinkOk);
+  SimulatedLine line(CoarseCampaign(300), {}, 2ms);
   auto record = OldRecord();
   StopRequest stop;
-  int bytesSeen = 0;
-  const ReadoutProgress progress{{}, [&](int) {
-                                   if (++bytesSeen == 10) stop.Request();
-                                 }};
-  EXPECT_EQ(RunReadout(*record, link, progress, {&stop, {}}), ReadoutOutcome::Cancelled);
-  EXPECT_EQ(bytesSeen, 10);
+  StopAtBlockByte stopAt10(stop, 10);
+  EXPECT_EQ(RunReadout(*record, line.Link, stopAt10.Progress, {&stop, {}}), ReadoutOutcome::Cancelled);
+  EXPECT_EQ(stopAt10.Seen, 10);
   EXPECT_EQ(record->BytesReceived, 10);
   EXPECT_EQ(record->RunningSum, 70u);
   EXPECT_EQ(record->SampleBlock[9], 7);
@@ -413,10 +430,8 @@ TEST(Exchanges, AStopRequestedBeforehandSendsNoRequest) {
 TEST(Exchanges, TheExchangeAfterACancelledReadoutWaitsOutTheRestOfTheBlockAndSucceeds) {
   for (const bool nextIsUpload : {false, true}) {
     SCOPED_TRACE(nextIsUpload ? "upload" : "read-out");
-    sim::Simulator logger(CoarseCampaign(300), {}, 3ms);
-    logger.Start();
-    LoggerLink link;
-    ASSERT_EQ(link.OpenLoggerDevice(logger.SlavePath()), LinkOk);
+    SimulatedLine line(CoarseCampaign(300), {}, 3ms);
+    LoggerLink& link = line.Link;
     auto record = std::make_unique<ReadoutRecord>();
     std::vector<int> busy;
     const ExchangeWatch watchBusy{nullptr, [&](int secondsLeft) { busy.push_back(secondsLeft); }};
@@ -425,10 +440,8 @@ TEST(Exchanges, TheExchangeAfterACancelledReadoutWaitsOutTheRestOfTheBlockAndSuc
     EXPECT_TRUE(busy.empty());
 
     StopRequest stop;
-    const ReadoutProgress stopAt20{{}, [&, n = 0](int) mutable {
-                                     if (++n == 20) stop.Request();
-                                   }};
-    ASSERT_EQ(RunReadout(*record, link, stopAt20, {&stop, {}}), ReadoutOutcome::Cancelled);
+    StopAtBlockByte stopAt20(stop, 20);
+    ASSERT_EQ(RunReadout(*record, link, stopAt20.Progress, {&stop, {}}), ReadoutOutcome::Cancelled);
 
     if (nextIsUpload) {
       EXPECT_EQ(RunSettingsUpload(link, WorkedSettings, watchBusy), UploadOutcome::Sent);
@@ -442,20 +455,15 @@ TEST(Exchanges, TheExchangeAfterACancelledReadoutWaitsOutTheRestOfTheBlockAndSuc
 }
 
 TEST(Exchanges, AStopRequestEndsTheWaitForAQuietLineWithNothingSent) {
-  sim::Simulator logger(CoarseCampaign(300), {}, 3ms);
-  logger.Start();
-  LoggerLink link;
-  ASSERT_EQ(link.OpenLoggerDevice(logger.SlavePath()), LinkOk);
+  SimulatedLine line(CoarseCampaign(300), {}, 3ms);
   auto record = std::make_unique<ReadoutRecord>();
   StopRequest stop;
-  const ReadoutProgress stopAt5{{}, [&, n = 0](int) mutable {
-                                  if (++n == 5) stop.Request();
-                                }};
-  ASSERT_EQ(RunReadout(*record, link, stopAt5, {&stop, {}}), ReadoutOutcome::Cancelled);
+  StopAtBlockByte stopAt5(stop, 5);
+  ASSERT_EQ(RunReadout(*record, line.Link, stopAt5.Progress, {&stop, {}}), ReadoutOutcome::Cancelled);
   stop.Clear();
   const ExchangeWatch stopWhileBusy{&stop, [&](int) { stop.Request(); }};
-  EXPECT_EQ(RunSettingsUpload(link, WorkedSettings, stopWhileBusy), UploadOutcome::Cancelled);
-  EXPECT_EQ(logger.ReceivedBytes(), Bytes{ReadoutRequest});
+  EXPECT_EQ(RunSettingsUpload(line.Link, WorkedSettings, stopWhileBusy), UploadOutcome::Cancelled);
+  EXPECT_EQ(line.Logger.ReceivedBytes(), Bytes{ReadoutRequest});
 }
 
 
@@ -466,8 +474,7 @@ TEST(Upload, ReadyLoggerGetsTheRequestAndTheWholeFrameWithAPauseAfterEachByte) {
   EXPECT_EQ(RunSettingsUpload(line.Link, WorkedSettings), UploadOutcome::Sent);
   EXPECT_GE(Clock::now() - start, 12 * 30ms);
   EXPECT_EQ(UploadReply, SetupReady);
-  std::this_thread::sleep_for(50ms);  // the simulator takes the last byte
-  EXPECT_EQ(line.Logger.ReceivedBytes(), Concat({{SetupRequest}, WorkedFrame}));
+  EXPECT_EQ(ReceivedOnceThere(line.Logger, 1 + WorkedFrame.size()), Concat({{SetupRequest}, WorkedFrame}));
   const auto frames = line.Logger.ReceivedFrames();
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_TRUE(frames[0].SumMatches);
@@ -529,8 +536,7 @@ TEST(Upload, AFailedFrameByteEndsTheUploadWithTheBytesBeforeIt) {
   LoggerLink link(std::make_unique<WritesFailFrom>(6));
   ASSERT_EQ(link.OpenLoggerDevice(logger.SlavePath()), LinkOk);
   EXPECT_EQ(RunSettingsUpload(link, WorkedSettings), UploadOutcome::LinkFailed);
-  std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(logger.ReceivedBytes(), (Bytes{SetupRequest, 186, 53, 143, 186}));
+  EXPECT_EQ(ReceivedOnceThere(logger, 5), (Bytes{SetupRequest, 186, 53, 143, 186}));
   EXPECT_TRUE(logger.ReceivedFrames().empty());
 }
 

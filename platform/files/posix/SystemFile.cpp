@@ -42,10 +42,10 @@ SystemFile::SystemFile(const std::string& path, Access access) {
   if (::fstat(fd, &info) != 0) fail(errno);
   if (reading && S_ISDIR(info.st_mode)) fail(EISDIR);
   regular_ = S_ISREG(info.st_mode);
-  // A FIFO or a socket is no file to write; a device (/dev/full, say) is written as before.
+  // A FIFO or a socket is no file to write; a device (/dev/full, say) is written like a file.
   if (!reading && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) fail(EACCES);
   if (!reading && regular_ && ::ftruncate(fd, 0) != 0) fail(errno);
-  // Reads and writes of anything but a regular file wait for data as before.
+  // Reads and writes of anything but a regular file wait for data (the open did not).
   if (!regular_ && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) fail(errno);
 }
 

@@ -264,7 +264,7 @@ void TForm::Close() {
     QCoreApplication::quit();
     return;
   }
-  // The old library handed the focus to the main form when the active form went away.
+  // The active form going away hands the focus to the main form.
   if (bringMainForm) Application::MainForm()->Show();
 }
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -29,8 +30,8 @@ std::string DateText(int day) {
   return std::to_string(date.Day) + "." + std::to_string(date.Month) + "." + std::to_string(date.Year);
 }
 
-// Draws a cell's text whole, 2 pixels from its left edge, as the old grid did: a date in a column of
-// 70 pixels must not be cut to an ellipsis.
+// Draws a cell's text whole, 2 pixels from its left edge: a date in a column of 70 pixels must not
+// be cut to an ellipsis.
 class CellPainter : public QStyledItemDelegate {
 public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -92,8 +93,23 @@ void TDateTimePicker::SetTime(double value) {
 
 bool TimePickerWidget::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
 
+namespace {
+
+// The calendar's month arrows are the style's own pictures, alike on every desktop as the rest of the
+// program's look. Looking them up in the desktop's icon theme first goes through every folder of the
+// theme under several names when the theme's cache is out of date: most of the program's start.
+QCalendarWidget* NewCalendarWithTheStylesArrows(QWidget* parent) {
+  const bool desktopAware = QGuiApplication::desktopSettingsAware();
+  QGuiApplication::setDesktopSettingsAware(false);
+  auto* calendar = new QCalendarWidget(parent);
+  QGuiApplication::setDesktopSettingsAware(desktopAware);
+  return calendar;
+}
+
+}  // namespace
+
 TMonthCalendar::TMonthCalendar(TForm* form, int left, int top, int width, int height, int minDay, int maxDay)
-    : TControl(std::make_unique<NativeControl>(new QCalendarWidget(WindowOf(form)))) {
+    : TControl(std::make_unique<NativeControl>(NewCalendarWithTheStylesArrows(WindowOf(form)))) {
   auto& calendar = WidgetOf<QCalendarWidget>(*this);
   calendar.setGeometry(left, top, width, height);
   calendar.setDateRange(DateOfDay(minDay), DateOfDay(maxDay));

@@ -451,8 +451,8 @@ void TForm::Close() {
     ShowWindow(native_->Window, SW_HIDE);
     return;
   }
-  // The old library handed the focus to the main form when the active form went away; the form
-  // the system would pick meanwhile is not the user's choice.
+  // The active form going away hands the focus to the main form; the form the system would pick
+  // meanwhile is not the user's choice.
   state.hidingForm = bringMainForm;
   ShowWindow(native_->Window, SW_HIDE);
   state.hidingForm = false;

@@ -68,8 +68,8 @@ void InsertColumn(HWND list, int col, int width, const std::string& text) {
   SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(&column));
 }
 
-// Draws a cell's text whole, 2 pixels from its left edge, as the old grid did: the list view would
-// cut a date in a column of 70 pixels to an ellipsis.
+// Draws a cell's text whole, 2 pixels from its left edge: the list view would cut a date in a column
+// of 70 pixels to an ellipsis.
 LRESULT DrawCell(const NativeControl& grid, NMLVCUSTOMDRAW& draw) {
   switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;

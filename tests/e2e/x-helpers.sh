@@ -1,0 +1,103 @@
+# Sourced by the end-to-end scripts, the program's on Linux and the Windows program's under Wine: a
+# private X server with a window manager, and the user's hands on its windows through xdotool. The
+# sourcing script sets x_seen (the wait-for-colour program) and defines fail TEXT, which ends the run.
+#
+#   x_start WORK TRACK         Xvfb and openbox with their logs in WORK; calls TRACK PID for each, to be
+#                              stopped at the end; sets DISPLAY; status 1 with a message on stderr when
+#                              one does not start
+#   wait_line FILE TENTHS      waits until FILE has a first line, up to TENTHS tenths of a second
+#   window NAME [--in X,Y,W,H --colour RRGGBB]...
+#                              prints the id of the visible window whose title matches NAME once it shows
+#                              each colour in its rectangle (client coordinates); status 1 after 20 s
+#   wait_gone NAME             waits until no visible window's title matches (fails after 20 s)
+#   click ID X Y               clicks at client coordinates of a window
+#   keys ID [KEY...]           brings a window to front with the keyboard focus, then presses the keys
+#   shot ID NAME               leaves a screenshot of the window with its frame as NAME.png in $shots
+#   title_click ID FROM_RIGHT  clicks the window manager's title bar that far from its right end
+#   close_box ID               clicks the window manager's close button of the window
+
+wait_line() {
+  local file=$1 tenths=$2 i
+  for ((i = 0; i < tenths; i++)); do
+    [ -s "$file" ] && [ "$(wc -l <"$file")" -ge 1 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+x_start() {
+  local work=$1 track=$2 i attempt server
+  # A display number another X server takes at the same moment ends this one: it starts again.
+  for attempt in 1 2 3; do
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >>"$work/xvfb.log" 2>&1 &
+    server=$!
+    "$track" "$server"
+    exec 3>&-
+    wait_line "$work/display" 100 || { echo "Xvfb did not start" >&2; return 1; }
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    for ((i = 0; i < 50; i++)); do
+      xprop -root >/dev/null 2>&1 && break
+      kill -0 "$server" 2>/dev/null || break
+      sleep 0.1
+    done
+    xprop -root >/dev/null 2>&1 && break
+    [ "$attempt" -lt 3 ] || { echo "Xvfb did not answer on $DISPLAY" >&2; return 1; }
+  done
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  "$track" $!
+  for ((i = 0; i < 100; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "openbox did not start" >&2
+  return 1
+}
+
+window() {
+  local name=$1 found
+  shift
+  found=$("$x_seen" --name "$name" "$@" --timeout 20000) || return 1
+  echo "${found%% *}"
+}
+
+wait_gone() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the window '$1' stays open"
+}
+
+# The pointer is moved without waiting for its motion: it may be there already.
+click() {
+  xdotool mousemove --window "$1" "$2" "$3" sleep 0.05 click 1
+  sleep 0.2
+}
+
+keys() {
+  local id=$1
+  shift
+  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+  if [ $# -gt 0 ]; then xdotool key --delay 40 "$@"; fi
+  sleep 0.2
+}
+
+shot() {
+  sleep 0.3
+  import -frame -window "$1" "$shots/$2.png" || fail "no screenshot of $2"
+}
+
+# openbox's title bar lies just above the window's top edge.
+title_click() {
+  local geometry left top width
+  geometry=$(xwininfo -id "$1")
+  left=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
+  top=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
+  width=$(sed -n 's/.*Width: *//p' <<<"$geometry")
+  xdotool mousemove "$((left + width - $2))" "$((top - 10))" sleep 0.05 click 1
+  sleep 0.2
+}
+
+close_box() { title_click "$1" 10; }
