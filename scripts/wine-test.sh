@@ -18,7 +18,8 @@ session_cover_serial_devices scripts/wine-test.sh "$@"
 linux_build=${1:-build}
 session_skip_without_wine "Windows tests under Wine"
 linux_cli=$PWD/$linux_build/tools/cli/terramigraph-cli
-session_programs wine-test "$linux_build" "$linux_cli"
+linux_view=$PWD/$linux_build/viewer/terramigraph-view
+session_programs wine-test "$linux_build" "$linux_cli" "$linux_view"
 scripts/build-windows.sh >/dev/null
 win=build-windows
 
@@ -54,6 +55,11 @@ for t in test_clock test_settings_entries test_encodings test_data; do
   run_win "$work/$t.log" "$win/tests-bin/$t.exe"
   check "$t.exe" "$work/$t.log"
 done
+
+# --- The canvas and its pictures, with no display at all (exports from the command line need none).
+status=0
+env -u DISPLAY wine "$win/tests-bin/test_drawing.exe" >"$work/test_drawing.log" 2>&1 || status=$?
+check "test_drawing.exe (no display)" "$work/test_drawing.log"
 
 # --- The window layer, on the session's display with its window manager. ------------------------------
 # The forms' activations need a window manager; Wine draws the system's controls into the X server.
@@ -232,6 +238,37 @@ expect "ports gives COM 1 the built-in COM1 and COM 2 the adapter on COM7" 0 bot
 run_cli com2readout readout --port "COM 2" --out "second.txt"
 expect "readout over \"COM 2\" reaches COM7" 0 com2readout same_bytes "$out/second.txt" "$work/linux.txt"
 session_stop_sim
+
+# --- The chart viewer's exports with no display, beside the Linux viewer's. ---------------------------
+# Two campaigns overlaid, one under a Czech name and one whose name a spreadsheet would take for a
+# formula: both CSV forms byte for byte, the SVG with the same elements, the PNG of the same size.
+views=$work/views
+mkdir -p "$views/win" "$views/linux"
+cp tests/e2e/expected-save.txt "$views/měření.txt"
+cp tests/e2e/expected-save.txt "$views/=HYPERLINK(1).txt"
+view_exports() {
+  local to=$1
+  echo --export-csv "$to/data.csv" --export-csv-excel "$to/excel.csv" --export-svg "$to/graf.svg" \
+    --export-png "$to/graf.png"
+}
+view_exe=$PWD/$win/bin/terramigraph-view.exe
+linux_view_exe=$linux_view
+status=0
+(cd "$views" && env -u DISPLAY wine "$view_exe" $(view_exports win) -- \
+  "měření.txt" "=HYPERLINK(1).txt" >"$work/view-win.log" 2>&1) || status=$?
+(cd "$views" && "$linux_view_exe" $(view_exports linux) -- "měření.txt" "=HYPERLINK(1).txt" \
+  >"$work/view-linux.log" 2>&1) || status=$?
+png_size() { od -An -tx1 -j16 -N8 "$1" | tr -d ' \n'; }
+# The texts' widths are the system's fonts' own, so the SVG's places may differ: its elements may not.
+svg_elements() { grep -o '<[a-z]*' "$1" | sort | uniq -c; }
+for file in data.csv excel.csv; do
+  cmp -s "$views/win/$file" "$views/linux/$file" || { echo "      $file differs"; status=1; }
+done
+[ "$(svg_elements "$views/win/graf.svg")" = "$(svg_elements "$views/linux/graf.svg")" ] ||
+  { echo "      the SVGs differ in their elements"; status=1; }
+[ "$(png_size "$views/win/graf.png")" = "$(png_size "$views/linux/graf.png")" ] || { echo "      the PNGs differ in size"; status=1; }
+cat "$work/view-linux.log" >>"$work/view-win.log"
+check "terramigraph-view.exe exports as the Linux viewer does (CSV and Excel CSV bytes, SVG elements, PNG size)" "$work/view-win.log"
 
 if [ "$failures" -gt 0 ]; then
   echo "Windows tests under Wine: $failures failed"

@@ -24,15 +24,27 @@ CsvStyle StyleOf(CsvForm form) {
   return {',', '.', "\n", ""};
 }
 
-// A field quoted as spreadsheets expect when it holds the separator, a quote or a line end.
-std::string CsvField(const std::string& text, const CsvStyle& style) {
-  if (text.find_first_of(std::string{style.Separator, '"', '\r', '\n'}) == std::string::npos) return text;
+std::string Quoted(const std::string& text) {
   std::string quoted = "\"";
   for (char c : text) {
     if (c == '"') quoted += '"';
     quoted += c;
   }
   return quoted + '"';
+}
+
+// A text a spreadsheet would take for a formula (or, after a tab or line end, for another cell).
+bool FormulaLike(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+// A text field: quoted as spreadsheets expect when it holds the separator, a quote or a line end,
+// and never read as a formula: the Excel form marks such a text with a leading apostrophe, the
+// standard form quotes it.
+std::string TextField(const std::string& text, const CsvStyle& style, CsvForm form) {
+  if (FormulaLike(text)) return form == CsvForm::Excel ? TextField("'" + text, style, form) : Quoted(text);
+  if (text.find_first_of(std::string{style.Separator, '"', '\r', '\n'}) == std::string::npos) return text;
+  return Quoted(text);
 }
 
 // ISO 8601 date and time of the file's own clock, with no zone: the standard form with "T", the
@@ -65,7 +77,7 @@ void WriteCsvText(const std::vector<const Campaign*>& campaigns, CsvForm form,
   write(line);
 
   for (const Campaign* campaign : campaigns) {
-    const std::string name = CsvField(std::filesystem::path(campaign->Path).filename().string(), style);
+    const std::string name = TextField(platform::Utf8Of(platform::PathOf(campaign->Path).filename()), style, form);
     for (std::size_t row = 0; row < campaign->Size(); ++row) {
       line.clear();
       if (nameFiles) line += name + style.Separator;

@@ -15,7 +15,9 @@ namespace viewer {
 enum class CsvForm { Standard, Excel };
 
 // The text, a line at a time: a header line, then the rows of each campaign in turn. With more than
-// one campaign a first column names the file each row comes from.
+// one campaign a first column names the file each row comes from; a name that a spreadsheet would
+// take for a formula (one beginning with =, +, -, @, a tab or a carriage return) is written as text:
+// behind an apostrophe in the Excel form, quoted in the standard form.
 void WriteCsvText(const std::vector<const Campaign*>& campaigns, CsvForm form,
                   const std::function<void(std::string_view)>& write);
 // The same as one text.

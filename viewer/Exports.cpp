@@ -1,18 +1,12 @@
 #include "viewer/Exports.h"
 
 #include <cstdio>
-#include <memory>
 #include <string_view>
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QSvgGenerator>
-
 #include "platform/files/TextFile.h"
+#include "platform/window/Canvas.h"
 #include "viewer/ChartScene.h"
+#include "viewer/SvgCanvas.h"
 
 namespace viewer {
 
@@ -26,10 +20,10 @@ void PrintError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_s
 
 // Pictures are made in memory and then replace the file whole, as every file the program writes
 // does: a failed export never leaves a cut picture or clobbers a FIFO, device or protected file.
-std::string ReplaceWith(const std::string& path, const QByteArray& bytes) {
+std::string ReplaceWith(const std::string& path, std::string_view bytes) {
   try {
     platform::TextFileWriter file = platform::TextFileWriter::Replacing(path);
-    file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    file.Write(bytes);
     file.Close();
     return {};
   } catch (const platform::IoError& failure) {
@@ -37,36 +31,26 @@ std::string ReplaceWith(const std::string& path, const QByteArray& bytes) {
   }
 }
 
+constexpr PaintStyle ExportStyle{true, true};
+
 }  // namespace
 
-std::string SavePng(const ChartScene& scene, const std::string& path, QSize size) {
-  QImage image(size, QImage::Format_RGB32);
-  if (image.isNull()) return PictureFailure(path, "na obrázek není dost paměti");
-  {
-    QPainter painter(&image);
-    scene.Paint(painter, QRectF(QPointF(0, 0), size), true);
+std::string SavePng(const ChartScene& scene, const std::string& path, PictureSize size) {
+  platform::PictureCanvas picture(size.Width, size.Height);
+  if (picture.Width() != size.Width || picture.Height() != size.Height) {
+    return PictureFailure(path, "na obrázek není dost paměti");
   }
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) return PictureFailure(path, "obrázek PNG se nepodařilo zakódovat");
+  scene.Paint(picture.Draw(), {0, 0, static_cast<double>(size.Width), static_cast<double>(size.Height)}, ExportStyle);
+  const std::string bytes = picture.PngBytes();
+  if (bytes.empty()) return PictureFailure(path, "obrázek PNG se nepodařilo zakódovat");
   return ReplaceWith(path, bytes);
 }
 
-std::string SaveSvg(const ChartScene& scene, const std::string& path, QSize size) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QSvgGenerator generator;
-  generator.setOutputDevice(&buffer);
-  generator.setSize(size);
-  generator.setViewBox(QRect(QPoint(0, 0), size));
-  generator.setTitle(QStringLiteral("Terramigraph"));
-  QPainter painter;
-  if (!painter.begin(&generator)) return PictureFailure(path, "kreslení SVG se nepodařilo začít");
-  scene.Paint(painter, QRectF(QPointF(0, 0), size), true);
-  if (!painter.end()) return PictureFailure(path, "kreslení SVG se nepodařilo dokončit");
-  return ReplaceWith(path, bytes);
+std::string SaveSvg(const ChartScene& scene, const std::string& path, PictureSize size) {
+  platform::PictureCanvas measure(1, 1);
+  SvgCanvas svg(size.Width, size.Height, measure.Draw());
+  scene.Paint(svg, {0, 0, static_cast<double>(size.Width), static_cast<double>(size.Height)}, ExportStyle);
+  return ReplaceWith(path, svg.Document());
 }
 
 std::string SaveCsv(const std::vector<const Campaign*>& campaigns, const std::string& path, CsvForm form) {
@@ -102,8 +86,7 @@ int RunHeadless(const ViewerOptions& options, int argc, char** argv) {
   if (options.PngOut.empty() && options.SvgOut.empty()) return ExitCode::Done;
 
   // Pictures need fonts and a paint engine, never a display.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication toolkit(argc, argv);
+  const platform::DrawingToolkit drawing(argc, argv);
   ChartScene scene;
   for (Campaign& campaign : campaigns) scene.AddCampaign(std::move(campaign));
   for (const auto& [out, svg] : {std::pair{options.PngOut, false}, std::pair{options.SvgOut, true}}) {

@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <QSize>
-#include <QString>
-
 #include "viewer/CommandLine.h"
 #include "viewer/CsvExport.h"
 
@@ -15,17 +12,21 @@ namespace viewer {
 
 class ChartScene;
 
-inline constexpr QSize ExportPictureSize{1200, 700};
+struct PictureSize {
+  int Width = 1200;
+  int Height = 700;
+};
 
 // Each gives back an empty text when the file was written, else a Czech message naming it and the
-// reason. Paths are the system's bytes, kept as they are (on Linux a name need not be UTF-8).
-[[nodiscard]] std::string SavePng(const ChartScene& scene, const std::string& path, QSize size = ExportPictureSize);
-[[nodiscard]] std::string SaveSvg(const ChartScene& scene, const std::string& path, QSize size = ExportPictureSize);
+// reason. Paths are the system's bytes, kept as they are (on Linux a name need not be UTF-8). Pictures
+// carry the title and the axis labels; they need a Toolkit or a DrawingToolkit, never a display.
+[[nodiscard]] std::string SavePng(const ChartScene& scene, const std::string& path, PictureSize size = {});
+[[nodiscard]] std::string SaveSvg(const ChartScene& scene, const std::string& path, PictureSize size = {});
 [[nodiscard]] std::string SaveCsv(const std::vector<const Campaign*>& campaigns, const std::string& path,
                                   CsvForm form);
 
 // Reads the files and writes the exports the options name; messages go to standard error. Pictures
-// are painted on Qt's offscreen platform, so no display is needed. Gives the exit status.
+// are drawn without a display. Gives the exit status.
 [[nodiscard]] int RunHeadless(const ViewerOptions& options, int argc, char** argv);
 
 }  // namespace viewer

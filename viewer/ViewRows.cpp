@@ -266,7 +266,7 @@ LoadResult LoadCampaign(const std::string& path) {
   LoadResult result;
   result.Data.Path = path;
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  const std::filesystem::file_status status = std::filesystem::status(platform::PathOf(path), error);
   if (error == std::errc::too_many_symbolic_link_levels) {
     result.Error = "Soubor „" + path + "“ nelze otevřít: jeho odkazy vedou ve smyčce.";
     return result;

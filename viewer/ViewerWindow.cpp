@@ -3,27 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include <QAction>
-#include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QHeaderView>
-#include <QKeySequence>
-#include <QLabel>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QMimeData>
-#include <QSettings>
-#include <QSplitter>
-#include <QStatusBar>
-#include <QTableWidget>
-#include <QUrl>
-
 #include "data/ReadoutJournal.h"
-#include "viewer/ChartWidget.h"
+#include "platform/files/TextFile.h"
+#include "platform/window/Dialogs.h"
 #include "viewer/Exports.h"
 
 namespace viewer {
@@ -31,249 +13,268 @@ namespace viewer {
 namespace {
 
 constexpr int StatsDelayMs = 40;
-const QString RecentKey = QStringLiteral("recentFiles");
+constexpr int StatusHeight = 20;
+constexpr int NumberColumnWidth = 100;
+const char* const WindowName = "Terramigraph – graf";
+const char* const StatsHeader[] = {"Řada", "Počet", "Minimum", "Maximum", "Průměr"};
+constexpr platform::Colour Black{0, 0, 0};
+constexpr platform::Colour Grey{128, 128, 128};
 
-QString FromStd(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using platform::Key;
+using platform::ShortCut;
 
-// A name the toolkit gave (a dialog, a drop) as the system's bytes.
-std::string ToStd(const QString& text) { return QFile::encodeName(text).toStdString(); }
-
-// A name of the system's bytes for the toolkit, where it is only shown or remembered.
-QString NameOf(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-
-QSettings Settings() { return QSettings(QStringLiteral("terramigraph"), QStringLiteral("terramigraph-view")); }
-
-QStringList LocalFilesOf(const QMimeData* mime) {
-  QStringList paths;
-  if (mime == nullptr || !mime->hasUrls()) return paths;
-  for (const QUrl& url : mime->urls()) {
-    if (url.isLocalFile()) paths << url.toLocalFile();
-  }
-  return paths;
-}
+std::string FolderOf(const std::string& path) { return platform::Utf8Of(platform::PathOf(path).parent_path()); }
 
 }  // namespace
 
-ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
-  chart_ = new ChartWidget;
-  stats_ = new QTableWidget(0, 5);
-  stats_->setHorizontalHeaderLabels({QStringLiteral("Řada"), QStringLiteral("Počet"), QStringLiteral("Minimum"),
-                                     QStringLiteral("Maximum"), QStringLiteral("Průměr")});
-  stats_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  stats_->setSelectionMode(QAbstractItemView::NoSelection);
-  stats_->verticalHeader()->hide();
-  stats_->verticalHeader()->setDefaultSectionSize(stats_->fontMetrics().height() + 6);
-  stats_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+ViewerWindow::ViewerWindow()
+    : TForm(WindowName, 0, 0, 1100, 750),
+      settings_(LoadSettings(SettingsPath())),
+      menu_(*this),
+      box_(this, 0, 0, 320, 200),
+      stats_(this, 0, 0, 320, 120),
+      hover_(this, 4, 0, ""),
+      statsTimer_(*this) {
+  stats_.SetColCount(5);
+  stats_.SetRowCount(1);
+  for (int column = 0; column < 5; ++column) {
+    stats_.SetCells(column, 0, StatsHeader[column]);
+    stats_.SetColRightAligned(column, column > 0);
+  }
 
-  auto* splitter = new QSplitter(Qt::Vertical);
-  splitter->addWidget(chart_);
-  splitter->addWidget(stats_);
-  splitter->setStretchFactor(0, 4);
-  splitter->setStretchFactor(1, 1);
-  splitter->setSizes({520, 190});
-  setCentralWidget(splitter);
+  box_.OnPaint = [this](platform::Canvas& canvas) { chart_.Paint(canvas, box_.Width(), box_.Height()); };
+  box_.OnMouseDown = [this](platform::MouseButton button, PointF at, platform::ShiftState shift) {
+    chart_.MouseDown(button, at, shift);
+  };
+  box_.OnMouseMove = [this](PointF at, platform::ShiftState) { chart_.MouseMove(at); };
+  box_.OnMouseUp = [this](platform::MouseButton button, PointF at, platform::ShiftState) { chart_.MouseUp(button, at); };
+  box_.OnMouseLeave = [this] { chart_.MouseLeave(); };
+  box_.OnMouseWheel = [this](double notches, PointF at, platform::ShiftState shift) { chart_.Wheel(notches, at, shift); };
+  box_.OnKeyDown = [this](const platform::KeyPress& key) { chart_.KeyDown(key); };
 
-  hover_ = new QLabel;
-  statusBar()->addWidget(hover_, 1);
-  setAcceptDrops(true);
-  resize(1100, 750);
-
+  chart_.OnRepaint = [this] { box_.Invalidate(); };
+  chart_.OnHoverText = [this](const std::string& text) { hover_.SetCaption(text); };
   // The table follows the chart at most every few tens of milliseconds, so a pan stays smooth.
-  statsTimer_.setSingleShot(true);
-  statsTimer_.setInterval(StatsDelayMs);
-  connect(&statsTimer_, &QTimer::timeout, this, &ViewerWindow::RefreshStats);
-  connect(chart_, &ChartWidget::ViewChanged, this, [this] {
-    if (!statsTimer_.isActive()) statsTimer_.start();
-  });
-  connect(chart_, &ChartWidget::HoverTextChanged, hover_, &QLabel::setText);
+  statsTimer_.SetInterval(StatsDelayMs);
+  statsTimer_.OnTimer = [this] {
+    statsTimer_.SetEnabled(false);
+    RefreshStats();
+  };
+  chart_.OnViewChanged = [this] {
+    if (!statsTimer_.Enabled()) statsTimer_.SetEnabled(true);
+  };
+
+  OnResize = [this] { LayOut(); };
+  OnClose = [this] { KeepPlace(); };
+  AcceptDroppedFiles([this](const std::vector<std::string>& paths) { OpenFiles(paths); });
+  SetMinimumClientSize(400, 300);
 
   BuildMenus();
+  PlaceOnScreen();
+  LayOut();
   UpdateTitle();
   RefreshStats();
 }
 
 void ViewerWindow::BuildMenus() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("&Soubor"));
-  file->addAction(QStringLiteral("&Otevřít…"), QKeySequence::Open, this, [this] { ChooseFiles({}); });
+  platform::Menu file = menu_.AddMenu("&Soubor");
+  file.AddItem("&Otevřít…", [this] { ChooseFiles(); }, ShortCut{Key::LetterO, true});
   // The read-outs the program kept, newest last by name.
-  file->addAction(QStringLiteral("Poslední čtení…"), this,
-                  [this] { ChooseFiles(QString::fromStdString(data::JournalFolder())); });
-  recentMenu_ = file->addMenu(QStringLiteral("&Nedávné soubory"));
-  file->addSeparator();
-  file->addAction(QStringLiteral("Uložit graf jako &PNG…"), this, [this] { ExportPicture(false); });
-  file->addAction(QStringLiteral("Uložit graf jako &SVG…"), this, [this] { ExportPicture(true); });
-  file->addAction(QStringLiteral("Exportovat &CSV…"), this, [this] { ExportCsv(false); });
-  file->addAction(QStringLiteral("Exportovat CSV pro &Excel…"), this, [this] { ExportCsv(true); });
-  file->addSeparator();
-  file->addAction(QStringLiteral("&Zavřít soubory"), QKeySequence(Qt::CTRL | Qt::Key_W), this,
-                  &ViewerWindow::CloseFiles);
-  file->addAction(QStringLiteral("&Konec"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
+  file.AddItem("Poslední čtení…", [this] { ChooseFiles(data::JournalFolder()); });
+  recentMenu_ = file.AddSubmenu("&Nedávné soubory");
+  file.AddSeparator();
+  file.AddItem("Uložit graf jako &PNG…", [this] { ExportPicture(false); });
+  file.AddItem("Uložit graf jako &SVG…", [this] { ExportPicture(true); });
+  file.AddItem("Exportovat &CSV…", [this] { ExportCsv(false); });
+  file.AddItem("Exportovat CSV pro &Excel…", [this] { ExportCsv(true); });
+  file.AddSeparator();
+  file.AddItem("&Zavřít soubory", [this] { CloseFiles(); }, ShortCut{Key::LetterW, true});
+  file.AddItem("&Konec", [this] { Close(); }, ShortCut{Key::LetterQ, true});
 
-  QMenu* view = menuBar()->addMenu(QStringLiteral("&Zobrazení"));
-  QAction* zoomIn = view->addAction(QStringLiteral("&Přiblížit"), chart_, &ChartWidget::ZoomIn);
-  zoomIn->setShortcuts({QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal), QKeySequence::ZoomIn});
-  QAction* zoomOut = view->addAction(QStringLiteral("&Oddálit"), chart_, &ChartWidget::ZoomOut);
-  zoomOut->setShortcuts({QKeySequence(Qt::Key_Minus), QKeySequence::ZoomOut});
-  view->addAction(QStringLiteral("&Celý rozsah"), QKeySequence(Qt::Key_Home), chart_, &ChartWidget::ResetView);
-  view->addSeparator();
-  view->addAction(QStringLiteral("Nápověda k ovládání"), this, [this] {
-    QMessageBox::information(this, QStringLiteral("Ovládání grafu"),
-                             QStringLiteral("Kolečko myši: přiblížit a oddálit čas (s Ctrl i hodnoty).\n"
-                                            "Tažení levým tlačítkem: přiblížit vybraný obdélník.\n"
-                                            "Tažení pravým nebo prostředním tlačítkem: posun.\n"
-                                            "Klik na položku legendy: zobrazit nebo skrýt snímač.\n"
-                                            "+ a −: přiblížit a oddálit, Home: celý rozsah."));
+  platform::Menu view = menu_.AddMenu("&Zobrazení");
+  view.AddItem("&Přiblížit", [this] { chart_.ZoomIn(); }, ShortCut{Key::Plus});
+  view.AddItem("&Oddálit", [this] { chart_.ZoomOut(); }, ShortCut{Key::Minus});
+  view.AddItem("&Celý rozsah", [this] { chart_.ResetView(); }, ShortCut{Key::Home});
+  view.AddSeparator();
+  alignEntry_ = view.AddCheckItem("&Zarovnat začátky", false, [this](bool aligned) { SetAlignedStarts(aligned); });
+
+  platform::Menu help = menu_.AddMenu("&Nápověda");
+  help.AddItem("&Ovládání grafu", [] {
+    platform::Prompts().ShowBox({platform::BoxKind::Information, "Ovládání grafu",
+                                 "Kolečko myši: přiblížit a oddálit čas (s Ctrl i hodnoty).\n"
+                                 "Tažení levým tlačítkem: přiblížit vybraný obdélník.\n"
+                                 "Tažení pravým nebo prostředním tlačítkem: posun.\n"
+                                 "Klik na položku legendy: zobrazit nebo skrýt snímač.\n"
+                                 "+ a −: přiblížit a oddálit, Home: celý rozsah.\n"
+                                 "Zarovnat začátky: kampaně od svého prvního měření.",
+                                 platform::mbOK});
   });
   FillRecentMenu();
 }
 
-QStringList ViewerWindow::AddFiles(const QStringList& paths) {
-  std::vector<std::string> names;
-  for (const QString& path : paths) names.push_back(ToStd(path));
-  return AddFiles(names);
+void ViewerWindow::FillRecentMenu() {
+  recentMenu_.Clear();
+  for (const std::string& path : settings_.RecentFiles) {
+    recentMenu_.AddItem(path, [this, path] { OpenFiles({path}); });
+  }
+  recentMenu_.SetEnabled(!settings_.RecentFiles.empty());
 }
 
-QStringList ViewerWindow::AddFiles(const std::vector<std::string>& paths) {
-  QStringList errors;
-  QStringList opened;
-  ChartScene& scene = chart_->Scene();
+std::vector<std::string> ViewerWindow::AddFiles(const std::vector<std::string>& paths) {
+  std::vector<std::string> errors;
+  std::vector<std::string> opened;
+  ChartScene& scene = chart_.Scene();
   for (const std::string& path : paths) {
     LoadResult loaded = LoadCampaign(path);
     if (!loaded.Ok()) {
-      errors << FromStd(loaded.Error);
+      errors.push_back(loaded.Error);
       continue;
     }
     // A file opened again replaces its earlier copy, read afresh.
-    const auto& campaigns = scene.Campaigns();
-    const bool again = std::any_of(campaigns.begin(), campaigns.end(),
-                                   [&](const Campaign& c) { return c.Path == loaded.Data.Path; });
-    if (again) {
-      std::vector<Campaign> kept;
-      for (const Campaign& c : campaigns) {
-        if (c.Path != loaded.Data.Path) kept.push_back(c);
-      }
-      scene.Clear();
-      for (Campaign& c : kept) scene.AddCampaign(std::move(c));
-    }
+    scene.RemoveCampaign(loaded.Data.Path);
     scene.AddCampaign(std::move(loaded.Data));
-    opened << NameOf(path);
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(platform::PathOf(path), ignored);
+    opened.push_back(absolute.empty() ? path : platform::Utf8Of(absolute));
   }
   Remember(opened);
   UpdateTitle();
-  chart_->SceneChanged();
+  chart_.SceneChanged();
   RefreshStats();
   return errors;
 }
 
-void ViewerWindow::OpenFiles(const QStringList& paths) {
-  const QStringList errors = AddFiles(paths);
-  if (!errors.isEmpty()) ShowError(errors.join(QStringLiteral("\n\n")));
+void ViewerWindow::OpenFiles(const std::vector<std::string>& paths) {
+  const std::vector<std::string> errors = AddFiles(paths);
+  if (errors.empty()) return;
+  std::string text;
+  for (const std::string& error : errors) text += (text.empty() ? "" : "\n\n") + error;
+  ShowError(text);
 }
 
 void ViewerWindow::CloseFiles() {
-  chart_->Scene().Clear();
+  chart_.Scene().Clear();
   UpdateTitle();
-  chart_->SceneChanged();
+  chart_.SceneChanged();
   RefreshStats();
 }
 
+void ViewerWindow::SetAlignedStarts(bool aligned) {
+  alignEntry_.SetChecked(aligned);
+  chart_.SetAlignedStarts(aligned);
+}
+
 void ViewerWindow::RefreshStats() {
-  const ChartScene& scene = chart_->Scene();
+  const ChartScene& scene = chart_.Scene();
   const int rows = static_cast<int>(scene.AllSeries().size());
-  stats_->setRowCount(rows);
+  const platform::TStringGrid::Update update(stats_);
+  stats_.SetRowCount(rows + 1);
   for (int i = 0; i < rows; ++i) {
     const ChartScene::Series& series = scene.AllSeries()[i];
     const SeriesStats stats = scene.VisibleStats(i);
     const bool any = stats.Count > 0;
-    const QStringList texts = {scene.SeriesName(i) + (series.Visible ? QString() : QStringLiteral(" (skrytý)")),
-                               QString::number(stats.Count),
-                               any ? NumberLabel(stats.Minimum, 1) : QStringLiteral("–"),
-                               any ? NumberLabel(stats.Maximum, 1) : QStringLiteral("–"),
-                               any ? NumberLabel(stats.Mean, 2) : QStringLiteral("–")};
-    for (int column = 0; column < texts.size(); ++column) {
-      auto* item = new QTableWidgetItem(texts[column]);
-      if (column > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      item->setForeground(series.Visible ? (column == 0 ? series.Colour : QColor(Qt::black)) : QColor(Qt::gray));
-      stats_->setItem(i, column, item);
+    const std::string texts[5] = {scene.SeriesName(i) + (series.Visible ? "" : " (skrytý)"), std::to_string(stats.Count),
+                                  any ? NumberLabel(stats.Minimum, 1) : "–", any ? NumberLabel(stats.Maximum, 1) : "–",
+                                  any ? NumberLabel(stats.Mean, 2) : "–"};
+    for (int column = 0; column < 5; ++column) {
+      stats_.SetCells(column, i + 1, texts[column]);
+      stats_.SetCellColour(column, i + 1, !series.Visible ? Grey : column == 0 ? series.Colour : Black);
     }
   }
 }
 
-void ViewerWindow::ChooseFiles(const QString& folder) {
-  const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("Otevřít uložená data"), folder,
-                                                          QStringLiteral("Data loggeru (*.txt);;Všechny soubory (*)"));
-  if (!paths.isEmpty()) OpenFiles(paths);
+void ViewerWindow::ChooseFiles(const std::string& folder) {
+  platform::OpenFilesRequest request;
+  request.Title = "Otevřít uložená data";
+  request.StartFolder = folder.empty() ? settings_.LastFolder : folder;
+  request.Filters = {{"Data loggeru", {"*.txt"}}, {"Všechny soubory", {"*"}}};
+  const std::vector<std::string> paths = platform::ChooseOpenFiles(request);
+  if (paths.empty()) return;
+  settings_.LastFolder = FolderOf(paths.front());
+  OpenFiles(paths);
+}
+
+std::string ViewerWindow::SuggestedName(const std::string& extension) const {
+  const std::vector<Campaign>& campaigns = chart_.Scene().Campaigns();
+  if (campaigns.empty()) return "graf." + extension;
+  return platform::Utf8Of(platform::PathOf(campaigns.front().Path).stem()) + '.' + extension;
 }
 
 void ViewerWindow::ExportPicture(bool svg) {
-  const QString path = QFileDialog::getSaveFileName(
-      this, svg ? QStringLiteral("Uložit graf jako SVG") : QStringLiteral("Uložit graf jako PNG"), QString(),
-      svg ? QStringLiteral("Obrázek SVG (*.svg)") : QStringLiteral("Obrázek PNG (*.png)"));
-  if (path.isEmpty()) return;
-  const std::string failure = svg ? SaveSvg(chart_->Scene(), ToStd(path), chart_->size())
-                                  : SavePng(chart_->Scene(), ToStd(path), chart_->size());
-  if (!failure.empty()) ShowError(FromStd(failure));
+  platform::SaveFileRequest request;
+  request.Title = svg ? "Uložit graf jako SVG" : "Uložit graf jako PNG";
+  request.StartFolder = settings_.LastFolder;
+  request.DefaultExtension = svg ? "svg" : "png";
+  request.SuggestedName = SuggestedName(request.DefaultExtension);
+  request.Filters = {svg ? platform::FileFilter{"Obrázek SVG", {"*.svg"}} : platform::FileFilter{"Obrázek PNG", {"*.png"}}};
+  const std::optional<std::string> path = platform::ChooseSaveFile(request);
+  if (!path) return;
+  settings_.LastFolder = FolderOf(*path);
+  const PictureSize size{std::max(box_.Width(), 1), std::max(box_.Height(), 1)};
+  const std::string failure = svg ? SaveSvg(chart_.Scene(), *path, size) : SavePng(chart_.Scene(), *path, size);
+  if (!failure.empty()) ShowError(failure);
 }
 
 void ViewerWindow::ExportCsv(bool excel) {
-  const QString path = QFileDialog::getSaveFileName(
-      this, excel ? QStringLiteral("Exportovat CSV pro Excel") : QStringLiteral("Exportovat CSV"), QString(),
-      QStringLiteral("CSV (*.csv)"));
-  if (path.isEmpty()) return;
+  platform::SaveFileRequest request;
+  request.Title = excel ? "Exportovat CSV pro Excel" : "Exportovat CSV";
+  request.StartFolder = settings_.LastFolder;
+  request.DefaultExtension = "csv";
+  request.SuggestedName = SuggestedName("csv");
+  request.Filters = {{"CSV", {"*.csv"}}};
+  const std::optional<std::string> path = platform::ChooseSaveFile(request);
+  if (!path) return;
+  settings_.LastFolder = FolderOf(*path);
   std::vector<const Campaign*> campaigns;
-  for (const Campaign& campaign : chart_->Scene().Campaigns()) campaigns.push_back(&campaign);
-  const std::string failure = SaveCsv(campaigns, ToStd(path), excel ? CsvForm::Excel : CsvForm::Standard);
-  if (!failure.empty()) ShowError(FromStd(failure));
+  for (const Campaign& campaign : chart_.Scene().Campaigns()) campaigns.push_back(&campaign);
+  const std::string failure = SaveCsv(campaigns, *path, excel ? CsvForm::Excel : CsvForm::Standard);
+  if (!failure.empty()) ShowError(failure);
 }
 
-void ViewerWindow::Remember(const QStringList& paths) {
-  if (paths.isEmpty()) return;
-  QSettings settings = Settings();
-  QStringList recent = settings.value(RecentKey).toStringList();
-  for (const QString& path : paths) {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    recent.removeAll(absolute);
-    recent.prepend(absolute);
-  }
-  while (recent.size() > RecentFilesKept) recent.removeLast();
-  settings.setValue(RecentKey, recent);
+void ViewerWindow::Remember(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  settings_.Remember(paths);
+  SaveSettings(SettingsPath(), settings_);
   FillRecentMenu();
 }
 
-void ViewerWindow::FillRecentMenu() {
-  recentMenu_->clear();
-  const QStringList recent = Settings().value(RecentKey).toStringList();
-  for (const QString& path : recent) {
-    recentMenu_->addAction(path, this, [this, path] { OpenFiles({path}); });
-  }
-  recentMenu_->setEnabled(!recent.isEmpty());
-}
-
 void ViewerWindow::UpdateTitle() {
-  QStringList names;
-  for (const Campaign& campaign : chart_->Scene().Campaigns()) {
-    names << NameOf(std::filesystem::path(campaign.Path).filename().string());
+  const std::string names = chart_.Scene().Title();
+  SetCaption(names.empty() ? WindowName : names + " – " + WindowName);
+}
+
+void ViewerWindow::ShowError(const std::string& text) {
+  platform::Beep();
+  platform::Prompts().ShowBox({platform::BoxKind::Warning, "Chyba", text, platform::mbOK});
+}
+
+void ViewerWindow::LayOut() {
+  const platform::ScreenRect client = ClientArea();
+  const int statsHeight = std::clamp(client.Height / 4, 90, 190);
+  const int chartHeight = std::max(client.Height - statsHeight - StatusHeight, 1);
+  box_.SetBounds(client.Left, client.Top, client.Width, chartHeight);
+  stats_.SetBounds(client.Left, client.Top + chartHeight, client.Width, statsHeight);
+  hover_.SetBounds(client.Left + 4, client.Top + chartHeight + statsHeight + 3, std::max(client.Width - 8, 1),
+                   StatusHeight - 4);
+  // The name column takes what the numbers and a scroll bar leave.
+  stats_.SetColWidth(0, std::max(client.Width - 4 * NumberColumnWidth - 24, 120));
+  for (int column = 1; column < 5; ++column) stats_.SetColWidth(column, NumberColumnWidth);
+}
+
+void ViewerWindow::PlaceOnScreen() {
+  // A remembered place on a screen that has gone since is moved onto one that is there.
+  if (settings_.Bounds) {
+    SetBounds(FitOnScreen(*settings_.Bounds, platform::AvailableScreenArea(*settings_.Bounds)));
+  } else {
+    SetBounds(FirstWindowBounds(platform::AvailableScreenArea()));
   }
-  setWindowTitle(names.isEmpty() ? QStringLiteral("Terramigraph – graf")
-                                 : names.join(QStringLiteral(", ")) + QStringLiteral(" – Terramigraph – graf"));
+  SetMaximized(settings_.Maximized);
 }
 
-void ViewerWindow::ShowError(const QString& text) {
-  QApplication::beep();
-  QMessageBox::warning(this, QStringLiteral("Chyba"), text);
-}
-
-void ViewerWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!LocalFilesOf(event->mimeData()).isEmpty()) event->acceptProposedAction();
-}
-
-void ViewerWindow::dropEvent(QDropEvent* event) {
-  const QStringList paths = LocalFilesOf(event->mimeData());
-  if (paths.isEmpty()) return;
-  event->acceptProposedAction();
-  OpenFiles(paths);
+void ViewerWindow::KeepPlace() {
+  settings_.Bounds = Bounds();
+  settings_.Maximized = Maximized();
+  SaveSettings(SettingsPath(), settings_);
 }
 
 }  // namespace viewer

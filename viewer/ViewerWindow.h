@@ -1,64 +1,67 @@
 #pragma once
-// The viewer's main window: the chart above, the statistics of the visible range below, files
-// opened from the menu, by drag and drop, from the recent-files list or the command line.
+// The viewer's main window, on the window layer: the chart above, the statistics of the visible
+// range below, the hover text at the bottom; files opened from the menu, by drag and drop, from the
+// recent-files list or the command line. The same source serves both systems.
 
 #include <string>
 #include <vector>
 
-#include <QMainWindow>
-#include <QStringList>
-#include <QTimer>
-
-class QLabel;
-class QMenu;
-class QTableWidget;
+#include "platform/window/Controls.h"
+#include "platform/window/Forms.h"
+#include "platform/window/Menus.h"
+#include "platform/window/PaintBox.h"
+#include "platform/window/ValueControls.h"
+#include "viewer/ChartView.h"
+#include "viewer/ViewerSettings.h"
 
 namespace viewer {
 
-class ChartWidget;
-
-inline constexpr int RecentFilesKept = 8;
-
-class ViewerWindow : public QMainWindow {
-  Q_OBJECT
-
+class ViewerWindow : public platform::TForm {
  public:
-  explicit ViewerWindow(QWidget* parent = nullptr);
+  ViewerWindow();
 
   // Adds the files as campaigns beside those already open (a file already open is read again).
-  // Gives back the message of every file that could not be read; the others are shown. Paths are
-  // the system's bytes (on Linux a name need not be UTF-8); a QString is the name the toolkit gave.
-  QStringList AddFiles(const std::vector<std::string>& paths);
-  QStringList AddFiles(const QStringList& paths);
+  // Gives back the message of every file that could not be read; the others are shown.
+  std::vector<std::string> AddFiles(const std::vector<std::string>& paths);
   // The same, telling the user in one box what could not be read.
-  void OpenFiles(const QStringList& paths);
+  void OpenFiles(const std::vector<std::string>& paths);
   void CloseFiles();
 
-  [[nodiscard]] ChartWidget& Chart() { return *chart_; }
-  [[nodiscard]] QTableWidget& StatsTable() { return *stats_; }
+  [[nodiscard]] ChartView& Chart() { return chart_; }
+  [[nodiscard]] platform::TPaintBox& ChartBox() { return box_; }
+  // Row 0 holds the column names, row 1 + n the statistics of series n.
+  [[nodiscard]] platform::TStringGrid& StatsTable() { return stats_; }
+  [[nodiscard]] const ViewerSettings& Settings() const { return settings_; }
   // Fills the table from the visible range now instead of at the next pause.
   void RefreshStats();
 
- protected:
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
+  // The menu's actions, for tests and the keys. The open dialog starts in folder (empty: where the
+  // last choice was).
+  void ChooseFiles(const std::string& folder = {});
+  void ExportPicture(bool svg);
+  void ExportCsv(bool excel);
+  void SetAlignedStarts(bool aligned);
 
  private:
   void BuildMenus();
-  // The open dialog, in folder (empty: where it was last).
-  void ChooseFiles(const QString& folder);
-  void ExportPicture(bool svg);
-  void ExportCsv(bool excel);
-  void Remember(const QStringList& paths);
   void FillRecentMenu();
+  void Remember(const std::vector<std::string>& paths);
   void UpdateTitle();
-  void ShowError(const QString& text);
+  void ShowError(const std::string& text);
+  void LayOut();
+  void PlaceOnScreen();
+  void KeepPlace();
+  [[nodiscard]] std::string SuggestedName(const std::string& extension) const;
 
-  ChartWidget* chart_ = nullptr;
-  QTableWidget* stats_ = nullptr;
-  QLabel* hover_ = nullptr;
-  QMenu* recentMenu_ = nullptr;
-  QTimer statsTimer_;
+  ViewerSettings settings_;
+  platform::TMainMenu menu_;
+  platform::Menu recentMenu_{nullptr};
+  platform::MenuEntry alignEntry_{nullptr};
+  platform::TPaintBox box_;
+  platform::TStringGrid stats_;
+  platform::TLabel hover_;
+  platform::TTimer statsTimer_;
+  ChartView chart_;
 };
 
 }  // namespace viewer

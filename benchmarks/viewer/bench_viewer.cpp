@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,31 +23,14 @@
 #include <QApplication>
 #include <QTest>
 
+#include "benchmarks/CampaignFile.h"
 #include "benchmarks/ProgramStart.h"
-#include "data/ExportFile.h"
-#include "viewer/ChartWidget.h"
+#include "platform/window/qt/QtWidgets.h"
 #include "viewer/ViewerWindow.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Four sensors of slow waves with some noise, one row a minute.
-void WriteCampaign(const std::string& path, int rows) {
-  data::SampleTable table;
-  unsigned noise = 12345;
-  for (int r = 0; r < rows; ++r) {
-    data::SampleRow row;
-    row.Stamp = 1669507 + r;
-    for (int s = 0; s < data::SensorTotal; ++s) {
-      noise = noise * 1103515245u + 12345u;
-      const double wave = 50 + 30 * std::sin(r / (500.0 + 300 * s)) + static_cast<double>(noise >> 28);
-      row.Reading[s] = std::round(wave * 10) / 10;
-    }
-    table.Rows.push_back(row);
-  }
-  data::WriteExportFile(table, path, platform::ExistingFile::Replace);
-}
 
 // From spawning the viewer on the file to its report that the chart is drawn; its peak memory.
 bench::ProgramStart OpenInProgram(const std::string& file) {
@@ -96,27 +78,30 @@ double Median(std::vector<double> values) {
 // move, the repaint on the screen and whatever else the event loop does then (the statistics).
 double PanFrame99(const std::string& file, int argc, char** argv) {
   QApplication toolkit(argc, argv);
-  viewer::ViewerWindow window;
-  window.resize(1200, 800);
-  if (!window.AddFiles({QString::fromStdString(file)}).isEmpty()) std::exit(1);
-  window.show();
-  if (!QTest::qWaitForWindowExposed(&window)) std::exit(1);
-  viewer::ChartWidget& chart = window.Chart();
+  platform::Application application;
+  viewer::ViewerWindow* window = nullptr;
+  application.CreateForm(window);
+  window->SetBounds({0, 0, 1200, 800});
+  if (!window->AddFiles({file}).empty()) std::exit(1);
+  window->Show();
+  if (!QTest::qWaitForWindowExposed(&platform::qt::Widget(*window))) std::exit(1);
+  viewer::ChartView& chart = window->Chart();
   viewer::ChartScene& scene = chart.Scene();
   const viewer::Span all = scene.TimeSpan();
   scene.SetView({all.From, all.From + all.Length() / 3}, scene.ValueSpan());
   chart.SceneChanged();
+  window->ChartBox().Repaint();
   QCoreApplication::processEvents();
 
   std::vector<double> frames;
   std::vector<double> cpu;
-  const QRectF plot = chart.PlotArea();
+  const platform::RectF plot = chart.Layout().Plot;
   for (int frame = 0; frame < 400; ++frame) {
     const Clock::time_point start = Clock::now();
     const double cpuStart = ThreadCpuMilliseconds();
-    scene.PanBy(QPointF(-4, 0), plot);
+    scene.PanBy({-4, 0}, plot);
     chart.SceneChanged();
-    chart.repaint();
+    window->ChartBox().Repaint();
     QCoreApplication::processEvents();
     frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     cpu.push_back(ThreadCpuMilliseconds() - cpuStart);
@@ -136,10 +121,12 @@ double PanFrame99(const std::string& file, int argc, char** argv) {
 int main(int argc, char** argv) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "terrgr-bench-viewer";
   std::filesystem::create_directories(folder);
+  // What the viewer remembers (recent files, its place) stays in the benchmark's folder.
+  setenv("XDG_DATA_HOME", folder.c_str(), 1);
   const std::string largest = (folder / "largest.txt").string();
   const std::string million = (folder / "million.txt").string();
-  WriteCampaign(largest, 16384);
-  WriteCampaign(million, 1000000);
+  bench::WriteCampaign(largest, 16384);
+  bench::WriteCampaign(million, 1000000);
 
   std::vector<double> opens;
   for (int run = 0; run < 5; ++run) opens.push_back(OpenInProgram(largest).Milliseconds);

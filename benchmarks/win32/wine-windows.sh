@@ -14,6 +14,10 @@
 #                               every 50 ms during that read-out (a window that stops answering for 5 s
 #                               is shown as not responding)
 #   terramigraph_exe_bytes      the size of terramigraph.exe
+#   win_view_open_ms            start of terramigraph-view.exe to its chart of 16384 rows painted
+#                               (median of 5; the viewer reports the moment its window is painted)
+#   win_view_export_png_1m_ms   the PNG of a million rows without a display (median of 3)
+#   terramigraph_view_exe_bytes the size of terramigraph-view.exe
 #
 #   benchmarks/win32/wine-windows.sh [LINUX_BUILD_DIR]
 #
@@ -29,7 +33,7 @@ session_cover_serial_devices benchmarks/win32/wine-windows.sh "$@"
 session_skip_without_wine "Windows window benchmarks under Wine"
 pinger=$PWD/$linux_build/tests/e2e/wm-ping-watch
 session_programs wine-windows "$linux_build" "$pinger"
-scripts/build-windows.sh --target bench_win_link terramigraph-cli >/dev/null
+scripts/build-windows.sh --target bench_win_link bench_win_campaign terramigraph-cli terramigraph-view >/dev/null
 win=$PWD/build-windows
 
 work=$(mktemp -d /tmp/terrgr-wine-bench-XXXXXX)
@@ -123,3 +127,31 @@ echo "win_ui_answer_max_ms $(cat "$work/ping.out") ms"
 # The program ends with the session.
 
 echo "terramigraph_exe_bytes $(stat -c %s "$exe") bytes"
+
+# --- The chart viewer. -----------------------------------------------------------------------------
+session_step="the chart viewer"
+view=$win/bin/terramigraph-view.exe
+campaign=$work/campaign-16k.txt
+million=$work/campaign-1m.txt
+wine "$win/bench-bin/bench_win_campaign.exe" "$(winepath -w "$campaign")" 16384 >"$work/campaign.log" 2>&1 ||
+  session_fail "bench_win_campaign.exe: $(tr -d '\r' <"$work/campaign.log")"
+wine "$win/bench-bin/bench_win_campaign.exe" "$(winepath -w "$million")" 1000000 >"$work/campaign.log" 2>&1 ||
+  session_fail "bench_win_campaign.exe: $(tr -d '\r' <"$work/campaign.log")"
+times=()
+for _ in 1 2 3 4 5; do
+  started=$(now_ns)
+  TERRGR_PROBE_SHOWN=1 wine "$view" "$(winepath -w "$campaign")" >"$work/view-open.log" 2>&1 || true
+  shown=$(tr -d '\r' <"$work/view-open.log" | grep -E '^[0-9]+$' | tail -n 1)
+  [ -n "$shown" ] || session_fail "the viewer reported no chart: $(tr -d '\r' <"$work/view-open.log")"
+  times+=($(( (shown - started) / 1000000 )))
+done
+echo "win_view_open_ms $(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p) ms"
+times=()
+for _ in 1 2 3; do
+  started=$(now_ns)
+  env -u DISPLAY wine "$view" --export-png "$(winepath -w "$work/million.png")" "$(winepath -w "$million")" \
+    >"$work/view-png.log" 2>&1 || session_fail "the PNG export failed: $(tr -d '\r' <"$work/view-png.log")"
+  times+=($(( ($(now_ns) - started) / 1000000 )))
+done
+echo "win_view_export_png_1m_ms $(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p) ms"
+echo "terramigraph_view_exe_bytes $(stat -c %s "$view") bytes"

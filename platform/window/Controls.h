@@ -70,6 +70,8 @@ public:
   void SetFocus();
   // Paints the control now, without returning to the message loop.
   void Repaint();
+  // Moves and sizes the control on its form's client area (for forms that lay out on OnResize).
+  void SetBounds(int left, int top, int width, int height);
 
   // For the backend and its tests.
   [[nodiscard]] NativeControl& Native() const { return *native_; }

@@ -10,6 +10,12 @@ namespace platform {
 
 namespace {
 
+#ifdef _WIN32
+constexpr const char* PathSeparators = "\\/";
+#else
+constexpr const char* PathSeparators = "/";
+#endif
+
 constexpr std::array<BoxButton, 5> AllButtons{{
     {mbYes, "&Yes", mrYes},
     {mbNo, "&No", mrNo},
@@ -79,7 +85,35 @@ std::string CaptionOf(BoxKind kind) {
   return Application::Title();
 }
 
+std::vector<std::string> UserPrompts::ChooseFilesToOpen(const OpenFilesRequest& /*request*/) { return {}; }
+
+std::optional<std::string> UserPrompts::ChooseFileToSave(const SaveFileRequest& /*request*/) { return std::nullopt; }
+
 UserPrompts& Prompts() { return *InstalledPrompts(); }
+
+std::vector<std::string> ChooseOpenFiles(const OpenFilesRequest& request) {
+  return Prompts().ChooseFilesToOpen(request);
+}
+
+std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request) {
+  std::optional<std::string> chosen = Prompts().ChooseFileToSave(request);
+  if (chosen) *chosen = WithDefaultExtension(*chosen, request.DefaultExtension);
+  return chosen;
+}
+
+std::string WithDefaultExtension(const std::string& path, std::string_view extension) {
+  if (extension.empty()) return path;
+  // The file name is what follows the last separator of either system.
+  const std::size_t slash = path.find_last_of(PathSeparators);
+  const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+  // A dot that begins the name makes no extension (".csv" is a hidden file named so); nor does a
+  // dot at its end.
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot != 0 && dot + 1 < name.size()) return path;
+  std::string extended = path;
+  if (!extended.empty() && extended.back() == '.') extended.pop_back();
+  return extended + '.' + std::string(extension);
+}
 
 ScopedPrompts::ScopedPrompts(UserPrompts& prompts) : previous_(InstalledPrompts()) {
   InstalledPrompts() = &prompts;

@@ -69,6 +69,34 @@ struct BoxRequest {
 // The button Enter presses in that box.
 [[nodiscard]] ButtonSet DefaultButton(const BoxRequest& request);
 
+// One line of a file dialog's type list: "Data loggeru" with {"*.txt"}; {"*"} for every file.
+struct FileFilter {
+  std::string Name;
+  std::vector<std::string> Patterns;
+};
+
+// The dialog for opening files. Texts are Czech like the program's (the toolkit's own texts too).
+struct OpenFilesRequest {
+  std::string Title;
+  // The folder it shows first; empty: the process's current directory.
+  std::string StartFolder;
+  // The first filter is the one selected.
+  std::vector<FileFilter> Filters;
+  // Several files may be chosen at once (else one).
+  bool Several = true;
+};
+
+// The dialog for saving a file. Choosing an existing file asks before replacing it.
+struct SaveFileRequest {
+  std::string Title;
+  std::string StartFolder;
+  // The name offered in the name field (no folder).
+  std::string SuggestedName;
+  std::vector<FileFilter> Filters;
+  // Without a dot ("csv"): ChooseSaveFile() appends it to a name typed without an extension.
+  std::string DefaultExtension;
+};
+
 // The seam between the program and its user for everything modal.
 class UserPrompts {
 public:
@@ -79,6 +107,12 @@ public:
   // when the user cancelled. A file that does not exist yet may be chosen.
   virtual std::optional<std::string> ChooseFile(const std::string& lastName) = 0;
   virtual void Beep() = 0;
+  // The dialog for opening files (see OpenFilesRequest): the chosen files' absolute paths, none when
+  // the user cancelled. Prompts without such a dialog cancel.
+  virtual std::vector<std::string> ChooseFilesToOpen(const OpenFilesRequest& request);
+  // The dialog for saving a file (see SaveFileRequest): the absolute path as typed or chosen, or
+  // nothing when the user cancelled. Prompts without such a dialog cancel.
+  virtual std::optional<std::string> ChooseFileToSave(const SaveFileRequest& request);
 };
 
 // The window system's own boxes, file dialog and beep; each backend defines them.
@@ -113,6 +147,15 @@ public:
   bool Execute();
   std::string FileName;
 };
+
+// The open dialog of the prompts in force.
+[[nodiscard]] std::vector<std::string> ChooseOpenFiles(const OpenFilesRequest& request);
+// The save dialog of the prompts in force; a name whose last part has no extension gets
+// request.DefaultExtension ("data" -> "data.csv", "data." -> "data.csv", "data.v1" stays; ".csv"
+// is a name without an extension and becomes ".csv.csv").
+[[nodiscard]] std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request);
+// The rule of ChooseSaveFile: the path with the extension when its file name has none.
+[[nodiscard]] std::string WithDefaultExtension(const std::string& path, std::string_view extension);
 
 // The text the default handler shows: the message with a full stop appended when its last
 // character sorts after the full stop.

@@ -44,6 +44,19 @@ class TControl;
 // The window system's side of a form; each backend defines it.
 class NativeForm;
 
+// A rectangle on the screen or on a form, in whole pixels.
+struct ScreenRect {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+// The area of the screen that windows may take (without task bars and panels) on the screen that
+// holds the most of the rectangle, or on the primary screen when none holds any of it.
+[[nodiscard]] ScreenRect AvailableScreenArea(const ScreenRect& near = {});
+
 class TForm {
 public:
   // Outer size and screen position in pixels, as the window was designed; created hidden. Controls
@@ -68,6 +81,26 @@ public:
 
   std::function<void()> OnActivate;
   std::function<void()> OnClose;
+
+  // For forms that the user sizes (the designed forms keep their size).
+  void SetCaption(std::string_view caption);
+  // The outer rectangle on the screen, frame and caption included; while maximised, the rectangle
+  // the form returns to. Setting it on a hidden form takes effect when the form is shown.
+  [[nodiscard]] ScreenRect Bounds() const;
+  void SetBounds(const ScreenRect& bounds);
+  [[nodiscard]] bool Maximized() const;
+  // On a hidden form: shown maximised (or not) by the next Show().
+  void SetMaximized(bool maximized);
+  // The user cannot make the client area smaller than this.
+  void SetMinimumClientSize(int width, int height);
+  // Where controls go: the inside of the frame below the menu bar, in the coordinates controls are
+  // placed in (its Left and Top need not be 0).
+  [[nodiscard]] ScreenRect ClientArea() const;
+  // The client area changed size: by the user, SetBounds, maximising or a menu bar added.
+  std::function<void()> OnResize;
+  // Files dragged from the file manager may be dropped anywhere on the form from now on; each drop
+  // calls onDrop with their absolute paths (UTF-8), in the order given.
+  void AcceptDroppedFiles(std::function<void(const std::vector<std::string>& paths)> onDrop);
 
   // For the backend and its tests.
   [[nodiscard]] NativeForm& Native() const { return *native_; }
@@ -108,6 +141,27 @@ void RunHoldingUserInput(const std::function<void()>& work, CloseBoxHandler onCl
 // Runs action on the window thread after everything posted there before it; callable from any thread.
 // Dropped when the form has gone by then.
 void PostToWindowThread(TForm& context, std::function<void()> action);
+
+// Runs OnTimer on the window thread every Interval milliseconds while enabled; a handler that
+// disables it makes it run once. A new timer is disabled, with an interval of 1000.
+class TTimer {
+public:
+  explicit TTimer(TForm& form);
+  ~TTimer();
+  TTimer(const TTimer&) = delete;
+  TTimer& operator=(const TTimer&) = delete;
+
+  void SetInterval(int milliseconds);
+  // Enabling starts the interval anew, also on an enabled timer.
+  void SetEnabled(bool enabled);
+  [[nodiscard]] bool Enabled() const;
+  std::function<void()> OnTimer;
+
+  class Native;
+
+private:
+  std::unique_ptr<Native> native_;
+};
 
 // The window system's connection for the process: one, made in the program's entry before any
 // Application, with the command line (some window systems take options from it).

@@ -25,6 +25,17 @@ std::optional<std::string> ScriptedPrompts::ChooseFile(const std::string& lastNa
   return answer;
 }
 
+std::vector<std::string> ScriptedPrompts::ChooseFilesToOpen(const OpenFilesRequest& request) {
+  std::optional<std::string> chosen = ChooseFile(request.StartFolder);
+  if (!chosen) return {};
+  return {*chosen};
+}
+
+std::optional<std::string> ScriptedPrompts::ChooseFileToSave(const SaveFileRequest& request) {
+  saveRequests_.push_back(request);
+  return ChooseFile(request.SuggestedName);
+}
+
 void ScriptedPrompts::Beep() { events_.push_back({PromptEvent::Type::Beep, {}, {}}); }
 
 std::vector<BoxRequest> ScriptedPrompts::Boxes() const {

@@ -34,6 +34,12 @@ public:
   int ShowBox(const BoxRequest& request) override;
   std::optional<std::string> ChooseFile(const std::string& lastName) override;
   void Beep() override;
+  // The open and save dialogs take their answers from the same script as the file dialog (the open
+  // dialog one file per answer, none for nullopt) and count as file dialogs.
+  std::vector<std::string> ChooseFilesToOpen(const OpenFilesRequest& request) override;
+  std::optional<std::string> ChooseFileToSave(const SaveFileRequest& request) override;
+  // The save dialogs asked for, in order.
+  [[nodiscard]] const std::vector<SaveFileRequest>& SaveRequests() const { return saveRequests_; }
 
   [[nodiscard]] const std::vector<PromptEvent>& Events() const { return events_; }
   [[nodiscard]] std::vector<BoxRequest> Boxes() const;
@@ -45,6 +51,7 @@ private:
   std::deque<int> boxAnswers_;
   std::deque<std::optional<std::string>> fileAnswers_;
   std::vector<PromptEvent> events_;
+  std::vector<SaveFileRequest> saveRequests_;
 };
 
 }  // namespace platform

@@ -66,6 +66,13 @@ public:
   void SetDefaultColWidth(int width);
   [[nodiscard]] std::string Cells(int col, int row) const;
   void SetCells(int col, int row, std::string_view text);
+  // The width of one column in pixels (the others keep theirs).
+  void SetColWidth(int col, int width);
+  // The texts of a column's cells below the fixed row: on the left (the start) or on the right.
+  void SetColRightAligned(int col, bool right);
+  // The colour of one cell's text; cells start in the grid's text colour. Kept with the cell until
+  // the cell is cut off by a smaller count.
+  void SetCellColour(int col, int row, Colour colour);
 
   // Holds the view back while many rows change, and lets it show them all at once at the end, also
   // when the changes end with an exception.

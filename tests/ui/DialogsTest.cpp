@@ -188,6 +188,21 @@ TEST(FailureText, AppendsAFullStopOnlyAfterACharacterThatSortsAfterIt) {
   for (const auto& [message, shown] : cases) EXPECT_EQ(FailureText(message), shown) << message;
 }
 
+TEST(WithDefaultExtension, AddsTheExtensionOnlyToAFileNameThatHasNone) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/data/mereni", "/data/mereni.csv"},
+      {"/data/mereni.", "/data/mereni.csv"},
+      {"/data/mereni.csv", "/data/mereni.csv"},
+      {"/data/mereni.v1", "/data/mereni.v1"},
+      {"/data/mereni.CSV", "/data/mereni.CSV"},
+      {"/data.d/mereni", "/data.d/mereni.csv"},
+      {"/data/.csv", "/data/.csv.csv"},
+      {"měření", "měření.csv"},
+  };
+  for (const auto& [typed, saved] : cases) EXPECT_EQ(WithDefaultExtension(typed, "csv"), saved) << typed;
+  EXPECT_EQ(WithDefaultExtension("/data/mereni", ""), "/data/mereni");
+}
+
 TEST_F(DialogsTest, AFailureLeavingAHandlerIsShownInTheStopBoxAndTheProgramGoesOn) {
   ScriptedPrompts user;
   ScopedPrompts scope(user);

@@ -50,4 +50,44 @@ TEST(CsvExport, SeveralCampaignsGetAFileColumnQuotedWhereNeeded) {
             "\"b;\"\"2\"\".txt\",2025-12-31T23:59:00,12.3,1000.0,0.0,51.0\n");
 }
 
+// A file name that a spreadsheet would run as a formula lands as text: in the Excel form behind an
+// apostrophe (and quoted as any field where needed), in the standard form quoted; the rows' times
+// and readings stay as they are.
+TEST(CsvExport, FileNamesThatLookLikeFormulasAreWrittenAsText) {
+  struct Case {
+    std::string name;
+    std::string excel;
+    std::string standard;
+  };
+  const Case cases[] = {
+      {"=HYPERLINK(\"x\";\"y\").txt", "\"'=HYPERLINK(\"\"x\"\";\"\"y\"\").txt\"",
+       "\"=HYPERLINK(\"\"x\"\";\"\"y\"\").txt\""},
+      {"=cmd|' -C calc'!A0.txt", "'=cmd|' -C calc'!A0.txt", "\"=cmd|' -C calc'!A0.txt\""},
+      {"+420.txt", "'+420.txt", "\"+420.txt\""},
+      {"-1+1.txt", "'-1+1.txt", "\"-1+1.txt\""},
+      {"@SUM(A1).txt", "'@SUM(A1).txt", "\"@SUM(A1).txt\""},
+      {"\t=1.txt", "'\t=1.txt", "\"\t=1.txt\""},
+      {"\r=1.txt", "\"'\r=1.txt\"", "\"\r=1.txt\""},
+      {"a=b.txt", "a=b.txt", "a=b.txt"},
+      {"'quoted.txt", "'quoted.txt", "'quoted.txt"},
+  };
+  viewer::Campaign other = SmallCampaign("/data/a.txt");
+  other.Time.resize(1);
+  for (const Case& c : cases) {
+    viewer::Campaign named = SmallCampaign("/data/" + c.name);
+    named.Time.resize(1);
+    EXPECT_EQ(viewer::CsvText({&other, &named}, viewer::CsvForm::Excel),
+              "\xEF\xBB\xBF"
+              "Soubor;Datum a čas;snim1;snim2;snim3;snim4\r\n"
+              "a.txt;2025-12-31 23:59:00;12,3;1000,0;0,0;51,0\r\n" +
+                  c.excel + ";2025-12-31 23:59:00;12,3;1000,0;0,0;51,0\r\n")
+        << c.name;
+    EXPECT_EQ(viewer::CsvText({&other, &named}, viewer::CsvForm::Standard),
+              "Soubor,Datum a čas,snim1,snim2,snim3,snim4\n"
+              "a.txt,2025-12-31T23:59:00,12.3,1000.0,0.0,51.0\n" +
+                  c.standard + ",2025-12-31T23:59:00,12.3,1000.0,0.0,51.0\n")
+        << c.name;
+  }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/data/DataFixtures.h"
+#include "platform/window/Canvas.h"
 #include "viewer/ChartScene.h"
 #include "viewer/CommandLine.h"
 
@@ -72,14 +73,20 @@ TEST_F(HeadlessTest, PngExportWithoutDisplayDrawsEveryRecordedSensorInItsColour)
 
   const QImage picture(Path("chart.png"));
   ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.size(), QSize(1200, 700));
   // The same chart in this process tells where the plot lies and which colour each sensor has.
   viewer::ChartScene scene;
   scene.AddCampaign(viewer::LoadCampaign(input.toStdString()).Data);
-  const QRect plot = scene.PlotArea(QRectF(QPointF(0, 0), picture.size())).toAlignedRect().adjusted(1, 1, -1, -1);
+  platform::PictureCanvas measure(picture.width(), picture.height());
+  const platform::RectF plot =
+      scene.Layout({0, 0, 1200, 700}, measure.Draw(), {true, true}).Plot;
   for (const viewer::ChartScene::Series& series : scene.AllSeries()) {
+    const QRgb colour = qRgb(series.Colour.Red, series.Colour.Green, series.Colour.Blue);
     int pixels = 0;
-    for (int y = plot.top(); y <= plot.bottom(); ++y) {
-      for (int x = plot.left(); x <= plot.right(); ++x) pixels += picture.pixel(x, y) == series.Colour.rgb();
+    for (int y = static_cast<int>(plot.Top) + 1; y < static_cast<int>(plot.Bottom()) - 1; ++y) {
+      for (int x = static_cast<int>(plot.Left) + 1; x < static_cast<int>(plot.Right()) - 1; ++x) {
+        pixels += picture.pixel(x, y) == colour;
+      }
     }
     // Sensor 3 reads 0.0 in every row: not recorded, so it starts hidden.
     if (series.Sensor == 2) EXPECT_EQ(pixels, 0);

@@ -9,10 +9,11 @@
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  // The recent-files list must not touch the user's own settings.
+  // What the viewer remembers must not touch the user's own settings.
   std::string config = (std::filesystem::temp_directory_path() / "terrgr-viewer-test-XXXXXX").string();
   if (::mkdtemp(config.data()) == nullptr) return 1;
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  setenv("XDG_DATA_HOME", config.c_str(), 1);
   int status = 0;
   {
     QApplication toolkit(argc, argv);

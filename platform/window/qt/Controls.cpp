@@ -73,6 +73,10 @@ void TControl::SetFocus() { native_->Widget().setFocus(); }
 
 void TControl::Repaint() { native_->Widget().repaint(); }
 
+void TControl::SetBounds(int left, int top, int width, int height) {
+  native_->Widget().setGeometry(left, top, std::max(width, 0), std::max(height, 0));
+}
+
 LabelWidget::LabelWidget(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 
 void LabelWidget::changeEvent(QEvent* event) {

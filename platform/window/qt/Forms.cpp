@@ -19,6 +19,12 @@
 #include <QLocale>
 #include <QPalette>
 #include <QPointer>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QScreen>
+#include <QUrl>
 
 #include "platform/window/Controls.h"
 #include "platform/window/Dialogs.h"
@@ -175,6 +181,47 @@ void NativeForm::OnWindowSystemActivation() {
   if (Session().Activations.SystemActivated(&owner_)) RunActivation(owner_);
 }
 
+int NativeForm::MenuBarHeight() const { return MenuBar != nullptr ? MenuBar->sizeHint().height() : 0; }
+
+void NativeForm::PlaceMenuBar() {
+  if (MenuBar != nullptr) MenuBar->setGeometry(0, 0, width(), MenuBarHeight());
+}
+
+void NativeForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  PlaceMenuBar();
+  if (owner_.OnResize) RunHandler(owner_.OnResize);
+}
+
+namespace {
+
+// The local files among what is dragged, as the system names them (bytes on Linux).
+std::vector<std::string> DroppedFiles(const QMimeData* mime) {
+  std::vector<std::string> paths;
+  if (mime == nullptr || !mime->hasUrls()) return paths;
+  for (const QUrl& url : mime->urls()) {
+    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  return paths;
+}
+
+}  // namespace
+
+void NativeForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (OnDrop && !DroppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void NativeForm::dropEvent(QDropEvent* event) {
+  const std::vector<std::string> paths = DroppedFiles(event->mimeData());
+  if (!OnDrop || paths.empty()) return;
+  event->acceptProposedAction();
+  // Handled after the drop has ended, so that a box the handler opens does not hold the file
+  // manager's drag.
+  Post([form = QPointer<NativeForm>(this), paths] {
+    if (form != nullptr && form->OnDrop) RunHandler([&] { form->OnDrop(paths); });
+  });
+}
+
 void NativeForm::closeEvent(QCloseEvent* event) {
   // The close box takes the same road as Close(), which hides the form itself.
   event->ignore();
@@ -199,6 +246,8 @@ void TForm::Show() {
   const bool runActivation = Session().Activations.Show(this, window.isActiveWindow());
   if (window.isMinimized()) {
     window.showNormal();
+  } else if (window.ShowMaximized && !window.isVisible()) {
+    window.showMaximized();
   } else {
     window.show();
   }
@@ -226,6 +275,109 @@ void TForm::Repaint() {
 }
 
 std::string TForm::Caption() const { return native_->windowTitle().toStdString(); }
+
+void TForm::SetCaption(std::string_view caption) { native_->setWindowTitle(FromUtf8(caption)); }
+
+namespace {
+
+// The frame around the client area: the window system's once the window is shown, else the
+// designed one.
+QMargins FrameOf(const QWidget& window) {
+  if (window.isVisible()) {
+    const QRect frame = window.frameGeometry();
+    const QRect inside = window.geometry();
+    if (frame != inside) {
+      return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+              frame.bottom() - inside.bottom()};
+    }
+  }
+  return {FrameWidth, FrameWidth + CaptionHeight, FrameWidth, FrameWidth};
+}
+
+ScreenRect ScreenRectOf(const QRect& rect) { return {rect.left(), rect.top(), rect.width(), rect.height()}; }
+
+}  // namespace
+
+ScreenRect TForm::Bounds() const {
+  const NativeForm& window = *native_;
+  const QRect inside = window.isMaximized() || window.isMinimized() ? window.normalGeometry() : window.geometry();
+  return ScreenRectOf(inside.marginsAdded(FrameOf(window)));
+}
+
+void TForm::SetBounds(const ScreenRect& bounds) {
+  NativeForm& window = *native_;
+  const QMargins frame = FrameOf(window);
+  window.setGeometry(QRect(bounds.Left, bounds.Top, bounds.Width, bounds.Height).marginsRemoved(frame));
+}
+
+bool TForm::Maximized() const { return native_->isVisible() ? native_->isMaximized() : native_->ShowMaximized; }
+
+void TForm::SetMaximized(bool maximized) {
+  NativeForm& window = *native_;
+  window.ShowMaximized = maximized;
+  if (!window.isVisible()) return;
+  if (maximized) {
+    window.showMaximized();
+  } else {
+    window.showNormal();
+  }
+}
+
+void TForm::SetMinimumClientSize(int width, int height) {
+  native_->setMinimumSize(width, height + native_->MenuBarHeight());
+}
+
+ScreenRect TForm::ClientArea() const {
+  const int top = native_->MenuBarHeight();
+  return {0, top, native_->width(), std::max(native_->height() - top, 0)};
+}
+
+void TForm::AcceptDroppedFiles(std::function<void(const std::vector<std::string>&)> onDrop) {
+  native_->OnDrop = std::move(onDrop);
+  native_->setAcceptDrops(static_cast<bool>(native_->OnDrop));
+}
+
+ScreenRect AvailableScreenArea(const ScreenRect& near) {
+  const QRect wanted(near.Left, near.Top, near.Width, near.Height);
+  const QScreen* best = QGuiApplication::primaryScreen();
+  long long bestOverlap = 0;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect overlap = screen->geometry().intersected(wanted);
+    const long long area = overlap.isEmpty() ? 0 : static_cast<long long>(overlap.width()) * overlap.height();
+    if (area > bestOverlap) {
+      best = screen;
+      bestOverlap = area;
+    }
+  }
+  if (best == nullptr) return {0, 0, 1024, 768};
+  return ScreenRectOf(best->availableGeometry());
+}
+
+class TTimer::Native {
+public:
+  QTimer Ticks;
+};
+
+TTimer::TTimer(TForm& /*form*/) : native_(std::make_unique<Native>()) {
+  native_->Ticks.setInterval(1000);
+  QObject::connect(&native_->Ticks, &QTimer::timeout, &native_->Ticks, [this] {
+    if (OnTimer) RunHandler(OnTimer);
+  });
+}
+
+TTimer::~TTimer() = default;
+
+void TTimer::SetInterval(int milliseconds) { native_->Ticks.setInterval(std::max(milliseconds, 0)); }
+
+void TTimer::SetEnabled(bool enabled) {
+  if (enabled) {
+    native_->Ticks.start();
+  } else {
+    native_->Ticks.stop();
+  }
+}
+
+bool TTimer::Enabled() const { return native_->Ticks.isActive(); }
 
 bool TForm::Visible() const { return native_->isVisible(); }
 
@@ -348,9 +500,9 @@ int Application::Run() {
   TForm* mainForm = MainForm();
   if (mainForm == nullptr) return 0;
   mainForm->Show();
-  // For the start-up benchmark: report the moment the main form is on the screen and end.
+  // For the start-up benchmarks: report the moment the main form is drawn on the screen and end.
   if (std::getenv("TERRGR_PROBE_SHOWN") != nullptr) {
-    WaitUntilExposed(mainForm->Native());
+    mainForm->Repaint();
     const auto shown = std::chrono::steady_clock::now().time_since_epoch();
     std::printf("%lld\n", static_cast<long long>(std::chrono::nanoseconds(shown).count()));
     std::fflush(stdout);

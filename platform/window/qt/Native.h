@@ -18,12 +18,18 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QString>
+#include <QVector>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QWidget>
 
+#include <QMenuBar>
+#include <QPainter>
+
+#include "platform/window/Canvas.h"
 #include "platform/window/Controls.h"
 #include "platform/window/Forms.h"
+#include "platform/window/PaintBox.h"
 #include "platform/window/ProgressRule.h"
 
 namespace platform {
@@ -47,13 +53,69 @@ public:
   // The form's close box: dealt with by the hold in force, if any, else the form closes.
   void OnCloseBox();
 
+  // The form's menu bar, across the top of the window (none: the client area is the whole window).
+  QPointer<QMenuBar> MenuBar;
+  // Shown maximised by the next Show().
+  bool ShowMaximized = false;
+  std::function<void(const std::vector<std::string>&)> OnDrop;
+  // The height the menu bar takes from the top of the window.
+  [[nodiscard]] int MenuBarHeight() const;
+  void PlaceMenuBar();
+
 protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   TForm& owner_;
 };
+
+// The canvas over a painter that is active for as long as the canvas is used.
+class PainterCanvas final : public Canvas {
+public:
+  explicit PainterCanvas(QPainter& painter);
+  void SetPen(Colour colour, double width, LineStyle style) override;
+  void SetSmooth(bool smooth) override;
+  void SetFont(const Font& font) override;
+  void SetClip(const RectF& area) override;
+  void ResetClip() override;
+  void Line(PointF from, PointF to) override;
+  void Polyline(std::span<const PointF> points) override;
+  void Segments(std::span<const PointF> ends) override;
+  void FillRect(const RectF& area, Colour colour, double opacity) override;
+  void FrameRect(const RectF& area) override;
+  void Dot(PointF centre, double radius, Colour fill) override;
+  void Text(PointF topLeft, std::string_view utf8, Colour colour) override;
+  TextSize MeasureText(std::string_view utf8) override;
+
+private:
+  QPainter& painter_;
+  QVector<QPointF> points_;  // reused between calls
+};
+
+// The widget of a paint box: the program's own painting, double-buffered by Qt's backing store.
+class PaintBoxWidget : public QWidget {
+public:
+  explicit PaintBoxWidget(QWidget* parent);
+  TPaintBox* Owner = nullptr;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+};
+
+// Key names as Qt's keys and back.
+[[nodiscard]] Key KeyOf(int qtKey);
+[[nodiscard]] int QtKeyOf(Key key);
 
 // The widget of a control, a child of its form's window. Owned here unless the form's window has
 // taken it with it already.
@@ -135,6 +197,8 @@ public:
   void SetRows(int rows);
   [[nodiscard]] const QString& Cell(int col, int row) const;
   void SetCell(int col, int row, QString text);
+  void SetCellColour(int col, int row, QColor colour);
+  void SetRightAligned(int col, bool right);
   // Between the two, changes are not announced one by one; the end tells the view everything anew.
   void BeginUpdate();
   void EndUpdate();
@@ -143,6 +207,9 @@ private:
   bool updating_ = false;
   int columns_ = 5;
   std::vector<std::vector<QString>> rows_{5, std::vector<QString>(5)};
+  // Text colours of cells given one (invalid: the grid's), in the shape of rows_ once any is given.
+  std::vector<std::vector<QColor>> colours_;
+  std::vector<bool> rightAligned_;
 };
 
 class GridWidget : public QTableView {

@@ -43,9 +43,11 @@ public:
     if (selected) painter->fillRect(look.rect, look.palette.highlight());
     painter->save();
     painter->setFont(look.font);
-    painter->setPen(selected ? look.palette.highlightedText().color() : look.palette.text().color());
-    painter->drawText(look.rect.adjusted(2, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                      look.text);
+    const QVariant own = index.data(Qt::ForegroundRole);
+    const QColor text = own.isValid() ? own.value<QColor>() : look.palette.text().color();
+    painter->setPen(selected ? look.palette.highlightedText().color() : text);
+    const Qt::Alignment side = index.data(Qt::TextAlignmentRole).toInt() == Qt::AlignRight ? Qt::AlignRight : Qt::AlignLeft;
+    painter->drawText(look.rect.adjusted(2, 0, -3, 0), side | Qt::AlignVCenter | Qt::TextDontClip, look.text);
     painter->restore();
   }
 };
@@ -138,8 +140,18 @@ int GridCells::rowCount(const QModelIndex& parent) const {
 int GridCells::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
 
 QVariant GridCells::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
-  return Cell(index.column(), index.row() + 1);
+  if (!index.isValid()) return {};
+  const auto col = static_cast<std::size_t>(index.column());
+  const auto row = static_cast<std::size_t>(index.row() + 1);
+  switch (role) {
+    case Qt::DisplayRole: return Cell(index.column(), index.row() + 1);
+    case Qt::ForegroundRole:
+      if (row < colours_.size() && col < colours_[row].size() && colours_[row][col].isValid()) return colours_[row][col];
+      return {};
+    case Qt::TextAlignmentRole:
+      return col < rightAligned_.size() && rightAligned_[col] ? QVariant(static_cast<int>(Qt::AlignRight)) : QVariant();
+    default: return {};
+  }
 }
 
 QVariant GridCells::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -156,12 +168,14 @@ void GridCells::SetColumns(int columns) {
   if (!updating_) beginResetModel();
   columns_ = columns;
   for (std::vector<QString>& row : rows_) row.resize(static_cast<std::size_t>(columns));
+  for (std::vector<QColor>& row : colours_) row.resize(static_cast<std::size_t>(columns));
   if (!updating_) endResetModel();
 }
 
 void GridCells::SetRows(int rows) {
   const int current = Rows();
   if (rows < 1 || rows == current) return;
+  if (rows < current && colours_.size() > static_cast<std::size_t>(rows)) colours_.resize(static_cast<std::size_t>(rows));
   if (updating_) {
     rows_.resize(static_cast<std::size_t>(rows), std::vector<QString>(static_cast<std::size_t>(columns_)));
   } else if (rows > current) {
@@ -188,6 +202,23 @@ void GridCells::SetCell(int col, int row, QString text) {
     const QModelIndex changed = index(row - 1, col);
     emit dataChanged(changed, changed, {Qt::DisplayRole});
   }
+}
+
+void GridCells::SetCellColour(int col, int row, QColor colour) {
+  (void)Cell(col, row);  // throws for a cell outside the grid
+  colours_.resize(rows_.size());
+  for (std::vector<QColor>& line : colours_) line.resize(static_cast<std::size_t>(columns_));
+  colours_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = colour;
+  if (updating_ || row == 0) return;
+  const QModelIndex changed = index(row - 1, col);
+  emit dataChanged(changed, changed, {Qt::ForegroundRole});
+}
+
+void GridCells::SetRightAligned(int col, bool right) {
+  if (col < 0 || col >= columns_) return;
+  if (rightAligned_.size() <= static_cast<std::size_t>(col)) rightAligned_.resize(static_cast<std::size_t>(col) + 1);
+  rightAligned_[static_cast<std::size_t>(col)] = right;
+  if (!updating_ && Rows() > 1) emit dataChanged(index(0, col), index(Rows() - 2, col), {Qt::TextAlignmentRole});
 }
 
 void GridCells::BeginUpdate() {
@@ -244,6 +275,18 @@ std::string TStringGrid::Cells(int col, int row) const {
 
 void TStringGrid::SetCells(int col, int row, std::string_view text) {
   WidgetOf<GridWidget>(*this).Cells().SetCell(col, row, FromUtf8(text));
+}
+
+void TStringGrid::SetColWidth(int col, int width) {
+  WidgetOf<GridWidget>(*this).horizontalHeader()->resizeSection(col, width);
+}
+
+void TStringGrid::SetColRightAligned(int col, bool right) {
+  WidgetOf<GridWidget>(*this).Cells().SetRightAligned(col, right);
+}
+
+void TStringGrid::SetCellColour(int col, int row, Colour colour) {
+  WidgetOf<GridWidget>(*this).Cells().SetCellColour(col, row, ToQColor(colour));
 }
 
 void TStringGrid::BeginUpdate() { WidgetOf<GridWidget>(*this).Cells().BeginUpdate(); }

@@ -271,6 +271,14 @@ public:
   }
 
   void Beep() override { MessageBeep(MB_OK); }
+
+  std::vector<std::string> ChooseFilesToOpen(const OpenFilesRequest& request) override {
+    return RunOpenFilesDialog(request);
+  }
+
+  std::optional<std::string> ChooseFileToSave(const SaveFileRequest& request) override {
+    return RunSaveFileDialog(request);
+  }
 };
 
 }  // namespace

@@ -207,6 +207,7 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
   NativeForm* form = FormOf(window);
   if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   if (MinimisesApplication(message, wParam)) return 0;
+  if (const std::optional<LRESULT> done = SizedFormMessage(*form, message, wParam, lParam)) return *done;
   switch (message) {
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
@@ -461,6 +462,8 @@ void DeliverMessage(MSG& message) {
     currentHold->Input.push_back(message);
     return;
   }
+  AimWheelAtPaintBox(message);
+  if (TranslateShortcut(message)) return;
   HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
   if (root != nullptr && (FormOf(root) != nullptr || root == OpenMessageDialog()) && IsDialogMessageW(root, &message)) {
     return;
@@ -517,7 +520,8 @@ TForm::~TForm() {
 void TForm::Show() {
   HWND window = native_->Window;
   const bool runActivation = Session().Activations.Show(this, GetActiveWindow() == window);
-  ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
+  const bool maximize = native_->ShowMaximized && !IsWindowVisible(window);
+  ShowWindow(window, IsIconic(window) ? SW_RESTORE : (maximize ? SW_SHOWMAXIMIZED : SW_SHOW));
   BringWindowToTop(window);
   SetForegroundWindow(window);
   if (!native_->ShownBefore) {

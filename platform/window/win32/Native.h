@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/window/Controls.h"
 #include "platform/window/Dialogs.h"
 #include "platform/window/Forms.h"
+#include "platform/window/Keys.h"
 #include "platform/window/ValueControls.h"
 
 namespace platform {
@@ -64,6 +66,10 @@ public:
   HWND LastFocus = nullptr;
   bool ShownBefore = false;
   int NextControlId = 100;
+  // For forms the user sizes (FormSizing.cpp).
+  bool ShowMaximized = false;
+  SIZE MinimumClient{0, 0};
+  std::function<void(const std::vector<std::string>&)> OnDrop;
 };
 
 class NativeControl {
@@ -125,6 +131,23 @@ public:
 void DeliverMessage(MSG& message);
 // Runs queued messages until the queue is empty; false when WM_QUIT came (it is posted again).
 bool PumpWaitingMessages();
+
+// What forms the user sizes, menu bars and paint boxes add to a form's messages (FormSizing.cpp):
+// the result when the message was dealt with.
+[[nodiscard]] std::optional<LRESULT> SizedFormMessage(NativeForm& form, UINT message, WPARAM wParam, LPARAM lParam);
+// Runs the menu entry of the command; false when no entry has it.
+bool RunMenuCommand(UINT id);
+// Runs the menu entry whose shortcut the key press is (on the form of the message's window).
+bool TranslateShortcut(const MSG& message);
+// The wheel goes to the paint box under the mouse, also when the focus is elsewhere on its form.
+void AimWheelAtPaintBox(MSG& message);
+// The program's name of a key (Key::None for keys it does not name).
+[[nodiscard]] Key KeyOfVirtualKey(UINT virtualKey);
+
+// The system's file dialogs (FileDialogs.cpp) and the type list they are given.
+[[nodiscard]] std::wstring FilterText(const std::vector<FileFilter>& filters);
+[[nodiscard]] std::vector<std::string> RunOpenFilesDialog(const OpenFilesRequest& request);
+[[nodiscard]] std::optional<std::string> RunSaveFileDialog(const SaveFileRequest& request);
 
 // The message dialog (for SystemPrompts and its tests): shows the box modally and gives the result.
 int RunMessageDialog(const BoxRequest& request);

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/clock/DateTime.h"
@@ -39,6 +40,12 @@ struct GridCells {
   int DefaultWidth = 64;
   bool Updating = false;
   std::wstring Shown;  // the text last handed to the list view
+  std::vector<bool> RightAligned;  // by column
+  // A cell's own text colour, by row and column (rows past the end have none).
+  std::vector<std::vector<std::optional<Colour>>> Colours;
+  [[nodiscard]] std::optional<Colour> ColourOf(std::size_t row, std::size_t col) const {
+    return row < Colours.size() && col < Colours[row].size() ? Colours[row][col] : std::nullopt;
+  }
 };
 
 GridCells& CellsOf(const TControl& grid) { return *static_cast<GridCells*>(grid.Native().Extra.get()); }
@@ -83,13 +90,16 @@ LRESULT DrawCell(const NativeControl& grid, NMLVCUSTOMDRAW& draw) {
   HDC dc = draw.nmcd.hdc;
   if (selected) FillRect(dc, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                            : static_cast<COLORREF>(SendMessageW(grid.Window, LVM_GETTEXTCOLOR, 0, 0)));
+  const std::optional<Colour> own = cells.ColourOf(row, col);
+  const auto listText = static_cast<COLORREF>(SendMessageW(grid.Window, LVM_GETTEXTCOLOR, 0, 0));
+  SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : (own ? ColourRef(*own) : listText));
   const std::wstring text = WideText(cells.Rows[row][col]);
   RECT area = cell;
   area.left += 2;
+  area.right -= 3;
+  const bool right = col < cells.RightAligned.size() && cells.RightAligned[col];
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
-            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+            (right ? DT_RIGHT : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
   return CDRF_SKIPDEFAULT;
 }
 
@@ -220,6 +230,7 @@ void TStringGrid::SetRowCount(int count) {
   GridCells& cells = CellsOf(*this);
   if (count < 1 || count == RowCount()) return;
   cells.Rows.resize(static_cast<std::size_t>(count), std::vector<std::string>(static_cast<std::size_t>(cells.Columns)));
+  if (cells.Colours.size() > cells.Rows.size()) cells.Colours.resize(cells.Rows.size());
   SendMessageW(Native().Window, LVM_SETITEMCOUNT, static_cast<WPARAM>(count - 1), LVSICF_NOSCROLL);
 }
 
@@ -243,6 +254,28 @@ void TStringGrid::SetCells(int col, int row, std::string_view text) {
   } else if (!cells.Updating) {
     SendMessageW(Native().Window, LVM_REDRAWITEMS, static_cast<WPARAM>(row - 1), row - 1);
   }
+}
+
+void TStringGrid::SetColWidth(int col, int width) {
+  SendMessageW(Native().Window, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(col), width);
+}
+
+void TStringGrid::SetColRightAligned(int col, bool right) {
+  GridCells& cells = CellsOf(*this);
+  if (col < 0 || col >= cells.Columns) return;
+  if (cells.RightAligned.size() <= static_cast<std::size_t>(col)) cells.RightAligned.resize(static_cast<std::size_t>(col) + 1);
+  cells.RightAligned[static_cast<std::size_t>(col)] = right;
+  if (!cells.Updating) InvalidateRect(Native().Window, nullptr, TRUE);
+}
+
+void TStringGrid::SetCellColour(int col, int row, Colour colour) {
+  GridCells& cells = CellsOf(*this);
+  (void)Cells(col, row);  // throws for a cell outside the grid
+  const auto r = static_cast<std::size_t>(row);
+  if (cells.Colours.size() <= r) cells.Colours.resize(r + 1);
+  if (cells.Colours[r].size() < static_cast<std::size_t>(cells.Columns)) cells.Colours[r].resize(static_cast<std::size_t>(cells.Columns));
+  cells.Colours[r][static_cast<std::size_t>(col)] = colour;
+  if (row > 0 && !cells.Updating) SendMessageW(Native().Window, LVM_REDRAWITEMS, static_cast<WPARAM>(row - 1), row - 1);
 }
 
 void TStringGrid::BeginUpdate() {

@@ -1,0 +1,108 @@
+// The system's dialogs for opening several files and for saving one, in the system's language.
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include "platform/window/Dialogs.h"
+#include "platform/window/win32/Native.h"
+
+namespace platform {
+
+namespace {
+
+// The dialog's buffer for the chosen names: a folder and many files fit.
+constexpr std::size_t ChosenSpace = 65536;
+
+HWND DialogOwner() {
+  HWND owner = GetActiveWindow();
+  return owner != nullptr && FormOf(owner) != nullptr ? owner : nullptr;
+}
+
+std::wstring StartFolder(const std::string& folder) {
+  if (!folder.empty()) return WideText(folder);
+  std::wstring current(MAX_PATH, L'\0');
+  current.resize(GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data()));
+  return current;
+}
+
+// The names the dialog gives: one path, or a folder and the names chosen in it.
+std::vector<std::string> ChosenPaths(const std::wstring& chosen) {
+  std::vector<std::wstring> parts;
+  for (std::size_t at = 0; at < chosen.size() && chosen[at] != L'\0';) {
+    const std::size_t end = chosen.find(L'\0', at);
+    parts.push_back(chosen.substr(at, end - at));
+    at = end + 1;
+  }
+  std::vector<std::string> paths;
+  if (parts.size() == 1) {
+    paths.push_back(Utf8Text(parts.front()));
+    return paths;
+  }
+  std::wstring folder = parts.empty() ? std::wstring() : parts.front();
+  if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+  for (std::size_t i = 1; i < parts.size(); ++i) paths.push_back(Utf8Text(folder + parts[i]));
+  return paths;
+}
+
+}  // namespace
+
+std::wstring FilterText(const std::vector<FileFilter>& filters) {
+  // "Name (*.a;*.b)\0*.a;*.b\0" for each line, and one more \0 at the end.
+  std::wstring text;
+  for (const FileFilter& filter : filters) {
+    std::wstring patterns;
+    for (const std::string& pattern : filter.Patterns) {
+      if (!patterns.empty()) patterns += L';';
+      // The system's "every file" is "*.*"; "*" alone matches only names without a dot there.
+      patterns += pattern == "*" ? std::wstring(L"*.*") : WideText(pattern);
+    }
+    text += WideText(filter.Name) + L" (" + patterns + L")" + L'\0' + patterns + L'\0';
+  }
+  return text + L'\0';
+}
+
+std::vector<std::string> RunOpenFilesDialog(const OpenFilesRequest& request) {
+  const std::wstring title = WideText(request.Title);
+  const std::wstring folder = StartFolder(request.StartFolder);
+  const std::wstring filters = FilterText(request.Filters);
+  std::wstring chosen(ChosenSpace, L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = DialogOwner();
+  dialog.lpstrFilter = request.Filters.empty() ? nullptr : filters.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = chosen.data();
+  dialog.nMaxFile = static_cast<DWORD>(chosen.size());
+  dialog.lpstrInitialDir = folder.c_str();
+  dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
+  dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING |
+                 OFN_NOCHANGEDIR | (request.Several ? OFN_ALLOWMULTISELECT : 0U);
+  if (!GetOpenFileNameW(&dialog)) return {};
+  return ChosenPaths(chosen);
+}
+
+std::optional<std::string> RunSaveFileDialog(const SaveFileRequest& request) {
+  const std::wstring title = WideText(request.Title);
+  const std::wstring folder = StartFolder(request.StartFolder);
+  const std::wstring filters = FilterText(request.Filters);
+  const std::wstring extension = WideText(request.DefaultExtension);
+  std::wstring chosen = WideText(request.SuggestedName);
+  chosen.resize(std::max(chosen.size() + 1, ChosenSpace), L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = DialogOwner();
+  dialog.lpstrFilter = request.Filters.empty() ? nullptr : filters.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = chosen.data();
+  dialog.nMaxFile = static_cast<DWORD>(chosen.size());
+  dialog.lpstrInitialDir = folder.c_str();
+  dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
+  dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+  dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING |
+                 OFN_NOCHANGEDIR;
+  if (!GetSaveFileNameW(&dialog)) return std::nullopt;
+  chosen.resize(wcslen(chosen.c_str()));
+  return Utf8Text(chosen);
+}
+
+}  // namespace platform

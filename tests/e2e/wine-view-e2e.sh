@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# terramigraph-view.exe under Wine on a private X server with a window manager, driven by xdotool:
+#   a saved read-out with a Czech name given on the command line, its chart drawn; CSV and PNG exported
+#   from the menu through the system's save dialog with names typed without an extension (the CSV's
+#   bytes compared with the Linux viewer's export of the same file); the wheel zooms the chart and a
+#   click on the legend hides a sensor (both seen in the window's pixels); then terramigraph.exe
+#   reads out logger-sim on COM1, saves, and its save window's "Otevřít v grafu" opens the viewer
+#   from the program's own folder on the saved file. Screenshots are left in SCREENSHOT_DIR.
+#
+#   tests/e2e/wine-view-e2e.sh [LINUX_BUILD_DIR [SCREENSHOT_DIR]]
+#
+# LINUX_BUILD_DIR (default build) holds the Linux logger-sim, wait-for-colour and terramigraph-view;
+# the Windows programs are built here. Says SKIPPED and ends with status 0 without Wine.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+linux_build=${1:-build}
+shots=${2:-$linux_build/screenshots-wine-view}
+
+# shellcheck source=../../scripts/wine-session.sh
+. scripts/wine-session.sh
+session_skip_without_wine "Windows chart viewer end-to-end under Wine"
+linux_view=$PWD/$linux_build/viewer/terramigraph-view
+session_programs wine-view-e2e "$linux_build" "$linux_view"
+scripts/build-windows.sh --target terramigraph-view >/dev/null
+view=$PWD/build-windows/bin/terramigraph-view.exe
+[ -f "$view" ] || { echo "wine-view-e2e: no $view" >&2; exit 1; }
+
+rm -rf "$shots"
+mkdir -p "$shots"
+shots=$(cd "$shots" && pwd)
+
+work=$(mktemp -d /tmp/terrgr-wine-view-XXXXXX)
+session_start "$work"
+# Czech names reach Wine as UTF-8 only under a UTF-8 locale.
+export LC_ALL=C.UTF-8
+
+# --- Helpers. -------------------------------------------------------------------------------------
+fail() {
+  import -window root "$shots/failed-screen.png" 2>/dev/null || true
+  session_fail "$* (the screen at the failure: $shots/failed-screen.png)"
+}
+
+step() { session_step=$1; }
+
+# The id of the visible window whose title matches, once it shows the colours asked for; up to 20 s.
+window() {
+  local name=$1
+  shift
+  local found
+  found=$("$seen" --name "$name" "$@" --timeout 20000 2>>"$work/seen.err") || return 1
+  echo "${found%% *}"
+}
+
+wait_gone() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the window '$1' stays open"
+}
+
+keys() {
+  local id=$1
+  shift
+  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+  if [ $# -gt 0 ]; then xdotool key --delay 60 "$@"; fi
+  sleep 0.3
+}
+
+shot() {
+  sleep 0.5
+  import -window "$1" "$shots/$2.png" || fail "no screenshot of $2"
+}
+
+# Pixels of a colour (RRGGBB) in a screenshot.
+pixels_of() { convert "$1" txt:- | grep -ci "#$2" || true; }
+
+# Waits for the save dialog of the title, types the Windows path into its name field and accepts.
+save_as() {
+  local title=$1 path=$2 dialog
+  dialog=$(window "$title") || fail "no save dialog '$title'"
+  shot "$dialog" "dialog-${3:-save}"
+  keys "$dialog" End shift+Home
+  xdotool type --delay 10 "$path"
+  keys "$dialog" Return
+  wait_gone "$title"
+}
+
+wait_file() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "no file $1"
+}
+
+# The viewer's window, drawn: the title ends in the program's name and sensor 1's colour shows.
+view_name='Terramigraph – graf$'
+sensor1=0072b2
+view_drawn=(--in 0,0,600,120 --colour "$sensor1")
+
+# --- The viewer on a saved read-out given on the command line. ------------------------------------
+step "the viewer on a file given on the command line"
+data=$work/data
+mkdir -p "$data"
+cp tests/e2e/expected-save.txt "$data/měření.txt"
+(cd "$data" && exec wine "$view" "$(winepath -w "$data/měření.txt")") >"$work/view.log" 2>&1 &
+session_track $!
+chart=$(window "$view_name" "${view_drawn[@]}") || fail "no chart window drawn"
+xdotool getwindowname "$chart" | grep -q '^měření.txt' || fail "the window's title '$(xdotool getwindowname "$chart")' names no file"
+shot "$chart" view-opened
+
+step "CSV from the menu, a name typed without an extension"
+keys "$chart" alt+s c
+save_as '^Exportovat CSV$' "$(winepath -w "$data/export")" csv
+wait_file "$data/export.csv"
+"$linux_view" --export-csv "$work/linux.csv" "$data/měření.txt" >"$work/linux-view.log" 2>&1 ||
+  fail "the Linux viewer's export failed"
+cmp "$data/export.csv" "$work/linux.csv" || fail "the CSV from the Windows viewer's menu differs from the Linux viewer's"
+
+step "PNG from the menu, a name typed without an extension"
+keys "$chart" alt+s p
+save_as '^Uložit graf jako PNG$' "$(winepath -w "$data/graf")" png
+wait_file "$data/graf.png"
+[ "$(head -c 8 "$data/graf.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "graf.png is no PNG"
+cp "$data/graf.png" "$shots/exported-graf.png"
+
+step "the wheel zooms the chart"
+shot "$chart" before-zoom
+read -r width height < <(xdotool getwindowgeometry "$chart" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+xdotool mousemove --window "$chart" "$((width / 2))" "$((height / 3))" sleep 0.1 click --repeat 3 --delay 150 4
+sleep 0.5
+shot "$chart" zoomed
+changed=$(compare -metric AE "$shots/before-zoom.png" "$shots/zoomed.png" null: 2>&1 || true)
+[ "${changed%% *}" -gt 2000 ] 2>/dev/null || fail "the wheel left the chart as it was ($changed pixels changed)"
+
+step "a click on the legend hides sensor 1"
+before=$(pixels_of "$shots/zoomed.png" "$sensor1")
+# Sensor 1's legend swatch: the first pixel of its colour in the window's top rows.
+at=$(convert "$shots/zoomed.png" -crop "${width}x120+0+0" txt:- | grep -i "#$sensor1" | head -n 1 | cut -d: -f1 || true)
+[ -n "$at" ] || fail "no legend entry of sensor 1"
+xdotool mousemove --window "$chart" "${at%,*}" "${at#*,}" sleep 0.1 click 1
+sleep 0.5
+shot "$chart" legend-clicked
+after=$(pixels_of "$shots/legend-clicked.png" "$sensor1")
+[ "$after" -lt $((before / 4)) ] || fail "sensor 1 still shows after the legend click ($before pixels, then $after)"
+
+keys "$chart" ctrl+q
+wait_gone "$view_name"
+
+# --- "Otevřít v grafu" from the program's save window. ------------------------------------------------
+step "terramigraph.exe: a read-out and its save"
+session_start_sim || fail "logger-sim did not start"
+run=$work/run
+mkdir -p "$run"
+session_start_program "$run"
+main=$(window "$main_name" --in 200,32,260,40 --colour ff0000) || fail "no main window drawn"
+xdotool mousemove --window "$main" 312 264 sleep 0.05 click 1
+readout=$(window "$readout_name" "${readout_complete[@]}") || fail "the read-out did not complete"
+xdotool mousemove --window "$readout" 229 308 sleep 0.05 click 1
+dialog=$(window '^Open$') || fail "no file dialog for the save"
+keys "$dialog"
+xdotool type --delay 10 "$(winepath -w "$run/ulozeno.txt")"
+keys "$dialog" Return
+wait_gone '^Open$'
+save=$(window '^ULO') || fail "no save window"
+wait_file "$run/ulozeno.txt"
+
+step "Otevřít v grafu"
+xdotool mousemove --window "$save" 250 150 sleep 0.05 click 3
+sleep 0.5
+shot "$save" save-menu
+xdotool key --delay 100 Down Return
+opened=$(window "^ulozeno.txt – Terramigraph – graf$" "${view_drawn[@]}") || fail "Otevřít v grafu opened no chart"
+shot "$opened" view-from-program
+echo "Windows chart viewer end-to-end under Wine passed: screenshots in $shots"

@@ -1,0 +1,39 @@
+#pragma once
+// What the viewer remembers between runs: the recent files, the folder of the last choice, and the
+// window's place and size. Kept as a small text file in the program's folder of the user's data; a
+// file that cannot be read or written leaves the viewer as without one.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/window/Forms.h"
+
+namespace viewer {
+
+inline constexpr std::size_t RecentFilesKept = 8;
+
+struct ViewerSettings {
+  std::vector<std::string> RecentFiles;  // newest first
+  std::string LastFolder;
+  std::optional<platform::ScreenRect> Bounds;
+  bool Maximized = false;
+
+  // Puts the paths at the front of the list, once each, and keeps the newest RecentFilesKept.
+  void Remember(const std::vector<std::string>& paths);
+};
+
+// <user data folder>/terramigraph/terramigraph-view.txt (empty when the system names no such folder).
+[[nodiscard]] std::string SettingsPath();
+// What the file holds; lines it does not know are skipped.
+[[nodiscard]] ViewerSettings LoadSettings(const std::string& path);
+// Replaces the file whole, creating its folder; false when it could not.
+bool SaveSettings(const std::string& path, const ViewerSettings& settings);
+
+// The window's rectangle moved and, if need be, shrunk so that all of it lies in the screen's
+// available area.
+[[nodiscard]] platform::ScreenRect FitOnScreen(platform::ScreenRect wanted, const platform::ScreenRect& area);
+// The first window's place: the designed size fitted to the area and centred in it.
+[[nodiscard]] platform::ScreenRect FirstWindowBounds(const platform::ScreenRect& area);
+
+}  // namespace viewer
