@@ -19,6 +19,7 @@ shots=${2:-$linux_build/screenshots-wine-view}
 
 # shellcheck source=../../scripts/wine-session.sh
 . scripts/wine-session.sh
+session_cover_serial_devices tests/e2e/wine-view-e2e.sh "$@"
 session_skip_without_wine "Windows chart viewer end-to-end under Wine"
 linux_view=$PWD/$linux_build/viewer/terramigraph-view
 session_programs wine-view-e2e "$linux_build" "$linux_view"
