@@ -49,7 +49,7 @@ window() {
   local name=$1
   shift
   local found
-  found=$("$seen" --name "$name" "$@" --timeout 20000 2>>"$work/seen.err") || return 1
+  found=$("$x_seen" --name "$name" "$@" --timeout 20000 2>>"$work/seen.err") || return 1
   echo "${found%% *}"
 }
 
