@@ -44,7 +44,7 @@ scaled() {
 
 window() {
   local found
-  found=$("$seen" --name "$1" "${@:2}" --timeout 20000 2>>"$work/seen.err") || return 1
+  found=$("$x_seen" --name "$1" "${@:2}" --timeout 20000 2>>"$work/seen.err") || return 1
   echo "${found%% *}"
 }
 
