@@ -3,7 +3,8 @@
 # window, the settings window and a completed read-out window, each left as a screenshot in
 # SCREENSHOT_DIR (main-96.png, main-144.png, ...) to be looked at; at 144 DPI each window is checked
 # to be 1.5 times as large as at 96 DPI, and the read-out window to draw its red battery charge and
-# yellow save button where the design puts them, scaled.
+# yellow save button where the design puts them, scaled. The logger is on COM7 alone, so every
+# read-out also shows the window program reaching a laptop's adapter through "COM 1".
 #
 #   tests/e2e/wine-dpi.sh [LINUX_BUILD_DIR [SCREENSHOT_DIR]]
 #
@@ -67,6 +68,8 @@ shot() {
 }
 
 declare -A sizes
+# The logger is a laptop's adapter on COM7 alone: "COM 1" reaches it through the system's port list.
+session_map_ports COM1= COM2= COM3= COM4= COM5= COM6= "COM7=$COM1_LINK"
 session_start_sim || fail "logger-sim did not start"
 for dpi in 96 144; do
   session_step="the windows at $dpi DPI"
@@ -89,6 +92,7 @@ for dpi in 96 144; do
   readout=$(window "$readout_name" --in "$(scaled 120,232,300,20)" --colour ff0000 \
     --in "$(scaled 152,288,155,41)" --colour ffff00) || fail "no completed read-out window"
   shot "$readout" "readout-$dpi"
+  echo "PASS  the read-out at $dpi DPI went through \"COM 1\" to the adapter on COM7"
   sizes[readout-$dpi]=$(size_of "$readout")
 
   timeout 10 wineserver -k 2>/dev/null || true
