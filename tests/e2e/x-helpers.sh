@@ -26,8 +26,9 @@ wait_line() {
 }
 
 x_start() {
-  local work=$1 track=$2 i attempt server
-  # A display number another X server takes at the same moment ends this one: it starts again.
+  local work=$1 track=$2 i attempt server wm
+  # A display number another X server takes at the same moment ends this one, and a server ending at
+  # that moment may leave the new one unreachable: then both start again.
   for attempt in 1 2 3; do
     exec 3>"$work/display"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >>"$work/xvfb.log" 2>&1 &
@@ -41,16 +42,21 @@ x_start() {
       kill -0 "$server" 2>/dev/null || break
       sleep 0.1
     done
-    xprop -root >/dev/null 2>&1 && break
-    [ "$attempt" -lt 3 ] || { echo "Xvfb did not answer on $DISPLAY" >&2; return 1; }
+    if xprop -root >/dev/null 2>&1; then
+      openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+      wm=$!
+      "$track" "$wm"
+      for ((i = 0; i < 100; i++)); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$wm" 2>/dev/null || break
+        sleep 0.1
+      done
+      kill "$wm" 2>/dev/null || true
+    fi
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
   done
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  "$track" $!
-  for ((i = 0; i < 100; i++)); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.1
-  done
-  echo "openbox did not start" >&2
+  echo "no X server with openbox after three tries ($work/xvfb.log, $work/openbox.log)" >&2
   return 1
 }
 
