@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QAction>
@@ -55,6 +56,40 @@ sim::Campaign CoarseRows(std::uint16_t rows) {
   campaign.Samples = rows;
   return campaign;
 }
+
+// What the user met, one line a prompt, so that a test states a whole exchange as one list.
+const std::string FileDialog = "file dialog";
+const std::string Beep = "beep";
+
+std::string Box(BoxKind kind, std::string_view caption, std::string_view text, platform::ButtonSet buttons) {
+  return "box " + std::to_string(static_cast<int>(kind)) + " [" + std::string(caption) + "] " + std::string(text) +
+         " buttons " + std::to_string(buttons);
+}
+
+std::vector<std::string> SeenByUser(const std::vector<PromptEvent>& events) {
+  std::vector<std::string> seen;
+  for (const PromptEvent& event : events) {
+    switch (event.What) {
+      case PromptEvent::Type::FileDialog: seen.push_back(FileDialog); break;
+      case PromptEvent::Type::Beep: seen.push_back(Beep); break;
+      case PromptEvent::Type::Box:
+        seen.push_back(Box(event.Box.Kind, event.Box.Caption, event.Box.Text, event.Box.Buttons));
+        break;
+    }
+  }
+  return seen;
+}
+
+std::vector<std::string> Repeated(int times, const std::vector<std::string>& round) {
+  std::vector<std::string> all;
+  for (int i = 0; i < times; ++i) all.insert(all.end(), round.begin(), round.end());
+  return all;
+}
+
+const std::string OverwriteQuestion =
+    Box(BoxKind::Warning, "Warning", ui::FileExistsOverwrite, platform::mbYes | platform::mbNo);
+
+std::string FailureBox(std::string_view text) { return Box(BoxKind::Failure, "TERRGR95", text, platform::mbOK); }
 
 std::string FileBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -134,17 +169,10 @@ TEST_F(SaveWindowTest, ACancelledDialogIsRefusedWithAPlainBoxUntilAFileIsChosen)
   user.AnswerFile(SavePath("mereni.txt"));
   PressSave();
 
-  const std::vector<PromptEvent>& events = user.Events();
-  ASSERT_EQ(events.size(), 3u * 3u + 1u);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(events[3 * i].What, PromptEvent::Type::FileDialog);
-    EXPECT_EQ(events[3 * i + 1].What, PromptEvent::Type::Beep);
-    EXPECT_EQ(events[3 * i + 2].Box.Kind, BoxKind::Plain);
-    EXPECT_EQ(events[3 * i + 2].Box.Caption, "TERRGR95");
-    EXPECT_EQ(events[3 * i + 2].Box.Text, ui::FileMustBeCreated);
-    EXPECT_EQ(events[3 * i + 2].Box.Buttons, platform::mbOK);
-  }
-  EXPECT_EQ(events[9].What, PromptEvent::Type::FileDialog);
+  std::vector<std::string> expected =
+      Repeated(3, {FileDialog, Beep, Box(BoxKind::Plain, "TERRGR95", ui::FileMustBeCreated, platform::mbOK)});
+  expected.push_back(FileDialog);
+  EXPECT_EQ(SeenByUser(user.Events()), expected);
   EXPECT_EQ(FileBytes(SavePath("mereni.txt")), FineExampleFile);
 }
 
@@ -161,16 +189,7 @@ TEST_F(SaveWindowTest, AnExistingFileIsReplacedOnlyAfterYesWhileNoAndTheCloseBox
   }
   PressSave();
 
-  const std::vector<PromptEvent>& events = user.Events();
-  ASSERT_EQ(events.size(), 3u * 3u);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(events[3 * i].What, PromptEvent::Type::FileDialog);
-    EXPECT_EQ(events[3 * i + 1].What, PromptEvent::Type::Beep);
-    EXPECT_EQ(events[3 * i + 2].Box.Kind, BoxKind::Warning);
-    EXPECT_EQ(events[3 * i + 2].Box.Caption, "Warning");
-    EXPECT_EQ(events[3 * i + 2].Box.Text, ui::FileExistsOverwrite);
-    EXPECT_EQ(events[3 * i + 2].Box.Buttons, platform::mbYes | platform::mbNo);
-  }
+  EXPECT_EQ(SeenByUser(user.Events()), Repeated(3, {FileDialog, Beep, OverwriteQuestion}));
   EXPECT_EQ(contentDuringBoxes, std::vector<std::string>(3, earlier));
   // The whole earlier content is gone, not only the part the new one covers.
   EXPECT_EQ(FileBytes(existing), FineExampleFile);
@@ -188,11 +207,9 @@ TEST_F(SaveWindowTest, ARecordLeftByAReadoutThatDidNotCompleteIsNotSaved) {
   Widget(*ui::Form4).activateWindow();
   QTest::qWait(20);
 
-  const std::vector<PromptEvent>& events = user.Events();
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].What, PromptEvent::Type::Beep);
-  EXPECT_EQ(events[1].Box.Kind, BoxKind::Plain);
-  EXPECT_EQ(events[1].Box.Text, "POSLEDNÍ ČTENÍ DAT NEBYLO ÚPLNÉ!");
+  EXPECT_EQ(SeenByUser(user.Events()),
+            (std::vector<std::string>{
+                Beep, Box(BoxKind::Plain, "TERRGR95", "POSLEDNÍ ČTENÍ DAT NEBYLO ÚPLNÉ!", platform::mbOK)}));
   EXPECT_EQ(FileBytes(SavePath("mereni.txt")), FineExampleFile);
   EXPECT_EQ(grid.RowCount(), 6);
   EXPECT_EQ(grid.Cells(3, 2), " 30.0");
@@ -207,11 +224,8 @@ TEST_F(SaveWindowTest, WithNoSensorRecordedTheUserIsToldBeforeAnyFileIsChosenOrT
   ASSERT_TRUE(Widget(ui::Form2->Button1).isVisible());
   PressSave();
 
-  const std::vector<PromptEvent>& events = user.Events();
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].What, PromptEvent::Type::Beep);
-  EXPECT_EQ(events[1].Box.Kind, BoxKind::Plain);
-  EXPECT_EQ(events[1].Box.Text, "POČET SNIMAČů JE NULA!");
+  EXPECT_EQ(SeenByUser(user.Events()),
+            (std::vector<std::string>{Beep, Box(BoxKind::Plain, "TERRGR95", "POČET SNIMAČů JE NULA!", platform::mbOK)}));
   EXPECT_EQ(FileBytes(existing), "keep me");
   EXPECT_EQ(grid.RowCount(), 5);  // as created: never filled
 }
@@ -240,17 +254,15 @@ TEST_F(SaveWindowTest, SensorsWithoutAWholeRowGiveTheHeaderLineAloneAndNoDataRow
   EXPECT_EQ(FileBytes(SavePath("prazdny.txt")), "De-Me-Ro\tHo:Mi\tsnim1\tsnim2\tsnim3\tsnim4\r");
   EXPECT_EQ(grid.RowCount(), 4);
   EXPECT_EQ(grid.Cells(0, 0), "Datum");
-  EXPECT_TRUE(user.Events().size() == 1u && user.Events()[0].What == PromptEvent::Type::FileDialog);
+  EXPECT_EQ(SeenByUser(user.Events()), std::vector<std::string>{FileDialog});
 }
 
 TEST_F(SaveWindowTest, AFileThatCannotBeCreatedEndsTheSaveInTheDefaultHandlerWithTheGridUnchanged) {
   ReadOut(FineExample());
   user.AnswerFile(workDirectory_ + "/no-such-folder/mereni.txt");
   PressSave();
-  ASSERT_EQ(user.Boxes().size(), 1u);
-  EXPECT_EQ(user.Boxes()[0].Kind, BoxKind::Failure);
-  EXPECT_EQ(user.Boxes()[0].Text,
-            platform::FailureText("Invalid filename"));
+  EXPECT_EQ(SeenByUser(user.Events()),
+            (std::vector<std::string>{FileDialog, FailureBox(platform::FailureText("Invalid filename"))}));
   EXPECT_EQ(grid.RowCount(), 5);
   EXPECT_FALSE(std::filesystem::exists(workDirectory_ + "/no-such-folder"));
 }
@@ -278,11 +290,8 @@ TEST_F(SaveWindowTest, ATargetThatMayNotBeReplacedShowsAccessDeniedAndStaysAsItW
     user.AnswerFile(target);
     user.AnswerBox(platform::mrYes);
     PressSave();
-    const std::vector<platform::BoxRequest> boxes = user.Boxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].Text, ui::FileExistsOverwrite);
-    EXPECT_EQ(boxes[1].Kind, BoxKind::Failure);
-    EXPECT_EQ(boxes[1].Text, "File access denied.");
+    EXPECT_EQ(SeenByUser(user.Events()),
+              (std::vector<std::string>{FileDialog, Beep, OverwriteQuestion, FailureBox("File access denied.")}));
     EXPECT_EQ(grid.RowCount(), 5);  // as created: never filled
   }
   EXPECT_EQ(FileBytes(protectedFile), earlier);
@@ -305,10 +314,10 @@ TEST_F(SaveWindowTest, OnAFullDiskTheSaveShowsDiskFullAndTheOldFileSurvivesWhole
   user.AnswerBox(platform::mrYes);
   PressSave();
 
-  const std::vector<platform::BoxRequest> boxes = user.Boxes();
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1].Kind, BoxKind::Failure);
-  EXPECT_EQ(boxes[1].Text, platform::FailureText(platform::IoErrorMessage(platform::IoCode::DiskFull)));
+  EXPECT_EQ(SeenByUser(user.Events()),
+            (std::vector<std::string>{
+                FileDialog, Beep, OverwriteQuestion,
+                FailureBox(platform::FailureText(platform::IoErrorMessage(platform::IoCode::DiskFull)))}));
   EXPECT_EQ(FileBytes(existing), earlier);
   EXPECT_EQ(NamesIn(disk), std::vector<std::string>{"mereni.txt"});
   EXPECT_EQ(grid.RowCount(), 5);
