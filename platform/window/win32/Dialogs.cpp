@@ -70,14 +70,10 @@ LRESULT CALLBACK BoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 void RegisterBoxClass() {
   static const bool registered = [] {
-    WNDCLASSEXW box{};
-    box.cbSize = sizeof box;
-    box.lpfnWndProc = BoxProcedure;
+    WNDCLASSEXW box = OwnWindowClass(BoxClass, BoxProcedure);
     box.cbWndExtra = DLGWINDOWEXTRA;
-    box.hInstance = GetModuleHandleW(nullptr);
     box.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     box.hbrBackground = FormBrush();
-    box.lpszClassName = BoxClass;
     return RegisterClassExW(&box) != 0;
   }();
   (void)registered;

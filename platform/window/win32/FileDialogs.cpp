@@ -61,48 +61,57 @@ std::wstring FilterText(const std::vector<FileFilter>& filters) {
   return text + L'\0';
 }
 
-std::vector<std::string> RunOpenFilesDialog(const OpenFilesRequest& request) {
-  const std::wstring title = WideText(request.Title);
-  const std::wstring folder = StartFolder(request.StartFolder);
-  const std::wstring filters = FilterText(request.Filters);
-  std::wstring chosen(ChosenSpace, L'\0');
+namespace {
+
+// What both dialogs point at; it outlives the dialog's run.
+struct DialogTexts {
+  std::wstring Title;
+  std::wstring Folder;
+  std::wstring Filters;  // empty: no filter line
+  std::wstring Chosen;   // the name field on the way in, the chosen names on the way out
+  std::wstring DefaultExtension;
+};
+
+DialogTexts TextsFor(const std::string& title, const std::string& startFolder,
+                     const std::vector<FileFilter>& filters, const std::string& suggestedName) {
+  DialogTexts texts{WideText(title), StartFolder(startFolder), filters.empty() ? L"" : FilterText(filters),
+                    WideText(suggestedName), {}};
+  texts.Chosen.resize(std::max(texts.Chosen.size() + 1, ChosenSpace), L'\0');
+  return texts;
+}
+
+OPENFILENAMEW DialogOver(DialogTexts& texts, DWORD flags) {
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = DialogOwner();
-  dialog.lpstrFilter = request.Filters.empty() ? nullptr : filters.c_str();
+  dialog.lpstrFilter = texts.Filters.empty() ? nullptr : texts.Filters.c_str();
   dialog.nFilterIndex = 1;
-  dialog.lpstrFile = chosen.data();
-  dialog.nMaxFile = static_cast<DWORD>(chosen.size());
-  dialog.lpstrInitialDir = folder.c_str();
-  dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
-  dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING |
-                 OFN_NOCHANGEDIR | (request.Several ? OFN_ALLOWMULTISELECT : 0U);
+  dialog.lpstrFile = texts.Chosen.data();
+  dialog.nMaxFile = static_cast<DWORD>(texts.Chosen.size());
+  dialog.lpstrInitialDir = texts.Folder.c_str();
+  dialog.lpstrTitle = texts.Title.empty() ? nullptr : texts.Title.c_str();
+  dialog.lpstrDefExt = texts.DefaultExtension.empty() ? nullptr : texts.DefaultExtension.c_str();
+  dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR | flags;
+  return dialog;
+}
+
+}  // namespace
+
+std::vector<std::string> RunOpenFilesDialog(const OpenFilesRequest& request) {
+  DialogTexts texts = TextsFor(request.Title, request.StartFolder, request.Filters, "");
+  OPENFILENAMEW dialog =
+      DialogOver(texts, OFN_FILEMUSTEXIST | (request.Several ? static_cast<DWORD>(OFN_ALLOWMULTISELECT) : 0U));
   if (!GetOpenFileNameW(&dialog)) return {};
-  return ChosenPaths(chosen);
+  return ChosenPaths(texts.Chosen);
 }
 
 std::optional<std::string> RunSaveFileDialog(const SaveFileRequest& request) {
-  const std::wstring title = WideText(request.Title);
-  const std::wstring folder = StartFolder(request.StartFolder);
-  const std::wstring filters = FilterText(request.Filters);
-  const std::wstring extension = WideText(request.DefaultExtension);
-  std::wstring chosen = WideText(request.SuggestedName);
-  chosen.resize(std::max(chosen.size() + 1, ChosenSpace), L'\0');
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = DialogOwner();
-  dialog.lpstrFilter = request.Filters.empty() ? nullptr : filters.c_str();
-  dialog.nFilterIndex = 1;
-  dialog.lpstrFile = chosen.data();
-  dialog.nMaxFile = static_cast<DWORD>(chosen.size());
-  dialog.lpstrInitialDir = folder.c_str();
-  dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
-  dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
-  dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING |
-                 OFN_NOCHANGEDIR;
+  DialogTexts texts = TextsFor(request.Title, request.StartFolder, request.Filters, request.SuggestedName);
+  texts.DefaultExtension = WideText(request.DefaultExtension);
+  OPENFILENAMEW dialog = DialogOver(texts, OFN_OVERWRITEPROMPT);
   if (!GetSaveFileNameW(&dialog)) return std::nullopt;
-  chosen.resize(wcslen(chosen.c_str()));
-  return Utf8Text(chosen);
+  texts.Chosen.resize(wcslen(texts.Chosen.c_str()));
+  return Utf8Text(texts.Chosen);
 }
 
 }  // namespace platform

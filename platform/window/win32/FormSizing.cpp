@@ -26,6 +26,20 @@ POINT WorkAreaOrigin(HWND window) {
   return {monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top};
 }
 
+// A maximised or minimised window's placement, with the origin its normal place is counted from.
+struct NormalPlace {
+  WINDOWPLACEMENT Place;
+  POINT Origin;
+};
+
+NormalPlace NormalPlaceOf(HWND window) {
+  NormalPlace normal{};
+  normal.Place.length = sizeof normal.Place;
+  GetWindowPlacement(window, &normal.Place);
+  normal.Origin = WorkAreaOrigin(window);
+  return normal;
+}
+
 std::vector<std::string> DroppedPaths(HDROP drop) {
   std::vector<std::string> paths;
   const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
@@ -86,10 +100,7 @@ void TForm::SetCaption(std::string_view caption) { SetWindowTextW(native_->Windo
 ScreenRect TForm::Bounds() const {
   HWND window = native_->Window;
   if (IsZoomed(window) || IsIconic(window)) {
-    WINDOWPLACEMENT place{};
-    place.length = sizeof place;
-    GetWindowPlacement(window, &place);
-    const POINT origin = WorkAreaOrigin(window);
+    auto [place, origin] = NormalPlaceOf(window);
     OffsetRect(&place.rcNormalPosition, origin.x, origin.y);
     return ScreenRectOf(place.rcNormalPosition);
   }
@@ -101,10 +112,7 @@ ScreenRect TForm::Bounds() const {
 void TForm::SetBounds(const ScreenRect& bounds) {
   HWND window = native_->Window;
   if (IsZoomed(window) || IsIconic(window)) {
-    WINDOWPLACEMENT place{};
-    place.length = sizeof place;
-    GetWindowPlacement(window, &place);
-    const POINT origin = WorkAreaOrigin(window);
+    auto [place, origin] = NormalPlaceOf(window);
     place.rcNormalPosition = {bounds.Left - origin.x, bounds.Top - origin.y, bounds.Left + bounds.Width - origin.x,
                               bounds.Top + bounds.Height - origin.y};
     SetWindowPlacement(window, &place);

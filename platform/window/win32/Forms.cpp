@@ -350,6 +350,15 @@ NativeForm::~NativeForm() {
   DestroyWindow(Window);
 }
 
+WNDCLASSEXW OwnWindowClass(const wchar_t* name, WNDPROC procedure) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = name;
+  return windowClass;
+}
+
 void EnsureToolkit() {
   static const bool ready = [] {
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
@@ -357,20 +366,12 @@ void EnsureToolkit() {
                                       ICC_PROGRESS_CLASS | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW form{};
-    form.cbSize = sizeof form;
+    WNDCLASSEXW form = OwnWindowClass(FormClass, FormProcedure);
     form.style = CS_DBLCLKS;
-    form.lpfnWndProc = FormProcedure;
-    form.hInstance = instance;
     form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     form.hbrBackground = FormBrush();
-    form.lpszClassName = FormClass;
     RegisterClassExW(&form);
-    WNDCLASSEXW post{};
-    post.cbSize = sizeof post;
-    post.lpfnWndProc = PostProcedure;
-    post.hInstance = instance;
-    post.lpszClassName = PostClass;
+    const WNDCLASSEXW post = OwnWindowClass(PostClass, PostProcedure);
     RegisterClassExW(&post);
     // A hidden top-level window rather than a message-only one: the session's end is told to
     // top-level windows only.
@@ -431,11 +432,7 @@ LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, 
 HWND ApplicationWindow() {
   if (applicationWindow == nullptr) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW application{};
-    application.cbSize = sizeof application;
-    application.lpfnWndProc = ApplicationProcedure;
-    application.hInstance = instance;
-    application.lpszClassName = ApplicationClass;
+    const WNDCLASSEXW application = OwnWindowClass(ApplicationClass, ApplicationProcedure);
     RegisterClassExW(&application);
     applicationWindow = CreateWindowExW(0, ApplicationClass, WideText(Session().Title).c_str(),
                                         WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, GetSystemMetrics(SM_CXSCREEN) / 2,

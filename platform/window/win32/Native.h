@@ -156,6 +156,8 @@ int RunMessageDialog(const BoxRequest& request);
 
 // The window system's connection exists (classes registered, common controls loaded).
 void EnsureToolkit();
+// A window class of this program's with its name and procedure set, the rest left to the caller.
+[[nodiscard]] WNDCLASSEXW OwnWindowClass(const wchar_t* name, WNDPROC procedure);
 // The hidden window that runs what is posted to the window thread.
 [[nodiscard]] HWND PostWindow();
 // The display's scaling (win32/Dpi.cpp): the DPI the designs are drawn for, the system's, and a

@@ -159,12 +159,8 @@ LRESULT CALLBACK PaintBoxProcedure(HWND window, UINT message, WPARAM wParam, LPA
 
 void RegisterPaintBoxClass() {
   static const bool registered = [] {
-    WNDCLASSEXW box{};
-    box.cbSize = sizeof box;
-    box.lpfnWndProc = PaintBoxProcedure;
-    box.hInstance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW box = OwnWindowClass(PaintBoxClass, PaintBoxProcedure);
     box.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    box.lpszClassName = PaintBoxClass;
     return RegisterClassExW(&box) != 0;
   }();
   (void)registered;
