@@ -1,9 +1,11 @@
 #pragma once
 // The steps of a FileReplacement that are the same on every system; each backend's state holds its
-// temporary file as `file` (a SystemFile) and removes it with `Discard()`.
+// temporary file as `file` (a SystemFile) and the target as `target`, removes the temporary file with
+// `Discard()` and gives up on an unwritable target with `Refuse(state)`.
 
 #include <cstddef>
 
+#include "platform/files/SafeWrite.h"
 #include "platform/files/TextFile.h"
 
 namespace platform::replacement {
@@ -19,9 +21,19 @@ void WriteOrDiscard(State& state, const char* data, std::size_t size) {
   }
 }
 
-// Puts the temporary file on the disk and closes it, or takes it away when that fails.
+// Whether a write may take the name of a target in this state.
+inline bool Writable(TargetState state) { return state == TargetState::Absent || state == TargetState::RegularFile; }
+
+// Refuses, before anything is made, a target the write may not replace.
 template <class State>
-void SyncAndClose(State& state) {
+void RefuseUnlessWritable(State& state, const WriteTarget& target) {
+  if (!Writable(target.State)) state.Refuse(target.State);
+}
+
+// Puts the temporary file on the disk and closes it, then looks again at whatever took the target's
+// name while the file was written: the file takes the name only of what may still be replaced.
+template <class State>
+void SyncCloseAndRecheck(State& state) {
   try {
     state.file.Sync();
     state.file.Close();
@@ -29,6 +41,9 @@ void SyncAndClose(State& state) {
     state.Discard();
     throw;
   }
+  const WriteTarget now = InspectWriteTarget(state.target);
+  if (now.Path != state.target) state.Refuse(TargetState::NotAFile);
+  RefuseUnlessWritable(state, now);
 }
 
 }  // namespace platform::replacement

@@ -155,7 +155,7 @@ WriteTarget InspectWriteTarget(const std::string& path) {
   } else if (errno != ENOENT) {
     throw IoError::FromErrno(errno);
   }
-  if (target.State == TargetState::Absent || target.State == TargetState::RegularFile) {
+  if (replacement::Writable(target.State)) {
     // A missing folder is left to the write, which reports it as such.
     const std::string folder = FolderOf(target.Path);
     if (::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
@@ -206,7 +206,7 @@ struct FileReplacement::State {
 
 FileReplacement::FileReplacement(const std::string& path, ExistingFile existing) : state_(std::make_unique<State>()) {
   const WriteTarget target = InspectWriteTarget(path);
-  if (target.State != TargetState::Absent && target.State != TargetState::RegularFile) state_->Refuse(target.State);
+  replacement::RefuseUnlessWritable(*state_, target);
   state_->target = target.Path;
   state_->folder = FolderOf(target.Path);
   state_->existing = existing;
@@ -246,12 +246,7 @@ void FileReplacement::Write(const char* data, std::size_t size) {
 
 void FileReplacement::Commit() {
   State& s = *state_;
-  replacement::SyncAndClose(s);
-  // Whatever took the name while the file was written is looked at again.
-  const WriteTarget now = InspectWriteTarget(s.target);
-  if (now.Path != s.target || (now.State != TargetState::Absent && now.State != TargetState::RegularFile)) {
-    s.Refuse(now.Path != s.target ? TargetState::NotAFile : now.State);
-  }
+  replacement::SyncCloseAndRecheck(s);
   if (const int error = PlaceFile(s.temporary, s.target, s.existing); error != 0) s.FailWith(error);
   s.temporary.clear();
   SyncFolder(s.folder);

@@ -105,7 +105,7 @@ struct FileReplacement::State {
 FileReplacement::FileReplacement(const std::string& path, ExistingFile existing)
     : state_(std::make_unique<State>()) {
   const WriteTarget target = InspectWriteTarget(path);
-  if (target.State != TargetState::Absent && target.State != TargetState::RegularFile) state_->Refuse(target.State);
+  replacement::RefuseUnlessWritable(*state_, target);
   state_->target = target.Path;
   state_->existing = existing;
   const std::string folder = FolderOf(target.Path);
@@ -132,12 +132,7 @@ void FileReplacement::Write(const char* data, std::size_t size) {
 
 void FileReplacement::Commit() {
   State& s = *state_;
-  replacement::SyncAndClose(s);
-  // Whatever took the name while the file was written is looked at again.
-  const WriteTarget now = InspectWriteTarget(s.target);
-  if (now.Path != s.target || (now.State != TargetState::Absent && now.State != TargetState::RegularFile)) {
-    s.Refuse(now.Path != s.target ? TargetState::NotAFile : now.State);
-  }
+  replacement::SyncCloseAndRecheck(s);
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (s.existing == ExistingFile::Replace ? MOVEFILE_REPLACE_EXISTING : 0);
   if (MoveFileExW(WideName(s.temporary).c_str(), WideName(s.target).c_str(), flags) == 0) s.Fail(GetLastError());
   s.temporary.clear();
