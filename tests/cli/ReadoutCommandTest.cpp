@@ -151,26 +151,14 @@ TEST_F(ReadoutCommand, EachFailedReadoutGivesItsMessageAndStatusAndWritesNothing
     int status;
     std::string message;
   };
-  sim::Faults wrongReply;
-  wrongReply.ReadoutReply = 108;
-  sim::Faults silent;
-  silent.Silent = true;
-  sim::Faults wrongSum;
-  wrongSum.WrongSum = true;
-  sim::Faults stopsInBlock;
-  stopsInBlock.SilentAfterBlockBytes = 5;
-  sim::Faults hangsUp;
-  hangsUp.HangUpAfterBlockBytes = 3;
-  sim::Faults oversized;
-  oversized.OversizedHeader = true;
   const Case cases[] = {
-      {"wrong reply", wrongReply, 7, 4, "Logger neodpovídá správně"},
+      {"wrong reply", {.ReadoutReply = 108}, 7, 4, "Logger neodpovídá správně"},
       {"no measurements", {}, 0, 6, "Počet měření = 0"},
-      {"silent logger", silent, 7, 5, "Chyba v komunikaci s loggerem"},
-      {"wrong sum", wrongSum, 7, 5, "Chyba v komunikaci s loggerem"},
-      {"silent in the block", stopsInBlock, 7, 5, "Chyba v komunikaci s loggerem"},
-      {"line hung up in the block", hangsUp, 7, 5, "Chyba v komunikaci s loggerem"},
-      {"block too large to hold", oversized, 7, 5, "Chyba v komunikaci s loggerem"},
+      {"silent logger", {.Silent = true}, 7, 5, "Chyba v komunikaci s loggerem"},
+      {"wrong sum", {.WrongSum = true}, 7, 5, "Chyba v komunikaci s loggerem"},
+      {"silent in the block", {.SilentAfterBlockBytes = 5}, 7, 5, "Chyba v komunikaci s loggerem"},
+      {"line hung up in the block", {.HangUpAfterBlockBytes = 3}, 7, 5, "Chyba v komunikaci s loggerem"},
+      {"block too large to hold", {.OversizedHeader = true}, 7, 5, "Chyba v komunikaci s loggerem"},
   };
   for (const auto& c : cases) {
     for (const bool force : {false, true}) {

@@ -115,16 +115,10 @@ TEST_F(SetupCommand, EachUploadOutcomeGivesItsReportAndStatus) {
     int status;
     std::string report;
   };
-  sim::Faults notReadOut;
-  notReadOut.UploadReply = 13;
-  sim::Faults wrongReply;
-  wrongReply.UploadReply = 109;
-  sim::Faults silent;
-  silent.Silent = true;
   const Case cases[] = {
-      {"not read out", notReadOut, 7, "LOGGER NEBYL VYČTEN"},
-      {"wrong reply", wrongReply, 4, "VADNÝ PŘENOS DAT Z LOGGERU"},
-      {"silent", silent, 5, "VADA SERIOVÉHO PORTU"},
+      {"not read out", {.UploadReply = 13}, 7, "LOGGER NEBYL VYČTEN"},
+      {"wrong reply", {.UploadReply = 109}, 4, "VADNÝ PŘENOS DAT Z LOGGERU"},
+      {"silent", {.Silent = true}, 5, "VADA SERIOVÉHO PORTU"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

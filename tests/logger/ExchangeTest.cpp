@@ -37,13 +37,6 @@ sim::Campaign SmallCampaign() {
   c.Battery = 356;                     // 1, 100
   return c;
 }
-// Faults with one of them set.
-template <class Field, class Value>
-sim::Faults FaultWith(Field sim::Faults::*field, Value value) {
-  sim::Faults faults;
-  faults.*field = value;
-  return faults;
-}
 
 const Bytes SmallHeader = {3, 186, 53, 143, 0, 15, 0, 4};
 const Bytes SmallBlock = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -182,28 +175,28 @@ TEST(Readout, EachWayOfEndingWritesExactlyTheFieldsItReached) {
     std::size_t samplesSeen;
   };
   const Case cases[] = {
-      {"silent logger", SmallCampaign(), FaultWith(&sim::Faults::Silent, true), {}, ReadoutOutcome::LinkFailed,
+      {"silent logger", SmallCampaign(), sim::Faults{.Silent = true}, {}, ReadoutOutcome::LinkFailed,
        {"LastReadoutCompleted"}, 0},
-      {"reply 108", SmallCampaign(), FaultWith(&sim::Faults::ReadoutReply, std::uint8_t{108}), {}, ReadoutOutcome::WrongReply,
+      {"reply 108", SmallCampaign(), sim::Faults{.ReadoutReply = 108}, {}, ReadoutOutcome::WrongReply,
        {"Reply", "LastReadoutCompleted"}, 0},
-      {"reply 0", SmallCampaign(), FaultWith(&sim::Faults::ReadoutReply, std::uint8_t{0}), {}, ReadoutOutcome::WrongReply,
+      {"reply 0", SmallCampaign(), sim::Faults{.ReadoutReply = 0}, {}, ReadoutOutcome::WrongReply,
        {"Reply", "LastReadoutCompleted"}, 0},
       {"silent after 3 header bytes", {}, {}, {76, 3, 186, 53}, ReadoutOutcome::LinkFailed,
        {"Reply", "Header 1-3", "LastReadoutCompleted"}, 0},
       {"no measurements", empty, {}, {}, ReadoutOutcome::NoMeasurements,
        {"Reply", "Header 1-8", "Count", "LastReadoutCompleted"}, 0},
-      {"header announcing more than the block holds", SmallCampaign(), FaultWith(&sim::Faults::OversizedHeader, true), {},
+      {"header announcing more than the block holds", SmallCampaign(), sim::Faults{.OversizedHeader = true}, {},
        ReadoutOutcome::LinkFailed, upTo({}), 0},
-      {"silent after 5 block bytes", SmallCampaign(), FaultWith(&sim::Faults::SilentAfterBlockBytes, std::size_t{5}), {},
+      {"silent after 5 block bytes", SmallCampaign(), sim::Faults{.SilentAfterBlockBytes = 5}, {},
        ReadoutOutcome::LinkFailed, upTo({"BytesReceived", "RunningSum", "SampleBlock 1-5"}), 5},
-      {"line closed after 5 block bytes", SmallCampaign(), FaultWith(&sim::Faults::HangUpAfterBlockBytes, std::size_t{5}), {},
+      {"line closed after 5 block bytes", SmallCampaign(), sim::Faults{.HangUpAfterBlockBytes = 5}, {},
        ReadoutOutcome::LinkFailed, upTo({"BytesReceived", "RunningSum", "SampleBlock 1-5"}), 5},
-      {"silent after the block", SmallCampaign(), FaultWith(&sim::Faults::SilentAfterBlockBytes, std::size_t{8}), {},
+      {"silent after the block", SmallCampaign(), sim::Faults{.SilentAfterBlockBytes = 8}, {},
        ReadoutOutcome::LinkFailed, upTo({"BytesReceived", "RunningSum", "SampleBlock 1-8"}), 8},
       {"silent after 1 sum byte", {}, {}, Concat({{76}, SmallHeader, SmallBlock, {0}}),
        ReadoutOutcome::LinkFailed,
        upTo({"BytesReceived", "RunningSum", "SampleBlock 1-8", "SumBytes 1-1"}), 8},
-      {"sum differs", SmallCampaign(), FaultWith(&sim::Faults::WrongSum, true), {}, ReadoutOutcome::LinkFailed,
+      {"sum differs", SmallCampaign(), sim::Faults{.WrongSum = true}, {}, ReadoutOutcome::LinkFailed,
        upTo({"BytesReceived", "RunningSum", "SampleBlock 1-8", "SumBytes 1-3", "ReceivedSum"}), 8},
       {"silent after 1 battery byte", {}, {}, Concat({{76}, SmallHeader, SmallBlock, {0, 0, 36, 1}}),
        ReadoutOutcome::LinkFailed,
@@ -354,7 +347,7 @@ TEST(Readout, ARequestThatCannotBeSentChangesNothing) {
 TEST(Exchanges, InputLeftWaitingByAnEarlierExchangeIsNotTakenAsTheAnswer) {
   SimulatedLine line;
   ReadoutRecord record;
-  line.Logger.SetFaults(FaultWith(&sim::Faults::WrongSum, true));
+  line.Logger.SetFaults(sim::Faults{.WrongSum = true});
   ASSERT_EQ(RunReadout(record, line.Link, {}), ReadoutOutcome::LinkFailed);
   // The battery bytes after the refused sum stay queued; the link itself drops nothing.
   std::uint8_t batteryHigh = 0;
@@ -368,7 +361,7 @@ TEST(Exchanges, InputLeftWaitingByAnEarlierExchangeIsNotTakenAsTheAnswer) {
   EXPECT_EQ(UploadReply, SetupReady);
 
   line.Logger.SetCampaign(SmallCampaign());
-  line.Logger.SetFaults(FaultWith(&sim::Faults::WrongSum, true));
+  line.Logger.SetFaults(sim::Faults{.WrongSum = true});
   ASSERT_EQ(RunReadout(record, line.Link, {}), ReadoutOutcome::LinkFailed);
   std::this_thread::sleep_for(50ms);  // both battery bytes arrive and wait
   line.Logger.SetFaults({});
@@ -490,7 +483,7 @@ TEST(Upload, AnyAnswerButReadySendsOnlyTheRequest) {
                         {78, UploadOutcome::WrongReply},
                         {109, UploadOutcome::WrongReply}};
   for (const Case& c : cases) {
-    SimulatedLine line(SmallCampaign(), FaultWith(&sim::Faults::UploadReply, c.answer));
+    SimulatedLine line(SmallCampaign(), sim::Faults{.UploadReply = c.answer});
     EXPECT_EQ(RunSettingsUpload(line.Link, WorkedSettings), c.outcome) << int{c.answer};
     EXPECT_EQ(UploadReply, c.answer);
     std::this_thread::sleep_for(50ms);
@@ -499,7 +492,7 @@ TEST(Upload, AnyAnswerButReadySendsOnlyTheRequest) {
 }
 
 TEST(Upload, SilentLoggerFailsAfterOneWaitAndKeepsTheEarlierAnswer) {
-  SimulatedLine line(SmallCampaign(), FaultWith(&sim::Faults::Silent, true));
+  SimulatedLine line(SmallCampaign(), sim::Faults{.Silent = true});
   UploadReply = 13;
   const auto start = Clock::now();
   EXPECT_EQ(RunSettingsUpload(line.Link, WorkedSettings), UploadOutcome::LinkFailed);

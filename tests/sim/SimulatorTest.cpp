@@ -77,14 +77,6 @@ private:
   bool hungUp_ = false;
 };
 
-// Faults with the given ones set, all others off.
-template <class Set>
-sim::Faults With(Set set) {
-  sim::Faults faults;
-  set(faults);
-  return faults;
-}
-
 Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes all;
   for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
@@ -184,13 +176,13 @@ TEST(SimulatorFaults, EachFaultShapesTheReadoutAnswer) {
     Bytes Expected;
   };
   const Case cases[] = {
-      {"reply 108", With([&](sim::Faults& f) { f.ReadoutReply = 108; }), {108}},
-      {"reply 0", With([&](sim::Faults& f) { f.ReadoutReply = 0; }), {0}},
-      {"silent", With([&](sim::Faults& f) { f.Silent = true; }), {}},
-      {"silent after 3", With([&](sim::Faults& f) { f.SilentAfterBlockBytes = 3; }), Concat({{76}, header, {0x0A, 0x14, 0xFF}})},
-      {"silent after 0", With([&](sim::Faults& f) { f.SilentAfterBlockBytes = 0; }), Concat({{76}, header})},
-      {"wrong sum", With([&](sim::Faults& f) { f.WrongSum = true; }), Concat({{76}, wrongSum})},
-      {"oversized header", With([&](sim::Faults& f) { f.OversizedHeader = true; }), Concat({{76}, oversized})},
+      {"reply 108", sim::Faults{.ReadoutReply = 108}, {108}},
+      {"reply 0", sim::Faults{.ReadoutReply = 0}, {0}},
+      {"silent", sim::Faults{.Silent = true}, {}},
+      {"silent after 3", sim::Faults{.SilentAfterBlockBytes = 3}, Concat({{76}, header, {0x0A, 0x14, 0xFF}})},
+      {"silent after 0", sim::Faults{.SilentAfterBlockBytes = 0}, Concat({{76}, header})},
+      {"wrong sum", sim::Faults{.WrongSum = true}, Concat({{76}, wrongSum})},
+      {"oversized header", sim::Faults{.OversizedHeader = true}, Concat({{76}, oversized})},
   };
   sim::Simulator simulator(c);
   simulator.Start();
@@ -210,7 +202,7 @@ TEST(SimulatorFaults, EachFaultShapesTheReadoutAnswer) {
 TEST(SimulatorFaults, OversizedHeaderOfFineSamplesAnnouncesMoreThan16384Bytes) {
   sim::Campaign c = SmallCampaign();
   c.Mode = 3;
-  sim::Simulator simulator(c, With([&](sim::Faults& f) { f.OversizedHeader = true; }));
+  sim::Simulator simulator(c, sim::Faults{.OversizedHeader = true});
   simulator.Start();
   PcSide pc(simulator.SlavePath());
   pc.Send({ReadoutRequest});
@@ -221,7 +213,7 @@ TEST(SimulatorFaults, OversizedHeaderOfFineSamplesAnnouncesMoreThan16384Bytes) {
 
 TEST(SimulatorFaults, HangUpDeliversTheBytesBeforeItThenClosesTheLineForGood) {
   const sim::Campaign c = SmallCampaign();
-  sim::Simulator simulator(c, With([&](sim::Faults& f) { f.HangUpAfterBlockBytes = 2; }));
+  sim::Simulator simulator(c, sim::Faults{.HangUpAfterBlockBytes = 2});
   simulator.Start();
   {
     PcSide pc(simulator.SlavePath());
@@ -235,7 +227,7 @@ TEST(SimulatorFaults, HangUpDeliversTheBytesBeforeItThenClosesTheLineForGood) {
 
 TEST(SimulatorFaults, SetupRequestGetsTheFaultReplyAndNoFrameIsTaken) {
   for (const std::uint8_t reply : {std::uint8_t{13}, std::uint8_t{109}}) {
-    sim::Simulator simulator(SmallCampaign(), With([&](sim::Faults& f) { f.UploadReply = reply; }));
+    sim::Simulator simulator(SmallCampaign(), sim::Faults{.UploadReply = reply});
     simulator.Start();
     PcSide pc(simulator.SlavePath());
     pc.Send({logger::SetupRequest});
@@ -248,7 +240,7 @@ TEST(SimulatorFaults, SetupRequestGetsTheFaultReplyAndNoFrameIsTaken) {
 }
 
 TEST(SimulatorFaults, SilentLoggerIgnoresTheSetupRequestToo) {
-  sim::Simulator simulator(SmallCampaign(), With([&](sim::Faults& f) { f.Silent = true; }));
+  sim::Simulator simulator(SmallCampaign(), sim::Faults{.Silent = true});
   simulator.Start();
   PcSide pc(simulator.SlavePath());
   pc.Send({logger::SetupRequest});

@@ -87,21 +87,13 @@ TEST_F(ProgramTest, EveryReadoutFailureEndsInOneBoxAfterABeepWithTheBatteryAndSa
     std::string Countdown;  // what Label2 shows under the box; nothing once the box is answered
     int Bar;                // and ProgressBar1
   };
-  sim::Faults wrongReply;
-  wrongReply.ReadoutReply = 108;
-  sim::Faults silent;
-  silent.Silent = true;
-  sim::Faults wrongSum;
-  wrongSum.WrongSum = true;
-  sim::Faults stopsInTheBlock;
-  stopsInTheBlock.SilentAfterBlockBytes = 5;
   const Case cases[] = {
-      {"wrong reply", SmallCampaign(20), wrongReply, BoxKind::Error, "Error", notices::ReadoutWrongReply, "", 0},
+      {"wrong reply", SmallCampaign(20), {.ReadoutReply = 108}, BoxKind::Error, "Error", notices::ReadoutWrongReply, "", 0},
       {"no measurements", SmallCampaign(0), {}, BoxKind::Plain, "TERRGR95", notices::ReadoutNoMeasurements, "", 0},
-      {"silent logger", SmallCampaign(20), silent, BoxKind::Error, "Error", notices::ReadoutLinkFailed, "", 0},
-      {"sum differs", SmallCampaign(20), wrongSum, BoxKind::Error, "Error", notices::ReadoutLinkFailed,
+      {"silent logger", SmallCampaign(20), {.Silent = true}, BoxKind::Error, "Error", notices::ReadoutLinkFailed, "", 0},
+      {"sum differs", SmallCampaign(20), {.WrongSum = true}, BoxKind::Error, "Error", notices::ReadoutLinkFailed,
        Countdown(0), 40},
-      {"silent in the block", SmallCampaign(20), stopsInTheBlock, BoxKind::Error, "Error",
+      {"silent in the block", SmallCampaign(20), {.SilentAfterBlockBytes = 5}, BoxKind::Error, "Error",
        notices::ReadoutLinkFailed, Countdown(1), 5},
   };
   for (const Case& c : cases) {
@@ -194,9 +186,7 @@ TEST_F(ProgramTest, ANewActivationHidesTheLastResultAndReadsAgainWhileBringingTo
   ui::Form2->Show();
   QTest::qWait(20);
   // A new activation hides the last result first and reads again; the text gets no second number.
-  sim::Faults wrongReply;
-  wrongReply.ReadoutReply = 0;
-  logger.SetFaults(wrongReply);
+  logger.SetFaults({.ReadoutReply = 0});
   Widget(*ui::SDIAppForm).activateWindow();
   QTest::qWait(20);
   ASSERT_EQ(platform::Application::RememberedForm(), ui::SDIAppForm);

@@ -199,9 +199,7 @@ TEST_F(SaveWindowTest, ARecordLeftByAReadoutThatDidNotCompleteIsNotSaved) {
   ReadOut(FineExample());
   user.AnswerFile(SavePath("mereni.txt"));
   PressSave();
-  sim::Faults wrongSum;
-  wrongSum.WrongSum = true;
-  ReadOut(CoarseRows(3), wrongSum);
+  ReadOut(CoarseRows(3), {.WrongSum = true});
   ASSERT_FALSE(ui::Readout.LastReadoutCompleted);
   user.ClearEvents();
   Widget(*ui::Form4).activateWindow();

@@ -223,17 +223,11 @@ TEST_F(SettingsWindowTest, EveryOtherUploadOutcomeIsReportedAfterABeepAndTheWind
     platform::ButtonSet Buttons;
     std::string_view Text;
   };
-  sim::Faults notReadOut;
-  notReadOut.UploadReply = logger::SetupNotReadOut;
-  sim::Faults wrongReply;
-  wrongReply.UploadReply = 78;
-  sim::Faults silent;
-  silent.Silent = true;
   const Case cases[] = {
-      {"not read out", notReadOut, BoxKind::Information, "Information", platform::mbCancel,
+      {"not read out", {.UploadReply = logger::SetupNotReadOut}, BoxKind::Information, "Information", platform::mbCancel,
        notices::UploadNotReadOut},
-      {"wrong reply", wrongReply, BoxKind::Error, "Error", platform::mbAbort, notices::UploadWrongReply},
-      {"silent logger", silent, BoxKind::Error, "Error", platform::mbAbort, notices::UploadLinkFailed},
+      {"wrong reply", {.UploadReply = 78}, BoxKind::Error, "Error", platform::mbAbort, notices::UploadWrongReply},
+      {"silent logger", {.Silent = true}, BoxKind::Error, "Error", platform::mbAbort, notices::UploadLinkFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

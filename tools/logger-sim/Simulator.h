@@ -28,13 +28,13 @@ struct Campaign {
 
 // Faults on demand; each applies to every exchange until changed.
 struct Faults {
-  std::optional<std::uint8_t> ReadoutReply;     // answer to request 28 instead of 76
-  std::optional<std::uint8_t> UploadReply;      // answer to request 44 instead of 77
+  std::optional<std::uint8_t> ReadoutReply{};     // answer to request 28 instead of 76
+  std::optional<std::uint8_t> UploadReply{};      // answer to request 44 instead of 77
   bool Silent = false;                          // answer nothing at all
-  std::optional<std::size_t> SilentAfterBlockBytes;  // stop after k block bytes
+  std::optional<std::size_t> SilentAfterBlockBytes{};  // stop after k block bytes
   // Close the line after k block bytes. A pseudo-terminal cannot be opened again at the same path,
   // so the simulator serves nothing more after a hang-up.
-  std::optional<std::size_t> HangUpAfterBlockBytes;
+  std::optional<std::size_t> HangUpAfterBlockBytes{};
   bool WrongSum = false;                        // send a sum one higher than the true one
   bool OversizedHeader = false;                 // announce more than 16384 block bytes
 };
