@@ -581,16 +581,19 @@ TEST_F(ReadoutCommand, AStopSignalEndsTheReadoutWith128PlusSignalReleasesThePort
     std::filesystem::remove(out_);
     sim::Campaign campaign = FineExample();
     campaign.Mode = 1 | 16;  // sensor 1, one byte a sample
-    campaign.Samples = 400;
-    campaign.Block.assign(400, 50);
+    // A block of two seconds, so that the signal lands inside it even on a machine that holds the
+    // test up for a long while; the next answer comes unpaced.
+    campaign.Samples = 1000;
+    campaign.Block.assign(1000, 50);
     simulator_.emplace(campaign, sim::Faults{}, 2ms);
     simulator_->Start();
 
     clitest::RunningCli cli({"readout", "--device", simulator_->SlavePath(), "--out", out_});
     for (int i = 0; i < 300 && simulator_->ReceivedBytes().empty(); ++i) std::this_thread::sleep_for(10ms);
-    std::this_thread::sleep_for(150ms);  // well inside the block
+    simulator_->SetPace({});
+    std::this_thread::sleep_for(150ms);
     cli.Signal(signal);
-    EXPECT_EQ(cli.Wait(5000), 128 + signal) << cli.Err();
+    EXPECT_EQ(cli.Wait(20000), 128 + signal) << cli.Err();
     EXPECT_NE(cli.Err().find("Čtení dat přerušeno"), std::string::npos) << cli.Err();
     EXPECT_FALSE(std::filesystem::exists(out_));
     if (const auto opens = OpensAsNobody(simulator_->SlavePath())) {

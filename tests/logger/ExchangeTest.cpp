@@ -435,11 +435,18 @@ TEST(Exchanges, TheExchangeAfterACancelledReadoutWaitsOutTheRestOfTheBlockAndSuc
     StopRequest stop;
     StopAtBlockByte stopAt20(stop, 20);
     ASSERT_EQ(RunReadout(*record, link, stopAt20.Progress, {&stop, {}}), ReadoutOutcome::Cancelled);
+    const auto upload = nextIsUpload ? RunSettingsUpload(link, WorkedSettings, watchBusy) : UploadOutcome::Sent;
+    const auto readout = nextIsUpload ? ReadoutOutcome::Completed : RunReadout(*record, link, {}, watchBusy);
 
-    if (nextIsUpload) {
-      EXPECT_EQ(RunSettingsUpload(link, WorkedSettings, watchBusy), UploadOutcome::Sent);
-    } else {
-      EXPECT_EQ(RunReadout(*record, link, {}, watchBusy), ReadoutOutcome::Completed);
+    // A logger sends without a pause; a simulated one held up by a busy machine may not.
+    if (line.Logger.LongestLateness() >= SendingProbe - 3ms) {
+      GTEST_SKIP() << "the simulated logger was held up for "
+                   << std::chrono::duration_cast<std::chrono::milliseconds>(line.Logger.LongestLateness()).count()
+                   << " ms, a pause no logger makes";
+    }
+    EXPECT_EQ(upload, UploadOutcome::Sent);
+    EXPECT_EQ(readout, ReadoutOutcome::Completed);
+    if (!nextIsUpload) {
       EXPECT_EQ(record->BytesReceived, 300);
     }
     ASSERT_FALSE(busy.empty());

@@ -166,6 +166,7 @@ struct Simulator::State {
   std::vector<ReceivedFrame> Frames;
   std::vector<std::uint8_t> Received;
   std::chrono::nanoseconds LastSendTime{};
+  std::chrono::nanoseconds LongestLateness{};
   std::function<void(const ReceivedFrame&)> FrameObserver;
   bool HungUp = false;
 
@@ -269,6 +270,11 @@ std::vector<ReceivedFrame> Simulator::ReceivedFrames() const {
 std::vector<std::uint8_t> Simulator::ReceivedBytes() const {
   const std::lock_guard guard(state_->Lock);
   return state_->Received;
+}
+
+std::chrono::nanoseconds Simulator::LongestLateness() const {
+  const std::lock_guard guard(state_->Lock);
+  return state_->LongestLateness;
 }
 
 std::chrono::nanoseconds Simulator::LastReadoutSendTime() const {
@@ -447,6 +453,9 @@ bool Simulator::State::SendPaced(std::uint8_t byte, std::chrono::microseconds pa
     // A byte is on the wire for one pace; the due times follow from the first, so the average holds.
     NextByteDue += pace;
     if (!SleepUntil(NextByteDue)) return false;
+    const std::chrono::nanoseconds late = Clock::now() - NextByteDue;
+    const std::lock_guard guard(Lock);
+    LongestLateness = std::max(LongestLateness, late);
   }
   const Clock::time_point giveUp = Clock::now() + WriteRoomWait;
   while (true) {

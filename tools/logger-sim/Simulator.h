@@ -70,6 +70,9 @@ public:
   // byte. Paced, each byte goes out one pace after the one before it, the reply one pace after the
   // request, as on a wire where a byte takes that long to arrive.
   [[nodiscard]] std::chrono::nanoseconds LastReadoutSendTime() const;
+  // The most a paced byte went out after its due time: a machine that holds the serving thread up
+  // makes a gap in the answer that a logger never makes.
+  [[nodiscard]] std::chrono::nanoseconds LongestLateness() const;
   // Whether a hang-up fault has closed the line for good.
   [[nodiscard]] bool HasHungUp() const;
   // Called on the serving thread after each settings frame, good or bad.
