@@ -288,12 +288,17 @@ TEST(Readout, HeaderByteOneGivesTheFaultFlagTheKeptBitsAndTheBlockSize) {
   }
 }
 
+// One coarse sensor with `samples` one-byte samples, each of the given value.
+sim::Campaign CoarseCampaign(std::uint16_t samples, std::uint8_t value = 7) {
+  sim::Campaign c = SmallCampaign();
+  c.Mode = ModeBits::Sensor1 | ModeBits::Coarse;
+  c.Samples = samples;
+  c.Block.assign(samples, value);
+  return c;
+}
+
 TEST(Readout, AFullBlockCountsDownFrom480AndSumsIntoThreeBytes) {
-  sim::Campaign campaign = SmallCampaign();
-  campaign.Mode = ModeBits::Sensor1 | ModeBits::Coarse;
-  campaign.Samples = 16384;
-  campaign.Block = Bytes(16384, 255);
-  SimulatedLine line(campaign);
+  SimulatedLine line(CoarseCampaign(16384, 255));
   auto record = std::make_unique<ReadoutRecord>();
   ProgressLog progress;
   ASSERT_EQ(RunReadout(*record, line.Link, progress.Callbacks()), ReadoutOutcome::Completed);
@@ -306,11 +311,7 @@ TEST(Readout, AFullBlockCountsDownFrom480AndSumsIntoThreeBytes) {
 }
 
 TEST(Readout, SumOf300BytesOf255Is76500InThreeBytes) {
-  sim::Campaign campaign = SmallCampaign();
-  campaign.Mode = ModeBits::Sensor1 | ModeBits::Coarse;
-  campaign.Samples = 300;
-  campaign.Block = Bytes(300, 255);
-  SimulatedLine line(campaign);
+  SimulatedLine line(CoarseCampaign(300, 255));
   ReadoutRecord record;
   ASSERT_EQ(RunReadout(record, line.Link, {}), ReadoutOutcome::Completed);
   EXPECT_EQ(record.SumBytes, (std::array<std::uint8_t, 3>{1, 42, 212}));
@@ -370,15 +371,6 @@ TEST(Exchanges, InputLeftWaitingByAnEarlierExchangeIsNotTakenAsTheAnswer) {
 
 const LoggerSettings WorkedSettings{{true, false, true, false}, true, 15, 12203407, 12203430};
 const Bytes WorkedFrame = {186, 53, 143, 186, 53, 166, 0, 15, 21, 3, 55};
-
-// One coarse sensor, samples bytes in the block, the simulator sending a byte every pace.
-sim::Campaign CoarseCampaign(std::uint16_t samples) {
-  sim::Campaign c = SmallCampaign();
-  c.Mode = ModeBits::Sensor1 | ModeBits::Coarse;
-  c.Samples = samples;
-  c.Block.assign(samples, 7);
-  return c;
-}
 
 // Progress that asks the exchange to stop once the block's byte number `byte` has come; counts the
 // block bytes seen.
