@@ -22,6 +22,15 @@
 #   session_map_ports COMn=TARGET|COMn=... the prefix's ports mapped anew (empty: switched off) and checked
 # The X helpers of tests/e2e/x-helpers.sh (window, click, keys, shot...) work on the session's display.
 #
+# A script that shows the program's windows starts with all of that at once:
+#   session_begin SCRIPT WHAT LINUX_BUILD_DIR SCREENSHOT_DIR [PROGRAM...]
+#       SCRIPT (from the top of the source tree) run again with the serial devices covered, given
+#       LINUX_BUILD_DIR and SCREENSHOT_DIR; WHAT said SKIPPED without Wine; the programs of
+#       session_programs; SCREENSHOT_DIR made afresh (shots, its full path); a session in a fresh
+#       folder (work) under a UTF-8 locale; then defines
+#         fail TEXT   leaves a screenshot of the whole screen and ends as session_fail does
+#         step TEXT   names the step that a failure reports
+#
 # COM1 of the prefix leads to the fixed link COM1_LINK, which each simulator re-links to its own
 # pseudo-terminal; COM2 to COM4 are switched off. A fresh prefix would map COM1 to /dev/ttyS0, the
 # machine's console, so nothing but Wine's own set-up runs before the mapping is checked.
@@ -69,13 +78,6 @@ session_cover_serial_devices() {
 session_work=
 session_pids=()
 session_step="setting up"
-
-# The program's windows: the titles, and where they draw what shows that they are drawn (client
-# coordinates, for wait-for-colour): once a read-out is complete, the red battery charge and the yellow
-# text of the save button.
-main_name='^TERRAMIGRAPH$'
-readout_name='DAT$'
-readout_complete=(--in 120,232,300,20 --colour ff0000 --in 152,288,155,41 --colour ffff00)
 
 session_skip_without_wine() {
   packages_install "${windows_packages[@]}" || true
@@ -188,6 +190,29 @@ session_map_ports() {
     [ "$i" -lt 300 ] || session_fail "$n leads to '$mapped', not to '${target:-nothing}'; nothing was run"
   done
   session_step="started"
+}
+
+session_begin() {
+  local script=$1 what=$2 linux_build=$3 name
+  shots=$4
+  name=$(basename "$script" .sh)
+  shift 4
+  session_cover_serial_devices "$script" "$linux_build" "$shots"
+  session_skip_without_wine "$what"
+  session_programs "$name" "$linux_build" "$@"
+  rm -rf "$shots"
+  mkdir -p "$shots"
+  shots=$(cd "$shots" && pwd)
+  work=$(mktemp -d "/tmp/terrgr-$name-XXXXXX")
+  session_start "$work"
+  # The program's Czech names reach Wine as UTF-8 only under a UTF-8 locale.
+  export LC_ALL=C.UTF-8
+  fail() {
+    import -window root "$shots/failed-screen.png" 2>/dev/null || true
+    [ -s "$work/sim.out" ] && sed 's/^/logger-sim: /' "$work/sim.out" >&2
+    session_fail "$* (the screen at the failure: $shots/failed-screen.png)"
+  }
+  step() { session_step=$1; }
 }
 
 session_start() {

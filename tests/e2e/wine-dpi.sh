@@ -13,28 +13,12 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 linux_build=${1:-build}
-shots=${2:-$linux_build/screenshots-wine-dpi}
-
 # shellcheck source=../../scripts/wine-session.sh
 . scripts/wine-session.sh
-session_cover_serial_devices tests/e2e/wine-dpi.sh "$@"
-session_skip_without_wine "Windows display scaling under Wine"
-session_programs wine-dpi "$linux_build"
-
-rm -rf "$shots"
-mkdir -p "$shots"
-shots=$(cd "$shots" && pwd)
-
-work=$(mktemp -d /tmp/terrgr-wine-dpi-XXXXXX)
-session_start "$work"
-export LC_ALL=C.UTF-8
+session_begin tests/e2e/wine-dpi.sh "Windows display scaling under Wine" "$linux_build" \
+  "${2:-$linux_build/screenshots-wine-dpi}"
 run=$work/run
 mkdir -p "$run"
-
-fail() {
-  import -window root "$shots/failed-screen.png" 2>/dev/null || true
-  session_fail "$*"
-}
 
 # A designed client coordinate pair or rectangle list, scaled: "x,y[,w,h]" times dpi/96.
 scaled() {
@@ -43,28 +27,22 @@ scaled() {
   echo "${out[*]}"
 }
 
-window() {
-  local found
-  found=$("$x_seen" --name "$1" "${@:2}" --timeout 20000 2>>"$work/seen.err") || return 1
-  echo "${found%% *}"
+# Arguments of wait-for-colour with each rectangle scaled, one a line.
+scaled_args() {
+  local arg
+  for arg in "$@"; do
+    case $arg in
+      *,*) scaled "$arg" ;;
+      *) echo "$arg" ;;
+    esac
+  done
 }
 
-size_of() {
-  local geometry
-  geometry=$(xwininfo -id "$1")
-  echo "$(sed -n 's/.*Width: *//p' <<<"$geometry") $(sed -n 's/.*Height: *//p' <<<"$geometry")"
-}
-
-click() {
+# A click at a designed place, scaled.
+scaled_click() {
   local at
   at=$(scaled "$2")
-  xdotool mousemove --window "$1" "${at%,*}" "${at#*,}" sleep 0.05 click 1
-  sleep 0.3
-}
-
-shot() {
-  sleep 0.3
-  import -frame -window "$1" "$shots/$2.png" || fail "no screenshot of $2"
+  click "$1" "${at%,*}" "${at#*,}"
 }
 
 declare -A sizes
@@ -72,15 +50,16 @@ declare -A sizes
 session_map_ports COM1= COM2= COM3= COM4= COM5= COM6= "COM7=$COM1_LINK"
 session_start_sim || fail "logger-sim did not start"
 for dpi in 96 144; do
-  session_step="the windows at $dpi DPI"
+  step "the windows at $dpi DPI"
   timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
     >>"$work/setup.log" 2>&1 || fail "wine reg add LogPixels"
   session_start_program "$run"
-  main=$(window "$main_name" --in "$(scaled 200,32,260,40)" --colour ff0000) || fail "no main window drawn"
+  mapfile -t drawn < <(scaled_args "${main_drawn[@]}")
+  main=$(window "$main_name" "${drawn[@]}") || fail "no main window drawn"
   shot "$main" "main-$dpi"
   sizes[main-$dpi]=$(size_of "$main")
 
-  click "$main" 105,264
+  scaled_click "$main" 105,264
   settings=$(window '^NASTAVEN') || fail "no settings window"
   shot "$settings" "settings-$dpi"
   sizes[settings-$dpi]=$(size_of "$settings")
@@ -88,9 +67,9 @@ for dpi in 96 144; do
   xdotool windowclose "$settings" 2>/dev/null || true
   sleep 0.5
 
-  click "$main" 312,264
-  readout=$(window "$readout_name" --in "$(scaled 120,232,300,20)" --colour ff0000 \
-    --in "$(scaled 152,288,155,41)" --colour ffff00) || fail "no completed read-out window"
+  scaled_click "$main" 312,264
+  mapfile -t complete < <(scaled_args "${readout_complete[@]}")
+  readout=$(window "$readout_name" "${complete[@]}") || fail "no completed read-out window"
   shot "$readout" "readout-$dpi"
   echo "PASS  the read-out at $dpi DPI went through \"COM 1\" to the adapter on COM7"
   sizes[readout-$dpi]=$(size_of "$readout")

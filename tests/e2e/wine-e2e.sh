@@ -21,32 +21,11 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 linux_build=${1:-build}
-shots=${2:-$linux_build/screenshots-wine}
-
 # shellcheck source=../../scripts/wine-session.sh
 . scripts/wine-session.sh
-session_cover_serial_devices tests/e2e/wine-e2e.sh "$@"
-session_skip_without_wine "Windows end-to-end under Wine"
-session_programs wine-e2e "$linux_build"
-
-rm -rf "$shots"
-mkdir -p "$shots"
-shots=$(cd "$shots" && pwd)
-
-work=$(mktemp -d /tmp/terrgr-wine-e2e-XXXXXX)
-session_start "$work"
-# The program's Czech names reach Wine as UTF-8 only under a UTF-8 locale.
-export LC_ALL=C.UTF-8
+session_begin tests/e2e/wine-e2e.sh "Windows end-to-end under Wine" "$linux_build" "${2:-$linux_build/screenshots-wine}"
 
 # --- Helpers. -------------------------------------------------------------------------------------
-fail() {
-  import -window root "$shots/failed-screen.png" 2>/dev/null || true
-  [ -s "$work/sim.out" ] && sed 's/^/logger-sim: /' "$work/sim.out" >&2
-  session_fail "$* (the screen at the failure: $shots/failed-screen.png)"
-}
-
-step() { session_step=$1; }
-
 # Opens the main window's port box's list with F4 and moves in it with the given keys: each move is a
 # choice of the user's, whatever item the list held before.
 choose_port() {
@@ -55,18 +34,7 @@ choose_port() {
   keys "$main" F4 "$@"
 }
 
-# Waits for a box of the given title (failing with the given text when none shows), leaves its
-# screenshot under the given name if one is given and answers the box with the given key (Return).
-answer_box() {
-  local title=$1 missing=$2 name=${3:-} key=${4:-Return} box
-  box=$(window "$title") || fail "$missing"
-  [ -z "$name" ] || shot "$box" "$name"
-  keys "$box" "$key"
-  wait_gone "$title"
-}
-
 start_sim() { session_start_sim "$@" || fail "logger-sim $* did not start"; }
-
 
 # The windows' designed places, client coordinates.
 settings_name='^NASTAVEN'
@@ -83,8 +51,6 @@ settings_next_month=(455 195)
 settings_december_31_2030=(349 290)
 settings_write=(120 320)
 readout_save=(229 308)
-# Drawn: the red title of the main window.
-main_drawn=(--in 200,32,260,40 --colour ff0000)
 
 # --- The program, against a logger that reports a fault. -------------------------------------------
 step "starting terramigraph.exe"
@@ -152,15 +118,8 @@ wait_gone "$settings_name"
 after=$(date '+%Y-%m-%d %H:%M')
 
 step "comparing the frame logger-sim received"
-for ((i = 0; i < 50; i++)); do
-  grep -q '^frame:' "$work/sim.out" && break
-  sleep 0.1
-done
-frame=$(grep '^frame:' "$work/sim.out" | head -n 1) || fail "logger-sim received no frame"
-expected_rest="start 2030-12-31 12:34, interval 60 min, sensors 1,3,4, resolution 0.2 %, sum ok"
-if [ "$frame" != "frame: clock $before, $expected_rest" ] && [ "$frame" != "frame: clock $after, $expected_rest" ]; then
-  fail "unexpected frame: '$frame' (clock $before or $after, then $expected_rest)"
-fi
+expect_frame "$work/sim.out" "$before" "$after" \
+  "start 2030-12-31 12:34, interval 60 min, sensors 1,3,4, resolution 0.2 %, sum ok"
 
 # --- A read-out of the uploaded campaign and its save. ----------------------------------------------
 step "a read-out of the uploaded campaign"
@@ -177,9 +136,7 @@ shot "$dialog" file-dialog
 keys "$dialog" Escape
 answer_box '^TERRGR95$' "no plain box after the file dialog's Cancel" box-plain
 dialog=$(window "$file_dialog_name") || fail "no file dialog after the plain box"
-keys "$dialog"
-xdotool type --delay 10 "Z:${run//\//\\}\\saves\\mereni.txt"
-keys "$dialog" Return
+type_and_enter "$dialog" "Z:${run//\//\\}\\saves\\mereni.txt"
 answer_box '^Warning$' "no question before overwriting the file" box-question-overwrite
 wait_gone "$file_dialog_name"
 sleep 1
@@ -226,9 +183,7 @@ shot "$readout" readout-waiting
 readout=$(window "$readout_name" "${readout_complete[@]}") || fail "the read-out after the given-up one did not complete"
 click "$readout" "${readout_save[@]}"
 dialog=$(window "$file_dialog_name") || fail "no file dialog"
-keys "$dialog"
-xdotool type --delay 10 "Z:${run//\//\\}\\saves\\paced.txt"
-keys "$dialog" Return
+type_and_enter "$dialog" "Z:${run//\//\\}\\saves\\paced.txt"
 wait_gone "$file_dialog_name"
 save=$(window "$save_name") || fail "no save window"
 shot "$save" save-paced
@@ -239,9 +194,5 @@ rows=$(tr -cd '\r' <"$run/saves/paced.txt" | wc -c)
 step "closing the main window with the save window open"
 keys "$main"
 close_box "$main"
-for ((i = 0; i < 100; i++)); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not end with its main window"
+wait_ended "$program_pid" "the program did not end with its main window"
 echo "Windows end-to-end under Wine passed: frame, saved file and screenshots in $shots as expected"

@@ -15,77 +15,23 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 linux_build=${1:-build}
-shots=${2:-$linux_build/screenshots-wine-view}
-
+linux_view=$PWD/$linux_build/viewer/terramigraph-view
 # shellcheck source=../../scripts/wine-session.sh
 . scripts/wine-session.sh
-session_cover_serial_devices tests/e2e/wine-view-e2e.sh "$@"
-session_skip_without_wine "Windows chart viewer end-to-end under Wine"
-linux_view=$PWD/$linux_build/viewer/terramigraph-view
-session_programs wine-view-e2e "$linux_build" "$linux_view"
+session_begin tests/e2e/wine-view-e2e.sh "Windows chart viewer end-to-end under Wine" "$linux_build" \
+  "${2:-$linux_build/screenshots-wine-view}" "$linux_view"
 scripts/build-windows.sh --target terramigraph-view >/dev/null
 view=$PWD/build-windows/bin/terramigraph-view.exe
-[ -f "$view" ] || { echo "wine-view-e2e: no $view" >&2; exit 1; }
-
-rm -rf "$shots"
-mkdir -p "$shots"
-shots=$(cd "$shots" && pwd)
-
-work=$(mktemp -d /tmp/terrgr-wine-view-XXXXXX)
-session_start "$work"
-# Czech names reach Wine as UTF-8 only under a UTF-8 locale.
-export LC_ALL=C.UTF-8
+[ -f "$view" ] || fail "no $view"
 
 # --- Helpers. -------------------------------------------------------------------------------------
-fail() {
-  import -window root "$shots/failed-screen.png" 2>/dev/null || true
-  session_fail "$* (the screen at the failure: $shots/failed-screen.png)"
-}
-
-step() { session_step=$1; }
-
-# The id of the visible window whose title matches, once it shows the colours asked for; up to 20 s.
-window() {
-  local name=$1
-  shift
-  local found
-  found=$("$x_seen" --name "$name" "$@" --timeout 20000 2>>"$work/seen.err") || return 1
-  echo "${found%% *}"
-}
-
-wait_gone() {
-  local i
-  for ((i = 0; i < 200; i++)); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "the window '$1' stays open"
-}
-
-keys() {
-  local id=$1
-  shift
-  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
-  if [ $# -gt 0 ]; then xdotool key --delay 60 "$@"; fi
-  sleep 0.3
-}
-
-shot() {
-  sleep 0.5
-  import -window "$1" "$shots/$2.png" || fail "no screenshot of $2"
-}
-
-# Pixels of a colour (RRGGBB) in a screenshot.
-pixels_of() { convert "$1" txt:- | grep -ci "#$2" || true; }
-
 # Waits for the save dialog of the title, types the Windows path into its name field and accepts.
 save_as() {
   local title=$1 path=$2 dialog
   dialog=$(window "$title") || fail "no save dialog '$title'"
   shot "$dialog" "dialog-${3:-save}"
   keys "$dialog" End shift+Home
-  xdotool type --delay 10 "$path"
-  keys "$dialog" Return
+  type_and_enter "$dialog" "$path"
   wait_gone "$title"
 }
 
@@ -130,11 +76,11 @@ wait_file "$data/graf.png"
 cp "$data/graf.png" "$shots/exported-graf.png"
 
 step "the wheel zooms the chart"
-shot "$chart" before-zoom
-read -r width height < <(xdotool getwindowgeometry "$chart" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+shot "$chart" before-zoom inside
+read -r width height < <(size_of "$chart")
 xdotool mousemove --window "$chart" "$((width / 2))" "$((height / 3))" sleep 0.1 click --repeat 3 --delay 150 4
 sleep 0.5
-shot "$chart" zoomed
+shot "$chart" zoomed inside
 changed=$(compare -metric AE "$shots/before-zoom.png" "$shots/zoomed.png" null: 2>&1 || true)
 [ "${changed%% *}" -gt 2000 ] 2>/dev/null || fail "the wheel left the chart as it was ($changed pixels changed)"
 
@@ -145,7 +91,7 @@ at=$(convert "$shots/zoomed.png" -crop "${width}x120+0+0" txt:- | grep -i "#$sen
 [ -n "$at" ] || fail "no legend entry of sensor 1"
 xdotool mousemove --window "$chart" "${at%,*}" "${at#*,}" sleep 0.1 click 1
 sleep 0.5
-shot "$chart" legend-clicked
+shot "$chart" legend-clicked inside
 after=$(pixels_of "$shots/legend-clicked.png" "$sensor1")
 [ "$after" -lt $((before / 4)) ] || fail "sensor 1 still shows after the legend click ($before pixels, then $after)"
 
@@ -158,14 +104,12 @@ session_start_sim || fail "logger-sim did not start"
 run=$work/run
 mkdir -p "$run"
 session_start_program "$run"
-main=$(window "$main_name" --in 200,32,260,40 --colour ff0000) || fail "no main window drawn"
-xdotool mousemove --window "$main" 312 264 sleep 0.05 click 1
+main=$(window "$main_name" "${main_drawn[@]}") || fail "no main window drawn"
+click "$main" 312 264
 readout=$(window "$readout_name" "${readout_complete[@]}") || fail "the read-out did not complete"
-xdotool mousemove --window "$readout" 229 308 sleep 0.05 click 1
+click "$readout" 229 308
 dialog=$(window '^Open$') || fail "no file dialog for the save"
-keys "$dialog"
-xdotool type --delay 10 "$(winepath -w "$run/ulozeno.txt")"
-keys "$dialog" Return
+type_and_enter "$dialog" "$(winepath -w "$run/ulozeno.txt")"
 wait_gone '^Open$'
 save=$(window '^ULO') || fail "no save window"
 wait_file "$run/ulozeno.txt"

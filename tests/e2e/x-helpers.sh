@@ -12,9 +12,34 @@
 #   wait_gone NAME             waits until no visible window's title matches (fails after 20 s)
 #   click ID X Y               clicks at client coordinates of a window
 #   keys ID [KEY...]           brings a window to front with the keyboard focus, then presses the keys
-#   shot ID NAME               leaves a screenshot of the window with its frame as NAME.png in $shots
+#   type_and_enter ID TEXT     brings a window to front, types TEXT into its focused field (a file
+#                              dialog's name) and presses Return
+#   answer_box TITLE MISSING [NAME [KEY]]
+#                              waits for a box of that title (fails with MISSING when none shows),
+#                              leaves its screenshot as NAME if given, answers it with KEY (Return) and
+#                              waits until it is gone
+#   shot ID NAME [inside]      leaves a screenshot of the window with its frame as NAME.png in $shots;
+#                              with inside, of its client area alone, whose pixels stand at client
+#                              coordinates
+#   pixels_of FILE RRGGBB      prints how many pixels of that colour a picture holds
+#   size_of ID                 prints the width and the height of a window
 #   title_click ID FROM_RIGHT  clicks the window manager's title bar that far from its right end
 #   close_box ID               clicks the window manager's close button of the window
+#
+# and for what the scenarios on both systems check:
+#   expect_frame FILE BEFORE AFTER REST
+#                              waits for logger-sim's line "frame: ..." in FILE; fails unless it is
+#                              "frame: clock BEFORE, REST" or the same with AFTER (the minute may turn
+#                              during the upload)
+#   wait_ended PID TEXT        fails with TEXT when the process still runs after 10 s
+
+# The program's windows: the titles, and where they draw what shows that they are drawn (client
+# coordinates, for wait-for-colour): once a read-out is complete, the red battery charge and the yellow
+# text of the save button; the main window's red title.
+main_name='^TERRAMIGRAPH$'
+main_drawn=(--in 200,32,260,40 --colour ff0000)
+readout_name='DAT$'
+readout_complete=(--in 120,232,300,20 --colour ff0000 --in 152,288,155,41 --colour ffff00)
 
 wait_line() {
   local file=$1 tenths=$2 i
@@ -96,9 +121,33 @@ keys() {
   sleep 0.2
 }
 
+type_and_enter() {
+  keys "$1"
+  xdotool type --delay 10 "$2"
+  keys "$1" Return
+}
+
+answer_box() {
+  local title=$1 missing=$2 name=${3:-} key=${4:-Return} box
+  box=$(window "$title") || fail "$missing"
+  [ -z "$name" ] || shot "$box" "$name"
+  keys "$box" "$key"
+  wait_gone "$title"
+}
+
 shot() {
+  local frame=(-frame)
+  [ "${3:-}" != inside ] || frame=()
   sleep 0.3
-  import -frame -window "$1" "$shots/$2.png" || fail "no screenshot of $2"
+  import "${frame[@]}" -window "$1" "$shots/$2.png" || fail "no screenshot of $2"
+}
+
+pixels_of() { convert "$1" txt:- | grep -ci "#$2" || true; }
+
+size_of() {
+  local geometry
+  geometry=$(xwininfo -id "$1")
+  echo "$(sed -n 's/.*Width: *//p' <<<"$geometry") $(sed -n 's/.*Height: *//p' <<<"$geometry")"
 }
 
 # openbox's title bar lies just above the window's top edge.
@@ -113,3 +162,24 @@ title_click() {
 }
 
 close_box() { title_click "$1" 10; }
+
+expect_frame() {
+  local file=$1 before=$2 after=$3 rest=$4 i frame
+  for ((i = 0; i < 100; i++)); do
+    grep -q '^frame:' "$file" && break
+    sleep 0.1
+  done
+  frame=$(grep '^frame:' "$file" | head -n 1) || fail "logger-sim received no frame"
+  if [ "$frame" != "frame: clock $before, $rest" ] && [ "$frame" != "frame: clock $after, $rest" ]; then
+    fail "unexpected frame: '$frame' (clock $before or $after, then $rest)"
+  fi
+}
+
+wait_ended() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  fail "$2"
+}
