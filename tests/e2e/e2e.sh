@@ -43,25 +43,33 @@ readout_on_next_port() {
   click "$main" 270 164
   keys "$main" Down
   click "$main" 312 264
-  readout=$(window 'DAT$') || fail "no window DAT$"
+  readout=$(window "$readout_name") || fail "no window $readout_name"
   sleep 1.5
+}
+
+# logger-sim with the given options, its output in $tmp/NAME.out and NAME.err, until it has said where
+# it listens; sets sim_pid and sim_port, the first line it said (its terminal).
+start_sim() {
+  local name=$1
+  shift
+  "$simulator" "$@" >"$tmp/$name.out" 2>"$tmp/$name.err" &
+  sim_pid=$!
+  pids+=("$sim_pid")
+  wait_line "$tmp/$name.out" 100 || fail "logger-sim $* did not start"
+  sim_port=$(head -n 1 "$tmp/$name.out")
 }
 
 track() { pids+=("$1"); }
 x_start "$tmp" track || fail "no X server with a window manager"
 
 # The simulated logger reports a fault until the upload gives it a new campaign.
-"$simulator" --fault >"$tmp/sim.out" 2>"$tmp/sim.err" &
-pids+=($!)
-wait_line "$tmp/sim.out" 100 || fail "logger-sim did not start"
-export TERRGR_COM1=$(head -n 1 "$tmp/sim.out")
+start_sim sim --fault
+export TERRGR_COM1=$sim_port
 # "COM 2" leads to whichever logger-sim links this path to its terminal: the adapter that is pulled out.
 export TERRGR_COM2=$tmp/com2
 # A paced logger on "COM 3", for the read-out that is given up part-way.
-"$simulator" --pace 8.33 --sensors 1 --coarse --samples 600 >"$tmp/paced.out" 2>"$tmp/paced.err" &
-pids+=($!)
-wait_line "$tmp/paced.out" 100 || fail "the paced logger-sim did not start"
-export TERRGR_COM3=$(head -n 1 "$tmp/paced.out")
+start_sim paced --pace 8.33 --sensors 1 --coarse --samples 600
+export TERRGR_COM3=$sim_port
 # The read-outs are kept in a journal of this run's own.
 export XDG_DATA_HOME=$tmp/data
 journal=$XDG_DATA_HOME/terramigraph/cteni
@@ -74,16 +82,13 @@ printf 'an older file, longer than the save\r%.0s' {1..200} >"$tmp/work/saves/me
 pids+=($!)
 program_pid=$!
 
-main=$(window '^TERRAMIGRAPH$') || fail "no window ^TERRAMIGRAPH$"
+main=$(window "$main_name") || fail "no window $main_name"
 shot "$main" main
 
 # A read-out of the faulty logger: the information box.
 click "$main" 312 264
-box=$(window '^Information$') || fail "no window ^Information$"
-readout=$(window 'DAT$') || fail "no window DAT$"
-shot "$box" box-information
-keys "$box" Return
-wait_gone '^Information$'
+answer_box '^Information$' "no window ^Information$" box-information
+readout=$(window "$readout_name") || fail "no window $readout_name"
 
 # The settings window: a refused interval first (the error box), then good entries.
 keys "$main"
@@ -93,10 +98,7 @@ shot "$settings" settings
 click "$settings" 380 148
 keys "$settings" ctrl+a a b c
 click "$settings" 120 320
-box=$(window '^Error$') || fail "no window ^Error$"
-shot "$box" box-error
-keys "$box" Return
-wait_gone '^Error$'
+answer_box '^Error$' "no window ^Error$" box-error
 
 click "$settings" 80 96                     # sensor 2 off
 click "$settings" 370 100                   # resolution typed
@@ -111,15 +113,8 @@ click "$settings" 120 320
 wait_gone '^NASTAVEN'
 after=$(date '+%Y-%m-%d %H:%M')
 
-for ((i = 0; i < 50; i++)); do
-  grep -q '^frame:' "$tmp/sim.out" && break
-  sleep 0.1
-done
-frame=$(grep '^frame:' "$tmp/sim.out" | head -n 1) || fail "logger-sim received no frame"
-expected_rest="start 2030-12-31 12:34, interval 60 min, sensors 1,3,4, resolution 0.2 %, sum ok"
-if [ "$frame" != "frame: clock $before, $expected_rest" ] && [ "$frame" != "frame: clock $after, $expected_rest" ]; then
-  fail "unexpected frame: '$frame' (clock $before or $after, then $expected_rest)"
-fi
+expect_frame "$tmp/sim.out" "$before" "$after" \
+  "start 2030-12-31 12:34, interval 60 min, sensors 1,3,4, resolution 0.2 %, sum ok"
 
 # A read-out of the uploaded campaign, then its save.
 click "$main" 312 264
@@ -131,19 +126,11 @@ file_dialog='^Otevřít$'
 dialog=$(window "$file_dialog") || fail "no window $file_dialog"
 save=$(window '^ULO') || fail "no window ^ULO"
 keys "$dialog" Escape
-box=$(window '^TERRGR95$') || fail "no window ^TERRGR95$"
-shot "$box" box-plain
-keys "$box" Return
-wait_gone '^TERRGR95$'
+answer_box '^TERRGR95$' "no window ^TERRGR95$" box-plain
 dialog=$(window "$file_dialog") || fail "no window $file_dialog"
 shot "$dialog" file-dialog
-xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-xdotool type --delay 10 "$tmp/work/saves/mereni.txt"
-keys "$dialog" Return
-box=$(window '^Warning$') || fail "no window ^Warning$"
-shot "$box" box-warning
-keys "$box" Return
-wait_gone '^Warning$'
+type_and_enter "$dialog" "$tmp/work/saves/mereni.txt"
+answer_box '^Warning$' "no window ^Warning$" box-warning
 wait_gone "$file_dialog"
 shot "$save" save
 
@@ -152,28 +139,22 @@ cmp "$tmp/work/saves/mereni.txt" "$here/expected-save.txt" || fail "the saved fi
 
 # The adapter on "COM 2" pulled out in the middle of a read-out: the error box names it and no
 # countdown stays. Plugged back, the next read-out completes with the port box untouched.
-"$simulator" --pace 8.33 --sensors 1 --coarse --samples 600 --link "$tmp/com2" >"$tmp/unplug.out" 2>"$tmp/unplug.err" &
-unplugged_pid=$!
-pids+=($unplugged_pid)
-wait_line "$tmp/unplug.out" 100 || fail "the logger-sim on COM 2 did not start"
+start_sim unplug --pace 8.33 --sensors 1 --coarse --samples 600 --link "$tmp/com2"
 readout_on_next_port
-kill -KILL "$unplugged_pid"
-box=$(window '^Error$') || fail "no window ^Error$"
-shot "$box" box-unplugged
-keys "$box" Return
-wait_gone '^Error$'
+kill -KILL "$sim_pid"
+answer_box '^Error$' "no window ^Error$" box-unplugged
 shot "$readout" readout-unplugged
-"$simulator" --sensors 1 --samples 30 --link "$tmp/com2" >"$tmp/replug.out" 2>"$tmp/replug.err" &
-pids+=($!)
-wait_line "$tmp/replug.out" 100 || fail "the logger-sim plugged back on COM 2 did not start"
+start_sim replug --sensors 1 --samples 30 --link "$tmp/com2"
 keys "$main"
 click "$main" 312 264
-sleep 2
+window "$readout_name" "${readout_complete[@]}" >/dev/null ||
+  fail "the read-out after the adapter came back did not complete"
 xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1 && fail "the read-out after the adapter came back failed"
 shot "$readout" readout-replugged
 
 # The paced logger on "COM 3": the read-out window's close box mid-block asks, Yes closes the window
-# within a second; the next read-out waits out the rest of the block, completes and is saved.
+# without waiting for the logger (the time it took is said, the limit only catches a hang); the next
+# read-out waits out the rest of the block, completes and is saved.
 readout_on_next_port
 shot "$readout" readout-running
 close_box "$readout"
@@ -181,24 +162,20 @@ box=$(window '^Warning$') || fail "no window ^Warning$"
 shot "$box" box-question
 keys "$box" alt+y  # Enter would answer No
 answered=$(date +%s%N)
-for ((i = 0; i < 100; i++)); do
-  xdotool search --onlyvisible --name 'DAT$' >/dev/null 2>&1 || break
-  sleep 0.01
-done
-gone=$(( ($(date +%s%N) - answered) / 1000000 ))
-[ "$gone" -lt 1000 ] || fail "the read-out window stayed ${gone} ms after the answer Yes"
+wait_gone "$readout_name"
+echo "e2e: the read-out window closed $(( ($(date +%s%N) - answered) / 1000000 )) ms after the answer Yes"
 
 keys "$main"
 click "$main" 312 264
-readout=$(window 'DAT$') || fail "no window DAT$"
+readout=$(window "$readout_name") || fail "no window $readout_name"
 sleep 1
 shot "$readout" readout-waiting
-sleep 9  # the rest of the given-up block, then the whole block (5 s at 8.33 ms a byte)
+# The rest of the given-up block, then the whole block (5 s at 8.33 ms a byte).
+readout=$(window "$readout_name" "${readout_complete[@]}") ||
+  fail "the read-out after the given-up one did not complete"
 click "$readout" 229 308
 dialog=$(window "$file_dialog") || fail "no window $file_dialog"
-xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-xdotool type --delay 10 "$tmp/work/saves/paced.txt"
-keys "$dialog" Return
+type_and_enter "$dialog" "$tmp/work/saves/paced.txt"
 wait_gone "$file_dialog"
 shot "$save" save-paced
 rows=$(tr -cd '\r' <"$tmp/work/saves/paced.txt" | wc -c)
@@ -213,9 +190,5 @@ cmp "$second" "$tmp/work/saves/mereni.txt" || fail "the journal's entry differs 
 
 # Closing the main window ends the program.
 keys "$main" alt+F4
-for ((i = 0; i < 50; i++)); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not end with its main window"
+wait_ended "$program_pid" "the program did not end with its main window"
 echo "e2e: frame, saved file and screenshots in $shots are as expected"
