@@ -20,6 +20,9 @@
 #   session_stop_sim                      stops that simulator and removes its link
 #   session_start_program FOLDER          terramigraph.exe started in FOLDER; sets program_pid
 #   session_map_ports COMn=TARGET|COMn=... the prefix's ports mapped anew (empty: switched off) and checked
+#   session_run LOG PROGRAM [ARG...]      wine PROGRAM with its output in the file LOG; sets status (Wine's
+#                                         background processes keep the output handles of the first
+#                                         program started in the prefix: never a pipe)
 # The X helpers of tests/e2e/x-helpers.sh (window, click, keys, shot...) work on the session's display.
 #
 # A script that shows the program's windows starts with all of that at once:
@@ -125,6 +128,13 @@ session_start_program() {
   (cd "$1" && exec wine "$exe") >"$session_work/program.log" 2>&1 &
   program_pid=$!
   session_track "$program_pid"
+}
+
+session_run() {
+  local log=$1
+  shift
+  status=0
+  wine "$@" >"$log" 2>&1 || status=$?
 }
 
 session_stop() {

@@ -30,14 +30,6 @@ com1_link=$COM1_LINK
 # --- Helpers. --------------------------------------------------------------------------------------
 start_sim() { session_start_sim "$@" || session_fail "logger-sim $* did not start"; }
 
-# Runs a Windows program with its output in a file; prints the file on failure. Sets $status.
-run_win() {
-  local log=$1
-  shift
-  status=0
-  wine "$@" >"$log" 2>&1 || status=$?
-}
-
 failures=0
 check() {
   local what=$1 log=$2
@@ -52,7 +44,7 @@ check() {
 
 # --- The logic, data and clock suites. --------------------------------------------------------------
 for t in test_clock test_settings_entries test_encodings test_data; do
-  run_win "$work/$t.log" "$win/tests-bin/$t.exe"
+  session_run "$work/$t.log" "$win/tests-bin/$t.exe"
   check "$t.exe" "$work/$t.log"
 done
 
@@ -63,9 +55,9 @@ check "test_drawing.exe (no display)" "$work/test_drawing.log"
 
 # --- The window layer, on the session's display with its window manager. ------------------------------
 # The forms' activations need a window manager; Wine draws the system's controls into the X server.
-run_win "$work/test_windows.log" "$win/tests-bin/test_windows.exe"
+session_run "$work/test_windows.log" "$win/tests-bin/test_windows.exe"
 check "test_windows.exe" "$work/test_windows.log"
-run_win "$work/test_programs.log" "$win/tests-bin/test_programs.exe"
+session_run "$work/test_programs.log" "$win/tests-bin/test_programs.exe"
 check "test_programs.exe" "$work/test_programs.log"
 
 # --- The link over COM1: one simulator set-up per test group. ---------------------------------------
@@ -77,7 +69,7 @@ for entry in "${link_groups[@]}"; do
   group=${entry%%|*}
   read -r -a options <<<"${entry#*|}"
   start_sim "${options[@]}"
-  run_win "$work/$group.log" "$win/tests-bin/test_com_link.exe" --gtest_filter="$group.*"
+  session_run "$work/$group.log" "$win/tests-bin/test_com_link.exe" --gtest_filter="$group.*"
   check "test_com_link.exe $group" "$work/$group.log"
   session_stop_sim
 done
@@ -85,12 +77,12 @@ done
 # --- A laptop whose one adapter is COM7, and a PC with a built-in COM1 beside it. --------------------
 session_map_ports COM1= COM2= COM3= COM4= COM5= COM6= "COM7=$com1_link"
 start_sim
-run_win "$work/AdapterOnCom7.log" "$win/tests-bin/test_com_link.exe" --gtest_filter="AdapterOnCom7.*"
+session_run "$work/AdapterOnCom7.log" "$win/tests-bin/test_com_link.exe" --gtest_filter="AdapterOnCom7.*"
 check "test_com_link.exe AdapterOnCom7" "$work/AdapterOnCom7.log"
 session_stop_sim
 session_map_ports "COM1=$com1_link" COM2= COM3= COM4= COM5= COM6= "COM7=$com1_link"
 start_sim
-run_win "$work/BuiltIn.log" "$win/tests-bin/test_com_link.exe" --gtest_filter="BuiltInCom1AndAdapterOnCom7.*"
+session_run "$work/BuiltIn.log" "$win/tests-bin/test_com_link.exe" --gtest_filter="BuiltInCom1AndAdapterOnCom7.*"
 check "test_com_link.exe BuiltInCom1AndAdapterOnCom7" "$work/BuiltIn.log"
 session_stop_sim
 session_map_ports "COM1=$com1_link" COM2= COM3= COM4= COM5= COM6= COM7=

@@ -57,14 +57,9 @@ start_program() {
 
 # Closes the main window and waits for the program to end.
 end_program() {
-  local main=$1 i
-  xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
   xdotool key alt+F4
-  for ((i = 0; i < 100; i++)); do
-    kill -0 "$program_pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  session_fail "the program did not end with its main window"
+  wait_ended "$program_pid" || session_fail "the program did not end with its main window"
 }
 
 # --- The link and the command line. ------------------------------------------------------------------

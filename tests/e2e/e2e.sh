@@ -190,5 +190,5 @@ cmp "$second" "$tmp/work/saves/mereni.txt" || fail "the journal's entry differs 
 
 # Closing the main window ends the program.
 keys "$main" alt+F4
-wait_ended "$program_pid" "the program did not end with its main window"
+wait_ended "$program_pid" || fail "the program did not end with its main window"
 echo "e2e: frame, saved file and screenshots in $shots are as expected"

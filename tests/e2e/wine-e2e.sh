@@ -194,5 +194,5 @@ rows=$(tr -cd '\r' <"$run/saves/paced.txt" | wc -c)
 step "closing the main window with the save window open"
 keys "$main"
 close_box "$main"
-wait_ended "$program_pid" "the program did not end with its main window"
+wait_ended "$program_pid" || fail "the program did not end with its main window"
 echo "Windows end-to-end under Wine passed: frame, saved file and screenshots in $shots as expected"

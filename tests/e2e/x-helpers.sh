@@ -1,6 +1,7 @@
 # Sourced by the end-to-end scripts, the program's on Linux and the Windows program's under Wine: a
 # private X server with a window manager, and the user's hands on its windows through xdotool. The
-# sourcing script sets x_seen (the wait-for-colour program) and defines fail TEXT, which ends the run.
+# sourcing script sets x_seen (the wait-for-colour program) and shots (the folder of screenshots) and
+# defines fail TEXT, which ends the run.
 #
 #   x_start WORK TRACK         Xvfb and openbox with their logs in WORK; calls TRACK PID for each, to be
 #                              stopped at the end; sets DISPLAY; status 1 with a message on stderr when
@@ -31,7 +32,7 @@
 #                              waits for logger-sim's line "frame: ..." in FILE; fails unless it is
 #                              "frame: clock BEFORE, REST" or the same with AFTER (the minute may turn
 #                              during the upload)
-#   wait_ended PID TEXT        fails with TEXT when the process still runs after 10 s
+#   wait_ended PID             waits until the process has ended; status 1 when it still runs after 10 s
 
 # The program's windows: the titles, and where they draw what shows that they are drawn (client
 # coordinates, for wait-for-colour): once a read-out is complete, the red battery charge and the yellow
@@ -181,5 +182,5 @@ wait_ended() {
     kill -0 "$1" 2>/dev/null || return 0
     sleep 0.1
   done
-  fail "$2"
+  return 1
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows installer and zip under Wine, in a fresh private prefix whose ports are mapped and
-# checked first (scripts/wine-session.sh) and with the machine's /dev/ttyS* covered by a plain file in
-# a private mount namespace, although nothing here opens a port:
+# checked first (scripts/wine-session.sh) and with the machine's serial devices covered by plain files
+# in a private mount namespace, although nothing here opens a port:
 #   setup.exe /S: the programs in %LOCALAPPDATA%\Programs\terramigraph, the Start-menu and desktop
 #   shortcuts leading to them and starting in Documents, the uninstall key's values, the installed
 #   terramigraph-cli.exe runs; a second install over a damaged first one; uninstall.exe /S (and the
@@ -11,7 +11,7 @@
 #
 #   tests/windows-install/install-test.sh [SCREENSHOT_DIR]     (default build/screenshots-setup)
 #
-# Says SKIPPED and ends with status 0 without Wine, NSIS or a private mount namespace.
+# Says SKIPPED and ends with status 0 without Wine or NSIS.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -20,24 +20,8 @@ what="Windows installer under Wine"
 
 # shellcheck source=../../scripts/wine-session.sh
 . scripts/wine-session.sh
+session_cover_serial_devices tests/windows-install/install-test.sh "$@"
 session_skip_without_wine "$what"
-
-# The machine's serial devices out of reach: inside a mount namespace of its own, each /dev/ttyS* is
-# covered by an empty plain file.
-if [ "${TERRGR_TTYS_COVERED:-}" != 1 ]; then
-  if ! unshare --mount --propagation private true 2>/dev/null; then
-    echo "$what SKIPPED: no private mount namespace (unshare needs root)"
-    exit 0
-  fi
-  exec unshare --mount --propagation private env TERRGR_TTYS_COVERED=1 "$0" "$@"
-fi
-cover=$(mktemp)
-for device in /dev/ttyS*; do
-  [ -e "$device" ] || continue
-  mount --bind "$cover" "$device"
-  [ -c "$device" ] && { echo "$what: $device is still a device; nothing was run" >&2; exit 1; }
-done
-rm -f "$cover"
 
 scripts/build-windows.sh --target windows-packages link-target >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
@@ -80,15 +64,6 @@ check() {
   local description=$1
   shift
   if "$@"; then pass "$description"; else fail "$description"; fi
-}
-
-# Runs a Windows program with its output in a file (Wine's background processes keep its handles);
-# sets status and prints nothing.
-run_win() {
-  local log=$1
-  shift
-  status=0
-  wine "$@" >"$log" 2>&1 || status=$?
 }
 
 # A folder of the prefix's user: its Windows path, then its path here.
@@ -248,7 +223,7 @@ check_installed() {
   check "the uninstall key's EstimatedSize ($size KiB) is the files' size ($kib KiB)" \
     test "$size" -ge "$kib" -a "$size" -le $((kib + ${#files[@]}))
 
-  run_win "$work/help.log" "$unix/terramigraph-cli.exe" --help
+  session_run "$work/help.log" "$unix/terramigraph-cli.exe" --help
   check "the installed terramigraph-cli.exe --help runs" \
     test "$status" -eq 0 -a "$(grep -c readout "$work/help.log")" -gt 0
 }
@@ -288,7 +263,7 @@ user_files_survive() { md5sum --quiet -c "$work/user-files.md5" | sed 's/^/     
 # --- Silent install, a second one over it, silent uninstall. ---------------------------------------
 session_step="the silent install"
 started=$(date +%s%N)
-run_win "$work/setup.log" "$setup" /S
+session_run "$work/setup.log" "$setup" /S
 check "setup.exe /S leaves no program running" wait_for_programs
 install_ms=$(milliseconds "$started")
 check "setup.exe /S ends with status 0" test "$status" -eq 0
@@ -309,7 +284,7 @@ else
 fi
 # The older version's program, which the install must replace.
 printf 'older' >"$installed/terramigraph-cli.exe"
-run_win "$work/setup2.log" "$setup" /S
+session_run "$work/setup2.log" "$setup" /S
 check "a second setup.exe /S over the first ends with status 0" test "$status" -eq 0
 check_installed "$default_folder"
 check "the second install keeps the user's files" user_files_survive
@@ -317,7 +292,7 @@ check "the second install keeps the user's files" user_files_survive
 session_step="an uninstall while the program runs"
 # The program's file stays: so do the uninstaller, the shortcuts and the entry, for a second try.
 if start_installed_program; then
-  run_win "$work/uninstall-busy.log" "$installed/uninstall.exe" /S
+  session_run "$work/uninstall-busy.log" "$installed/uninstall.exe" /S
   check "the uninstaller's copy ends while the program runs" wait_for_programs "$default_folder\terramigraph.exe"
   read_key
   check "an uninstall while the program runs keeps uninstall.exe, the Start-menu entry and the key" \
@@ -329,7 +304,7 @@ fi
 
 session_step="the silent uninstall"
 started=$(date +%s%N)
-run_win "$work/uninstall.log" "$installed/uninstall.exe" /S
+session_run "$work/uninstall.log" "$installed/uninstall.exe" /S
 check "uninstall.exe /S ends with status 0" test "$status" -eq 0
 check "the uninstaller's copy ends" wait_for_programs
 uninstall_ms=$(milliseconds "$started")
@@ -347,7 +322,7 @@ status=0
 check "setup.exe /S /D=$other ends with status 0" test "$status" -eq 0
 check_installed "$other"
 other_unix=$(unix_path "$other")
-run_win "$work/uninstall-other.log" "$other_unix/uninstall.exe" /S
+session_run "$work/uninstall-other.log" "$other_unix/uninstall.exe" /S
 check "uninstall.exe /S from $other and its copy end" wait_for_programs
 check_uninstalled "$other"
 check "the emptied install folder is removed" test ! -e "$other_unix"
@@ -359,7 +334,7 @@ mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$zip")
 folder="$unpacked/terramigraph-$version"
 check "the zip holds the installer's files" diff <(ls "$stage") <(ls "$folder")
-run_win "$work/zip-help.log" "$folder/terramigraph-cli.exe" --help
+session_run "$work/zip-help.log" "$folder/terramigraph-cli.exe" --help
 check "terramigraph-cli.exe --help runs from the unpacked zip" \
   test "$status" -eq 0 -a "$(grep -c readout "$work/zip-help.log")" -gt 0
 crlf_text() {
