@@ -116,9 +116,11 @@ after=$(date '+%Y-%m-%d %H:%M')
 expect_frame "$tmp/sim.out" "$before" "$after" \
   "start 2030-12-31 12:34, interval 60 min, sensors 1,3,4, resolution 0.2 %, sum ok"
 
-# A read-out of the uploaded campaign, then its save.
+# A read-out of the uploaded campaign, then its save. The read-out window still shows the faulty
+# logger's read-out complete until the new one is: its journal entry comes first.
 click "$main" 312 264
-sleep 1
+wait_entries "$journal" 2 || fail "the read-out of the uploaded campaign is not in the journal"
+window "$readout_name" "${readout_complete[@]}" >/dev/null || fail "the read-out of the uploaded campaign did not complete"
 shot "$readout" readout
 click "$readout" 229 308
 # Qt's own file dialog speaks Czech: its caption is "Otevřít".

@@ -68,6 +68,8 @@ answer_box '^Information$' "no information box about the logger's fault" box-inf
 readout=$(window "$readout_name") || fail "no read-out window"
 window "$readout_name" "${readout_complete[@]}" >/dev/null || fail "the read-out shows no save button"
 shot "$readout" readout-battery
+# The program keeps each completed read-out in the prefix's %LOCALAPPDATA%.
+journal=$(echo "$WINEPREFIX"/drive_c/users/*/AppData/Local/terramigraph/cteni)
 
 # --- The port file cannot be written, then a port that does not open. -----------------------------
 # Before the file dialog, which moves the current folder and with it the port file.
@@ -125,6 +127,9 @@ expect_frame "$work/sim.out" "$before" "$after" \
 step "a read-out of the uploaded campaign"
 keys "$main"
 click "$main" "${main_button_readout[@]}"
+# The read-out window still shows the faulty logger's read-out complete until the new one is: its
+# journal entry comes first.
+wait_entries "$journal" 2 || fail "the read-out of the uploaded campaign is not in the journal ($journal)"
 readout=$(window "$readout_name" "${readout_complete[@]}") || fail "the read-out did not complete"
 shot "$readout" readout
 

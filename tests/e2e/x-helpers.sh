@@ -33,6 +33,8 @@
 #                              "frame: clock BEFORE, REST" or the same with AFTER (the minute may turn
 #                              during the upload)
 #   wait_ended PID             waits until the process has ended; status 1 when it still runs after 10 s
+#   wait_entries FOLDER N      waits until FOLDER (the read-out journal) holds N files, one a completed
+#                              read-out kept before the read-out window shows it; status 1 after 20 s
 
 # The program's windows: the titles, and where they draw what shows that they are drawn (client
 # coordinates, for wait-for-colour): once a read-out is complete, the red battery charge and the yellow
@@ -174,6 +176,15 @@ expect_frame() {
   if [ "$frame" != "frame: clock $before, $rest" ] && [ "$frame" != "frame: clock $after, $rest" ]; then
     fail "unexpected frame: '$frame' (clock $before or $after, then $rest)"
   fi
+}
+
+wait_entries() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    [ "$(find "$1" -type f 2>/dev/null | wc -l)" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 wait_ended() {
