@@ -22,7 +22,8 @@
 #   session_map_ports COMn=TARGET|COMn=... the prefix's ports mapped anew (empty: switched off) and checked
 #   session_run LOG PROGRAM [ARG...]      wine PROGRAM with its output in the file LOG; sets status (Wine's
 #                                         background processes keep the output handles of the first
-#                                         program started in the prefix: never a pipe)
+#                                         program started in the prefix: never a pipe); a program
+#                                         still running after 15 minutes is ended, status 124
 # The X helpers of tests/e2e/x-helpers.sh (window, click, keys, shot...) work on the session's display.
 #
 # A script that shows the program's windows starts with all of that at once:
@@ -134,7 +135,8 @@ session_run() {
   local log=$1
   shift
   status=0
-  wine "$@" >"$log" 2>&1 || status=$?
+  # A program that hangs fails its step rather than the whole run: 124 then, as timeout says.
+  timeout --kill-after=10 900 wine "$@" >"$log" 2>&1 || status=$?
 }
 
 session_stop() {

@@ -11,7 +11,8 @@
 //   from another application makes the form the remembered one without running OnActivate.
 // - Message boxes and the file dialog are not forms: opening and closing them changes nothing.
 // - Closing the remembered form brings the main form to front (which then runs its OnActivate).
-// - Closing the main form ends the message loop.
+// - Closing the main form ends the message loop; no activation by the window system runs OnActivate
+//   from then on.
 // Every OnActivate / OnClose runs through RunHandler, so failures end in the default handler.
 // ActivationRule.h makes these decisions for every backend; a backend only reports its window
 // system's events to it.

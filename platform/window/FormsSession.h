@@ -13,6 +13,10 @@ struct FormsSession {
   Application* Current = nullptr;
   std::string Title;
   ActivationRule<TForm> Activations;
+  // From the main form's close on, or while forms are destroyed: the form the window system then
+  // activates is not the user's choice, and its OnActivate does not run (a box there would keep the
+  // program alive).
+  bool Ending = false;
 };
 
 // The session of the application object alive now (a fresh one from its start to its end).

@@ -123,4 +123,14 @@ TEST_F(ActivationTest, ClosingAFormThatIsNotTheActiveOneLeavesTheMainFormAlone) 
   EXPECT_EQ(main->activations, 2);
 }
 
+TEST_F(ActivationTest, ClosingTheMainFormRunsNoActivationOfTheFormTheWindowSystemPicksNext) {
+  first->Show();
+  ClickInto(*main);
+  ASSERT_EQ(first->activations, 1);
+  main->Close();
+  // The window manager gives the focus to the form left open.
+  ClickInto(*first);
+  EXPECT_EQ(first->activations, 1);
+}
+
 }  // namespace

@@ -174,6 +174,7 @@ bool NativeForm::event(QEvent* event) {
 }
 
 void NativeForm::OnWindowSystemActivation() {
+  if (Session().Ending) return;
   if (HeldUserInput::Holding()) {
     HoldActivation();
     return;
@@ -259,11 +260,14 @@ void TForm::Show() {
 void TForm::Close() {
   if (OnClose) RunHandler(OnClose);
   const bool bringMainForm = Session().Activations.CloseBringsMainForm(this);
-  native_->hide();
   if (this == Application::MainForm()) {
+    // The run ends here: hiding the main form lets the window manager activate another form.
+    Session().Ending = true;
+    native_->hide();
     QCoreApplication::quit();
     return;
   }
+  native_->hide();
   // The active form going away hands the focus to the main form.
   if (bringMainForm) Application::MainForm()->Show();
 }
@@ -481,6 +485,7 @@ Application::Application() : state_(std::make_unique<State>()) {
 
 Application::~Application() {
   QObject::disconnect(state_->StateWatch);
+  Session().Ending = true;
   while (!forms_.empty()) forms_.pop_back();
   Session() = FormsSession{};
 }

@@ -34,7 +34,6 @@ struct Win32State {
   // the call: while the remembered form is hidden, or forms are destroyed, that choice is the
   // system's, not the user's, and goes past the activation rule.
   bool hidingForm = false;
-  bool ending = false;
   std::vector<HICON> icons;
   std::vector<int> iconWidths;  // of icons
 };
@@ -117,7 +116,7 @@ bool IsUserInput(const MSG& message) {
 // fromLoop: reported from the message loop rather than from inside the system's own message.
 void WindowSystemActivated(TForm& form, bool fromLoop = false) {
   const Win32State& state = State();
-  if (state.ending || state.hidingForm) return;
+  if (Session().Ending || state.hidingForm) return;
   if (currentHold != nullptr) {
     currentHold->Activated = true;
     return;
@@ -134,7 +133,7 @@ void WindowSystemActivated(TForm& form, bool fromLoop = false) {
   Session().Activations.Activating(&form);
   Post({form.Native().Serial,
         [&form] {
-          if (!State().ending) RunActivation(form);
+          if (!Session().Ending) RunActivation(form);
         },
         true});
 }
@@ -506,12 +505,11 @@ TForm::TForm(std::string_view caption, int left, int top, int width, int height)
 
 TForm::~TForm() {
   Session().Activations.Forget(this);
-  Win32State& state = State();
   // Destroying an active window activates another: not the user's move.
-  const bool wasEnding = state.ending;
-  state.ending = true;
+  const bool wasEnding = Session().Ending;
+  Session().Ending = true;
   native_.reset();
-  state.ending = wasEnding;
+  Session().Ending = wasEnding;
 }
 
 void TForm::Show() {
@@ -536,7 +534,7 @@ void TForm::Close() {
   if (this == Application::MainForm()) {
     // The run ends here: hiding the main form makes the system activate another form at once,
     // whose OnActivate must not run (a box there would keep the program alive).
-    state.ending = true;
+    Session().Ending = true;
     PostQuitMessage(0);
     ShowWindow(native_->Window, SW_HIDE);
     return;
@@ -650,7 +648,7 @@ Application::Application() : state_(std::make_unique<State>()) {
 }
 
 Application::~Application() {
-  platform::State().ending = true;
+  Session().Ending = true;
   while (!forms_.empty()) forms_.pop_back();
   DropPostedActions();
   for (HICON icon : platform::State().icons) DestroyIcon(icon);
