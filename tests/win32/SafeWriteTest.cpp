@@ -1,6 +1,6 @@
 // Writing a file safely with the Windows calls: the target keeps its old content until the new one
 // is whole, no temporary file survives, a taken name is kept when replacing was not asked for, and
-// a folder, a device or a read-only file is never replaced.
+// a folder, a device (also by a device's reserved name) or a read-only file is never replaced.
 
 #include <windows.h>
 
@@ -62,6 +62,10 @@ TEST(SafeWrite, AFolderADeviceOrAReadOnlyFileIsRefusedAndLeftAsItWas) {
       {readOnly, TargetState::WriteProtectedFile},
       {folder.Path().string(), TargetState::Folder},
       {"NUL", TargetState::NotAFile},
+      // A device's name with an extension, in any folder, is the device too.
+      {folder.File("COM7.txt"), TargetState::NotAFile},
+      {folder.File("nul.csv"), TargetState::NotAFile},
+      {folder.File("Aux .txt"), TargetState::NotAFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -70,6 +74,11 @@ TEST(SafeWrite, AFolderADeviceOrAReadOnlyFileIsRefusedAndLeftAsItWas) {
   }
   EXPECT_EQ(FileBytes(readOnly), OldContent);
   EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"chraneny.txt"});
+  // A name that only begins like a device's is a file.
+  for (const char* name : {"COM10.txt", "com.txt", "console.txt", "LPT0.txt", "mereni.nul"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(InspectWriteTarget(folder.File(name)).State, TargetState::Absent);
+  }
   SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);  // so that the folder can go
 }
 

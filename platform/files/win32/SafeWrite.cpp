@@ -41,6 +41,18 @@ std::string FollowLinks(const std::string& path, DWORD attributes) {
   return Utf8Text(final);
 }
 
+// CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, also with an extension ("COM7.txt") and in
+// any folder, name a device, not a file: a write there would go to the device or fail.
+bool NamesADevice(const std::string& path) {
+  std::string stem = path.substr(FolderOf(path).size());
+  stem = stem.substr(0, stem.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  for (char& c : stem) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' &&
+         stem[3] <= '9';
+}
+
 TargetState StateOf(const std::string& path, DWORD attributes) {
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return TargetState::Folder;
   if (!RegularFileExists(path)) return TargetState::NotAFile;
@@ -53,6 +65,7 @@ TargetState StateOf(const std::string& path, DWORD attributes) {
 
 WriteTarget InspectWriteTarget(const std::string& path) {
   if (path.find('\0') != std::string::npos) throw IoError(IoCode::InvalidFilename);
+  if (NamesADevice(path)) return {path, TargetState::NotAFile, {}};
   const DWORD attributes = GetFileAttributesW(WideName(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
