@@ -186,11 +186,14 @@ session_map_ports() {
   # The server reads the mapping when it starts again; kept up, later starts time the program only.
   wineserver -p >>"$session_work/wineserver.out" 2>&1
   timeout 60 wine cmd /c exit >>"$setup" 2>&1 || session_fail "wine cmd /c exit"
-  # Wine's device manager rewrites the links a moment after the server's start: wait for ours.
+  # Wine's device manager rewrites the links a moment after the server's start: wait for ours. On a
+  # busy machine it may end with the short program before it has written them; a program started
+  # anew every five seconds brings it back.
   for spec in "$@"; do
     n=${spec%%=*}
     target=${spec#*=}
     for ((i = 0; i < 300; i++)); do
+      if ((i > 0 && i % 50 == 0)); then timeout 60 wine cmd /c exit >>"$setup" 2>&1 || true; fi
       mapped=$(readlink "$WINEPREFIX/dosdevices/${n,,}" || true)
       if [ -n "$target" ]; then
         [ "$mapped" = "$target" ] && break
