@@ -129,8 +129,9 @@ int main(int argc, char** argv) {
 
   bench::WmPinger pinger(platform::qt::Widget(*ui::Form2).winId());
   const auto now = [&pinger] { return Moment{CpuTime(CLOCK_PROCESS_CPUTIME_ID) - pinger.Cpu(), Clock::now()}; };
-  // The block's first and last byte as the bar shows them, looked at every 20 ms from the window
-  // thread's loop (which serves the window while the read-out runs).
+  // The block's first and last byte as the bar shows them, looked at every 100 ms from the window
+  // thread's loop (which serves the window while the read-out runs): close enough over a block of a
+  // minute, and seldom enough that the looking adds little to the CPU time it measures.
   std::optional<Moment> blockFirst;
   std::optional<Moment> blockLast;
   QTimer watch;
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
     if (!blockFirst && bar.Position() >= 1) blockFirst = now();
     if (!blockLast && bar.Position() == BlockBytes) blockLast = now();
   });
-  watch.start(20);
+  watch.start(100);
   const Moment start = now();
   platform::qt::Widget(ui::SDIAppForm->Button2).click();
   const Moment end = now();
