@@ -9,7 +9,8 @@
 #   file's bytes compared; on a paced logger, a read-out given up with the close box (the cancel
 #   question), the save window then activated (the plain box about the incomplete read-out) and a full
 #   read-out and save right after it (the logger unplugged and plugged back before them, the port box
-#   untouched); the main window closed with the save window open. A screenshot
+#   untouched); the logger pulled out in the middle of a read-out (the error box) and plugged back (a
+#   complete read-out); the main window closed with the save window open. A screenshot
 #   of every window and every kind of box is left in SCREENSHOT_DIR, and one of the whole screen when
 #   a step fails.
 #
@@ -194,6 +195,32 @@ save=$(window "$save_name") || fail "no save window"
 shot "$save" save-paced
 rows=$(tr -cd '\r' <"$run/saves/paced.txt" | wc -c)
 [ "$rows" -eq 601 ] || fail "the save after the given-up read-out holds $rows lines, not 601"
+
+# --- The adapter pulled out in the middle of a read-out, then plugged back. --------------------------
+step "the adapter pulled out during a read-out"
+# The error box names it, and no read-out is kept; plugged back, the next read-out completes with the
+# port box untouched.
+entries=$(find "$journal" -type f | wc -l)
+session_stop_sim
+start_sim --pace 8.33 --sensors 1 --coarse --samples 600
+keys "$main"
+click "$main" "${main_button_readout[@]}"
+readout=$(window "$readout_name") || fail "no read-out window on the logger about to be pulled out"
+sleep 1.5
+kill -KILL "$sim_pid"
+wait "$sim_pid" 2>/dev/null || true
+answer_box '^Error$' "no error box after the adapter was pulled out" box-error-unplugged
+shot "$readout" readout-unplugged
+
+step "the adapter plugged back"
+start_sim --sensors 1 --samples 30
+keys "$main"
+click "$main" "${main_button_readout[@]}"
+wait_entries "$journal" $((entries + 1)) || fail "the read-out after the adapter came back is not in the journal"
+readout=$(window "$readout_name" "${readout_complete[@]}") || fail "the read-out after the adapter came back did not complete"
+xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1 && fail "the read-out after the adapter came back failed"
+[ "$(find "$journal" -type f | wc -l)" -eq $((entries + 1)) ] || fail "the pulled-out read-out left a journal entry"
+shot "$readout" readout-replugged
 
 # --- Closing the main window ends the program, though the save window is still open. -----------------
 step "closing the main window with the save window open"
