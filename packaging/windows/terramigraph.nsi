@@ -78,8 +78,33 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "GPL-3.0-or-later"
 !define PROGRAM_DESCRIPTION "Příprava loggeru a čtení naměřených dat"
 !define STILL_RUNNING "Soubory programu nelze odstranit: terramigraph nejspíš ještě běží. Ukončete jej a spusťte odinstalaci znovu."
 
+!define OLD_COPY_KEPT "Dosavadní instalaci programu nelze odstranit: terramigraph nejspíš ještě běží. Ukončete jej a spusťte instalaci znovu."
+
+; An install into another folder than the installed copy's removes that copy first, by its own
+; uninstaller run in place: one copy, one entry in the list of installed programs.
+Function RemoveCopyElsewhere
+  ReadRegStr $0 HKCU "${UNINST_KEY}" "InstallLocation"
+  ${If} $0 == ""
+  ${OrIf} $0 == $INSTDIR
+  ${OrIfNot} ${FileExists} "$0\uninstall.exe"
+    Return
+  ${EndIf}
+  ClearErrors
+  ExecWait '"$0\uninstall.exe" /S _?=$0' $1
+  ${If} ${Errors}
+  ${OrIf} $1 != 0
+    MessageBox MB_OK|MB_ICONEXCLAMATION "${OLD_COPY_KEPT}" /SD IDOK
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
+  ; Run in place, the uninstaller cannot remove itself.
+  Delete "$0\uninstall.exe"
+  RMDir "$0"
+FunctionEnd
+
 Section "Program" SecProgram
   SectionIn RO
+  Call RemoveCopyElsewhere
   SetOutPath "$INSTDIR"
   !insertmacro ForEachFile InstallFile
   WriteUninstaller "$INSTDIR\uninstall.exe"

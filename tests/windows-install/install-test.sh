@@ -6,7 +6,7 @@
 #   shortcuts leading to them and starting in Documents, the uninstall key's values, the installed
 #   terramigraph-cli.exe runs; a second install over a damaged first one; uninstall.exe /S (and the
 #   copy of itself it starts) leaves no program file, shortcut or key and keeps the user's files;
-#   /D= with another folder; the zip's programs run from a folder of their own; the interactive
+#   /D= with another folder over a copy in the default one, which goes; the zip's programs run from a folder of their own; the interactive
 #   installer's and uninstaller's pages, with a screenshot of each in SCREENSHOT_DIR.
 #
 #   tests/windows-install/install-test.sh [SCREENSHOT_DIR]     (default build/screenshots-setup)
@@ -312,15 +312,20 @@ check_uninstalled "$default_folder"
 check "the user's files survive, the one in the install folder with its folder" user_files_survive
 rm -rf "$installed"
 
-# --- Another folder, with a blank and Czech letters in its path. --------------------------------
-session_step="an install with /D="
+# --- Another folder, with a blank and Czech letters in its path, over a copy in the default one. ----
+session_step="an install with /D= over a copy in the default folder"
+session_run "$work/setup-default.log" "$setup" /S
+check "setup.exe /S into the default folder leaves no program running" wait_for_programs
+check "setup.exe /S into the default folder ends with status 0" test "$status" -eq 0
 other='C:\Měřicí programy\terramigraph'
 # As an administrator types it: /D= last and unquoted, blanks and all. Through cmd, since Wine would
 # quote an argument with a blank.
 status=0
 (cd "${setup%/*}" && wine cmd /c "${setup##*/} /S /D=$other") >"$work/setup-other.log" 2>&1 || status=$?
 check "setup.exe /S /D=$other ends with status 0" test "$status" -eq 0
+check "setup.exe /S /D=$other leaves no program running" wait_for_programs
 check_installed "$other"
+check "the copy in the default folder is gone, folder and all" test ! -e "$installed"
 other_unix=$(unix_path "$other")
 session_run "$work/uninstall-other.log" "$other_unix/uninstall.exe" /S
 check "uninstall.exe /S from $other and its copy end" wait_for_programs
