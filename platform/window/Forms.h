@@ -45,7 +45,8 @@ class TControl;
 // The window system's side of a form; each backend defines it.
 class NativeForm;
 
-// A rectangle on the screen or on a form, in whole pixels.
+// A rectangle on the screen or on a form, in whole pixels as designed (96 to the inch): on a scaled
+// display the backend maps every position and size the program gives or gets to the display's pixels.
 struct ScreenRect {
   int Left = 0;
   int Top = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // A control the program paints itself, with the mouse, the wheel and the keys given to it. Positions
-// are pixels of the box's own area from its top left. Handlers run through RunHandler.
+// are designed pixels of the box's own area from its top left; the canvas maps them to the display.
+// Handlers run through RunHandler.
 
 #include <functional>
 

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/window/Canvas.h"
 #include "platform/window/win32/Drawing.h"
@@ -140,6 +142,74 @@ TEST_F(CanvasTest, TextIsDrawnInsideItsMeasuredBox) {
   }
   EXPECT_GT(inside, 60);
   EXPECT_EQ(outside, 0);
+}
+
+// The paint box's canvas on a scaled display, drawing into memory of the test's own.
+class ScaledPicture {
+public:
+  ScaledPicture(int width, int height, double scale) : width_(width), pixels_(static_cast<std::size_t>(width * height), White) {
+    gdiplus::Bitmap* bitmap = nullptr;
+    gdiplus::GdipCreateBitmapFromScan0(width, height, width * 4, gdiplus::PixelFormat32bppRGB,
+                                       reinterpret_cast<BYTE*>(pixels_.data()), &bitmap);
+    image_.reset(bitmap);
+    gdiplus::Graphics* graphics = nullptr;
+    if (bitmap != nullptr) gdiplus::GdipGetImageGraphicsContext(reinterpret_cast<gdiplus::Image*>(bitmap), &graphics);
+    graphics_.reset(graphics);
+    canvas_ = std::make_unique<platform::GraphicsCanvas>(graphics, scale);
+  }
+  [[nodiscard]] platform::Canvas& Draw() { return *canvas_; }
+  // The pixel as 0xAARRGGBB (the memory holds no alpha).
+  [[nodiscard]] std::uint32_t At(int x, int y) const {
+    return pixels_[static_cast<std::size_t>(y * width_ + x)] | 0xFF000000;
+  }
+
+private:
+  int width_;
+  std::vector<std::uint32_t> pixels_;
+  platform::BitmapHandle image_;
+  platform::GraphicsHandle graphics_;
+  std::unique_ptr<platform::GraphicsCanvas> canvas_;
+};
+
+TEST(DevicePenWidthTest, SharpPensTakeWholeDisplayPixelsSmoothOnesTheExactWidthAndNoneIsThinnerThanOne) {
+  struct Case {
+    double Width;
+    double Scale;
+    bool Smooth;
+    double Device;
+  };
+  const Case cases[] = {{0, 1, false, 1},  {1, 1, false, 1},  {2, 1, false, 2},   {0, 1.5, false, 1},
+                        {1, 1.5, false, 2}, {2, 1.5, false, 3}, {1, 1.25, false, 1}, {0, 2, true, 1},
+                        {1, 1.5, true, 1.5}, {0.5, 1, true, 1}};
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(platform::DevicePenWidth(c.Width, c.Scale, c.Smooth), c.Device)
+        << "width " << c.Width << " at scale " << c.Scale << (c.Smooth ? " smooth" : " sharp");
+  }
+}
+
+TEST_F(CanvasTest, ScaledCanvasDrawsTheProgramsPixelsAsLargerOnesOfTheDisplay) {
+  ScaledPicture picture(100, 80, 1.5);
+  platform::Canvas& canvas = picture.Draw();
+  canvas.FillRect(RectF{10, 10, 20, 10}, Red);
+  EXPECT_EQ(picture.At(15, 15), 0xFFFF0000);
+  EXPECT_EQ(picture.At(44, 29), 0xFFFF0000);
+  EXPECT_EQ(picture.At(14, 20), White);
+  EXPECT_EQ(picture.At(45, 20), White);
+  EXPECT_EQ(picture.At(20, 30), White);
+
+  // A sharp one-pixel line is two of the display's pixels thick.
+  canvas.SetPen(Blue, 1);
+  canvas.Line(PointF{5, 40.5}, PointF{60, 40.5});
+  int thickness = 0;
+  for (int y = 40; y < 80; ++y) thickness += picture.At(30, y) == 0xFF0000FF ? 1 : 0;
+  EXPECT_EQ(thickness, 2);
+
+  // Texts measure in the program's pixels, the same as on an unscaled canvas.
+  const platform::Font font{platform::FontFace::Arial, 14, platform::FontStyle::Regular};
+  PictureCanvas plain(10, 10);
+  plain.Draw().SetFont(font);
+  canvas.SetFont(font);
+  EXPECT_NEAR(canvas.MeasureText("Snímač 1").Height, plain.Draw().MeasureText("Snímač 1").Height, 1.0);
 }
 
 // The PNG's header names the picture's size, and GDI+'s decoder gives its pixels back.

@@ -56,9 +56,10 @@ gdiplus::Brush* AsBrush(const BrushHandle& brush) { return reinterpret_cast<gdip
 gdiplus::PointF ToPoint(PointF point) { return {static_cast<float>(point.X), static_cast<float>(point.Y)}; }
 
 // GDI+ draws TrueType fonts only. The family goes through the system's font substitution (the font
-// a GDI LOGFONT of the program's font gets), then through families every system of ours has.
+// a GDI LOGFONT of the program's font gets), then through families every system of ours has. The
+// height is the designed one: the canvas's own scale takes it to the display.
 FontHandle CreateCanvasFont(const Font& font) {
-  const GdiObject<HFONT> system(CreatePixelFont(font));
+  const GdiObject<HFONT> system(CreatePixelFont(font, DesignedDpi));
   LOGFONTW wanted{};
   GetObjectW(system.Get(), sizeof wanted, &wanted);
   HDC dc = CreateCompatibleDC(nullptr);
@@ -122,6 +123,11 @@ struct StreamRelease {
 
 void EnsureDrawing() { static const GdiPlusSession session; }
 
+double DevicePenWidth(double width, double scale, bool smooth) {
+  const double device = width * scale;
+  return std::max(smooth ? device : std::round(device), 1.0);
+}
+
 gdiplus::Argb ArgbOf(Colour colour, double opacity) {
   const auto alpha = static_cast<gdiplus::Argb>(std::lround(std::clamp(opacity, 0.0, 1.0) * 255.0));
   return alpha << 24 | gdiplus::Argb{colour.Red} << 16 | gdiplus::Argb{colour.Green} << 8 | gdiplus::Argb{colour.Blue};
@@ -131,17 +137,22 @@ gdiplus::Argb ArgbOf(Colour colour, double opacity) {
 
 struct GraphicsCanvas::Tools {
   PenHandle Pen;
-  double PenWidth = 1.0;
+  Colour PenColour;
+  double PenWidth = 0.0;
+  LineStyle PenStyle = LineStyle::Solid;
   bool Smooth = false;
   FontHandle TextFont;
   std::optional<Font> FontShown;
   FormatHandle LineFormat = CreateLineFormat();
 };
 
-GraphicsCanvas::GraphicsCanvas(gdiplus::Graphics* graphics) : graphics_(graphics), tools_(std::make_unique<Tools>()) {
+GraphicsCanvas::GraphicsCanvas(gdiplus::Graphics* graphics, double scale)
+    : graphics_(graphics), scale_(scale), tools_(std::make_unique<Tools>()) {
   // GDI+ puts pixel centres on whole coordinates; the program's pixel (0, 0) covers 0..1, its centre
-  // at (0.5, 0.5), as on the other canvases.
-  gdiplus::GdipTranslateWorldTransform(graphics_, -0.5F, -0.5F, gdiplus::MatrixOrderPrepend);
+  // at (0.5, 0.5), as on the other canvases. The scale comes first: the half pixel is the device's.
+  gdiplus::GdipScaleWorldTransform(graphics_, static_cast<float>(scale_), static_cast<float>(scale_),
+                                   gdiplus::MatrixOrderPrepend);
+  gdiplus::GdipTranslateWorldTransform(graphics_, -0.5F, -0.5F, gdiplus::MatrixOrderAppend);
   gdiplus::GdipSetTextRenderingHint(graphics_, gdiplus::TextRenderingHintAntiAlias);
   SetPen(colors::clWindowText, 0, LineStyle::Solid);
   SetSmooth(false);
@@ -151,18 +162,22 @@ GraphicsCanvas::GraphicsCanvas(gdiplus::Graphics* graphics) : graphics_(graphics
 GraphicsCanvas::~GraphicsCanvas() = default;
 
 void GraphicsCanvas::SetPen(Colour colour, double width, LineStyle style) {
-  // Width 0 is the device's thinnest line: one pixel.
-  const double drawn = std::max(width, 1.0);
+  tools_->PenColour = colour;
+  tools_->PenWidth = width;
+  tools_->PenStyle = style;
+  // The pen is given in the canvas's units, which the scale takes to the display.
+  const double drawn = DevicePenWidth(width, scale_, tools_->Smooth) / scale_;
   gdiplus::Pen* pen = nullptr;
-  gdiplus::GdipCreatePen1(ArgbOf(colour), static_cast<float>(drawn), gdiplus::UnitPixel, &pen);
+  gdiplus::GdipCreatePen1(ArgbOf(colour), static_cast<float>(drawn), gdiplus::UnitWorld, &pen);
   if (pen != nullptr) gdiplus::GdipSetPenDashStyle(pen, DashOf(style));
   tools_->Pen.reset(pen);
-  tools_->PenWidth = drawn;
 }
 
 void GraphicsCanvas::SetSmooth(bool smooth) {
   tools_->Smooth = smooth;
   gdiplus::GdipSetSmoothingMode(graphics_, smooth ? gdiplus::SmoothingModeAntiAlias : gdiplus::SmoothingModeNone);
+  // Sharp and smooth pens round their widths differently.
+  SetPen(tools_->PenColour, tools_->PenWidth, tools_->PenStyle);
 }
 
 void GraphicsCanvas::SetFont(const Font& font) {
@@ -189,7 +204,7 @@ void GraphicsCanvas::Polyline(std::span<const PointF> points) {
   std::transform(points.begin(), points.end(), points_.begin(), ToPoint);
   // A thick antialiased line is widened into an outline first, which costs more than linear time
   // for a long self-crossing line: it is drawn in short pieces.
-  const bool outlined = tools_->Smooth && tools_->PenWidth > 1;
+  const bool outlined = tools_->Smooth && DevicePenWidth(tools_->PenWidth, scale_, true) > 1;
   const std::size_t piece = outlined ? 64 : points_.size();
   for (std::size_t first = 0; first + 1 < points_.size(); first += piece) {
     const std::size_t count = std::min(piece + 1, points_.size() - first);
@@ -255,6 +270,8 @@ public:
       throw std::runtime_error("GDI+ could not make a picture of " + std::to_string(Width) + " x " + std::to_string(Height));
     }
     Image.reset(bitmap);
+    // A picture is drawn for 96 DPI and says so in its file, whatever the display's scaling.
+    gdiplus::GdipBitmapSetResolution(bitmap, DesignedDpi, DesignedDpi);
     gdiplus::Graphics* graphics = nullptr;
     gdiplus::GdipGetImageGraphicsContext(AsImage(), &graphics);
     Graphics.reset(graphics);

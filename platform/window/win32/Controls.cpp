@@ -70,7 +70,7 @@ void DrawColouredButton(const NativeControl& control, const DRAWITEMSTRUCT& item
 
 }  // namespace
 
-HFONT CreatePixelFont(const Font& font) {
+HFONT CreatePixelFont(const Font& font, int dpi) {
   const bool arialLike = font.Face != FontFace::MsSansSerif || !SystemHasArial();
   const wchar_t* family = L"MS Sans Serif";
   if (arialLike) {
@@ -83,7 +83,7 @@ HFONT CreatePixelFont(const Font& font) {
   int weight = font.Style == FontStyle::Bold ? FW_BOLD : FW_NORMAL;
   if (font.Face == FontFace::ArialBlack) weight = FW_BLACK;
   // A negative height asks for the character height, as the designs give it.
-  return CreateFontW(-Scaled(font.PixelHeight), 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+  return CreateFontW(-MulDiv(font.PixelHeight, dpi, DesignedDpi), 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, family);
 }
 
@@ -168,7 +168,7 @@ void TControl::SetVisible(bool visible) { ShowWindow(native_->Window, visible ? 
 bool TControl::Visible() const { return (GetWindowLongPtrW(native_->Window, GWL_STYLE) & WS_VISIBLE) != 0; }
 
 void TControl::SetFont(const Font& font) {
-  native_->OwnFont.Reset(CreatePixelFont(font));
+  native_->OwnFont.Reset(CreatePixelFont(font, SystemDpi()));
   SendMessageW(native_->Window, WM_SETFONT, reinterpret_cast<WPARAM>(native_->OwnFont.Get()), TRUE);
   if (native_->SizeToText) native_->FitToText();
   if (native_->AfterFont) native_->AfterFont();

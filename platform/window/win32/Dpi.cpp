@@ -20,4 +20,8 @@ int SystemDpi() {
 
 int Scaled(int designed) { return MulDiv(designed, SystemDpi(), DesignedDpi); }
 
+int Unscaled(int device) { return MulDiv(device, DesignedDpi, SystemDpi()); }
+
+double DisplayScale() { return static_cast<double>(SystemDpi()) / DesignedDpi; }
+
 }  // namespace platform

@@ -28,12 +28,18 @@ using BitmapHandle = std::unique_ptr<gdiplus::Bitmap, GdipRelease<gdiplus::Bitma
 // The colour with the opacity, 0 to 1, as GDI+ takes it.
 [[nodiscard]] gdiplus::Argb ArgbOf(Colour colour, double opacity = 1.0);
 
+// A pen's width in the display's pixels for a width in the canvas's units at the scale (display pixels
+// per unit): at least one pixel (width 0 is the thinnest line); sharp lines take whole pixels, so
+// that they stay crisp at every scale; antialiased ones the exact width.
+[[nodiscard]] double DevicePenWidth(double width, double scale, bool smooth);
+
 // Draws through a GDI+ graphics object that the caller keeps alive meanwhile.
 class GraphicsCanvas final : public Canvas {
 public:
   // Starts as the paint box's canvas does: a solid one-pixel black pen, no clip, sharp lines, the
-  // form's font.
-  explicit GraphicsCanvas(gdiplus::Graphics* graphics);
+  // form's font. Scale: the display's pixels per unit of the canvas (the paint box on a scaled
+  // display); pictures are drawn at 1, so they do not change with the display.
+  explicit GraphicsCanvas(gdiplus::Graphics* graphics, double scale = 1.0);
   ~GraphicsCanvas() override;
   GraphicsCanvas(const GraphicsCanvas&) = delete;
   GraphicsCanvas& operator=(const GraphicsCanvas&) = delete;
@@ -55,6 +61,7 @@ public:
 private:
   struct Tools;
   gdiplus::Graphics* graphics_;
+  double scale_;
   std::unique_ptr<Tools> tools_;
   std::vector<gdiplus::PointF> points_;
 };

@@ -14,8 +14,15 @@ namespace platform {
 
 namespace {
 
+// The program places forms in designed pixels, the system in the display's.
 ScreenRect ScreenRectOf(const RECT& rect) {
-  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+  return {Unscaled(rect.left), Unscaled(rect.top), Unscaled(rect.right - rect.left), Unscaled(rect.bottom - rect.top)};
+}
+
+RECT DeviceRectOf(const ScreenRect& bounds) {
+  const int left = Scaled(bounds.Left);
+  const int top = Scaled(bounds.Top);
+  return {left, top, left + Scaled(bounds.Width), top + Scaled(bounds.Height)};
 }
 
 // A maximised window's normal place is kept in work-area coordinates: their origin on the screen.
@@ -113,12 +120,14 @@ void TForm::SetBounds(const ScreenRect& bounds) {
   HWND window = native_->Window;
   if (IsZoomed(window) || IsIconic(window)) {
     auto [place, origin] = NormalPlaceOf(window);
-    place.rcNormalPosition = {bounds.Left - origin.x, bounds.Top - origin.y, bounds.Left + bounds.Width - origin.x,
-                              bounds.Top + bounds.Height - origin.y};
+    place.rcNormalPosition = DeviceRectOf(bounds);
+    OffsetRect(&place.rcNormalPosition, -origin.x, -origin.y);
     SetWindowPlacement(window, &place);
     return;
   }
-  SetWindowPos(window, nullptr, bounds.Left, bounds.Top, bounds.Width, bounds.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT outer = DeviceRectOf(bounds);
+  SetWindowPos(window, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool TForm::Maximized() const {
@@ -131,7 +140,7 @@ void TForm::SetMaximized(bool maximized) {
   ShowWindow(native_->Window, maximized ? SW_MAXIMIZE : SW_RESTORE);
 }
 
-void TForm::SetMinimumClientSize(int width, int height) { native_->MinimumClient = {width, height}; }
+void TForm::SetMinimumClientSize(int width, int height) { native_->MinimumClient = {Scaled(width), Scaled(height)}; }
 
 ScreenRect TForm::ClientArea() const {
   // The system's menu bar lies outside the client area.
@@ -146,13 +155,13 @@ void TForm::AcceptDroppedFiles(std::function<void(const std::vector<std::string>
 }
 
 ScreenRect AvailableScreenArea(const ScreenRect& around) {
-  const RECT wanted{around.Left, around.Top, around.Left + around.Width, around.Top + around.Height};
+  const RECT wanted = DeviceRectOf(around);
   // The screen holding the most of the rectangle; the primary one when none holds any of it.
   HMONITOR screen = around.Width > 0 && around.Height > 0 ? MonitorFromRect(&wanted, MONITOR_DEFAULTTOPRIMARY)
                                                       : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
-  if (!GetMonitorInfoW(screen, &monitor)) return {0, 0, 1024, 768};
+  if (!GetMonitorInfoW(screen, &monitor)) return ScreenRectOf(RECT{0, 0, 1024, 768});
   return ScreenRectOf(monitor.rcWork);
 }
 

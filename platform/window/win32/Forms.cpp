@@ -330,7 +330,7 @@ std::string WindowText(HWND window) {
 COLORREF ColourRef(Colour colour) { return RGB(colour.Red, colour.Green, colour.Blue); }
 
 HFONT FormFontHandle() {
-  static const HFONT font = CreatePixelFont(FormFont);
+  static const HFONT font = CreatePixelFont(FormFont, SystemDpi());
   return font;
 }
 

@@ -77,10 +77,12 @@ struct ImageCodecInfo {
 inline constexpr INT PixelFormat32bppRGB = 0x00022009;
 inline constexpr INT PixelFormat32bppARGB = 0x0026200A;
 inline constexpr UINT ImageLockModeRead = 1;
+inline constexpr INT UnitWorld = 0;
 inline constexpr INT UnitPixel = 2;
 inline constexpr INT SmoothingModeNone = 3;
 inline constexpr INT SmoothingModeAntiAlias = 4;
 inline constexpr INT MatrixOrderPrepend = 0;
+inline constexpr INT MatrixOrderAppend = 1;
 inline constexpr INT TextRenderingHintAntiAlias = 4;
 inline constexpr INT CombineModeReplace = 0;
 inline constexpr INT DashStyleSolid = 0;
@@ -99,6 +101,7 @@ Status WINAPI GdipDeleteGraphics(Graphics* graphics);
 Status WINAPI GdipGraphicsClear(Graphics* graphics, Argb colour);
 Status WINAPI GdipSetSmoothingMode(Graphics* graphics, INT mode);
 Status WINAPI GdipTranslateWorldTransform(Graphics* graphics, Real dx, Real dy, INT order);
+Status WINAPI GdipScaleWorldTransform(Graphics* graphics, Real sx, Real sy, INT order);
 Status WINAPI GdipSetTextRenderingHint(Graphics* graphics, INT hint);
 Status WINAPI GdipSetClipRect(Graphics* graphics, Real x, Real y, Real width, Real height, INT combine);
 Status WINAPI GdipResetClip(Graphics* graphics);
@@ -130,6 +133,7 @@ Status WINAPI GdipMeasureString(Graphics* graphics, const WCHAR* text, INT lengt
                                 INT* lines);
 
 Status WINAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, INT format, BYTE* scan0, Bitmap** bitmap);
+Status WINAPI GdipBitmapSetResolution(Bitmap* bitmap, Real xdpi, Real ydpi);
 Status WINAPI GdipCreateBitmapFromStream(IStream* stream, Bitmap** bitmap);
 Status WINAPI GdipGetImageGraphicsContext(Image* image, Graphics** graphics);
 Status WINAPI GdipGetImageWidth(Image* image, UINT* width);

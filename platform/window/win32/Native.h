@@ -41,7 +41,8 @@ private:
   Handle handle_ = nullptr;
 };
 
-[[nodiscard]] HFONT CreatePixelFont(const Font& font);
+// The font at its designed height scaled from 96 DPI to the given DPI (the display's for controls).
+[[nodiscard]] HFONT CreatePixelFont(const Font& font, int dpi);
 [[nodiscard]] COLORREF ColourRef(Colour colour);
 // The form's own font, which its controls start with.
 [[nodiscard]] HFONT FormFontHandle();
@@ -160,11 +161,14 @@ void EnsureToolkit();
 [[nodiscard]] WNDCLASSEXW OwnWindowClass(const wchar_t* name, WNDPROC procedure);
 // The hidden window that runs what is posted to the window thread.
 [[nodiscard]] HWND PostWindow();
-// The display's scaling (win32/Dpi.cpp): the DPI the designs are drawn for, the system's, and a
-// designed length (position, size, font height) in this display's pixels.
+// The display's scaling (win32/Dpi.cpp): the DPI the designs are drawn for, the system's, a
+// designed length (position, size, font height) in this display's pixels and back, and the display's
+// pixels per designed pixel.
 inline constexpr int DesignedDpi = 96;
 [[nodiscard]] int SystemDpi();
 [[nodiscard]] int Scaled(int designed);
+[[nodiscard]] int Unscaled(int device);
+[[nodiscard]] double DisplayScale();
 
 // The application's own hidden window, which owns the forms and carries the taskbar button.
 [[nodiscard]] HWND ApplicationWindow();

@@ -34,9 +34,13 @@ bool Held(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
 
 ShiftState ShiftNow() { return {Held(VK_SHIFT), Held(VK_CONTROL), Held(VK_MENU)}; }
 
-PointF PositionOf(LPARAM lParam) {
-  return {static_cast<double>(static_cast<short>(LOWORD(lParam))), static_cast<double>(static_cast<short>(HIWORD(lParam)))};
+// A position on the box in the display's pixels, in the box's own (designed) pixels.
+PointF BoxPoint(int x, int y) {
+  const double scale = DisplayScale();
+  return {x / scale, y / scale};
 }
+
+PointF PositionOf(LPARAM lParam) { return BoxPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); }
 
 bool AnyButtonHeld(WPARAM wParam) { return (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) != 0; }
 
@@ -73,7 +77,7 @@ void Paint(HWND window, PaintBoxState& state) {
         const GraphicsHandle graphics(made);
         if (graphics != nullptr) {
           gdiplus::GdipGraphicsClear(graphics.get(), ArgbOf(Colour{255, 255, 255}));
-          GraphicsCanvas canvas(graphics.get());
+          GraphicsCanvas canvas(graphics.get(), DisplayScale());
           if (state.Owner.OnPaint) RunHandler([&] { state.Owner.OnPaint(canvas); });
         }
       }
@@ -141,7 +145,7 @@ LRESULT CALLBACK PaintBoxProcedure(HWND window, UINT message, WPARAM wParam, LPA
       ScreenToClient(window, &at);
       const double notches = static_cast<short>(HIWORD(wParam)) / static_cast<double>(WHEEL_DELTA);
       if (notches != 0 && box.OnMouseWheel) {
-        RunHandler([&] { box.OnMouseWheel(notches, PointF{static_cast<double>(at.x), static_cast<double>(at.y)}, ShiftNow()); });
+        RunHandler([&] { box.OnMouseWheel(notches, BoxPoint(at.x, at.y), ShiftNow()); });
       }
       return 0;
     }
@@ -225,20 +229,20 @@ TPaintBox::TPaintBox(TForm* form, int left, int top, int width, int height)
 int TPaintBox::Width() const {
   RECT client{};
   GetClientRect(Native().Window, &client);
-  return client.right;
+  return Unscaled(client.right);
 }
 
 int TPaintBox::Height() const {
   RECT client{};
   GetClientRect(Native().Window, &client);
-  return client.bottom;
+  return Unscaled(client.bottom);
 }
 
 void TPaintBox::Invalidate() { InvalidateRect(Native().Window, nullptr, FALSE); }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  SetWindowPos(native_->Window, nullptr, left, top, std::max(width, 0), std::max(height, 0),
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(native_->Window, nullptr, Scaled(left), Scaled(top), Scaled(std::max(width, 0)),
+               Scaled(std::max(height, 0)), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace platform
