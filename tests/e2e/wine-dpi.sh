@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # terramigraph.exe under Wine at 96 and at 144 DPI (HKCU\Control Panel\Desktop\LogPixels): the main
-# window, the settings window and a completed read-out window, each left as a screenshot in
-# SCREENSHOT_DIR (main-96.png, main-144.png, ...) to be looked at; at 144 DPI each window is checked
-# to be 1.5 times as large as at 96 DPI, and the read-out window to draw its red battery charge and
-# yellow save button where the design puts them, scaled. The logger is on COM7 alone, so every
-# read-out also shows the window program reaching a laptop's adapter through "COM 1".
+# window, the settings window, a completed read-out window and terramigraph-view.exe's chart of a saved
+# read-out, each left as a screenshot in SCREENSHOT_DIR (main-96.png, main-144.png, ...) to be looked
+# at; at 144 DPI each window is checked to be 1.5 times as large as at 96 DPI, the read-out window to
+# draw its red battery charge and yellow save button where the design puts them, scaled, and the
+# chart its legend's swatch and text 1.5 times as large, while its exported PNG stays the same. The
+# logger is on COM7 alone, so every read-out also shows the window program reaching a laptop's
+# adapter through "COM 1".
 #
 #   tests/e2e/wine-dpi.sh [LINUX_BUILD_DIR [SCREENSHOT_DIR]]
 #
@@ -19,6 +21,13 @@ session_begin tests/e2e/wine-dpi.sh "Windows display scaling under Wine" "$linux
   "${2:-$linux_build/screenshots-wine-dpi}"
 run=$work/run
 mkdir -p "$run"
+scripts/build-windows.sh --target terramigraph-view >/dev/null
+view=$PWD/build-windows/bin/terramigraph-view.exe
+[ -f "$view" ] || fail "no $view"
+cp tests/e2e/expected-save.txt "$run/mereni.txt"
+view_name='^mereni.txt – Terramigraph – graf$'
+# Sensor 1's colour, which its legend swatch is filled with.
+sensor1=0072b2
 
 # A designed client coordinate pair or rectangle list, scaled: "x,y[,w,h]" times dpi/96.
 scaled() {
@@ -45,7 +54,57 @@ scaled_click() {
   click "$1" "${at%,*}" "${at#*,}"
 }
 
-declare -A sizes
+# The size "WxH" of what a picture shows in the colour, or of its dark pixels (colour "dark"),
+# within a crop "W,H,X,Y" of it.
+extent() {
+  local picture=$1 colour=$2 crop=$3 IFS=,
+  local -a c
+  read -r -a c <<<"$crop"
+  if [ "$colour" = dark ]; then
+    convert "$picture" -crop "${c[0]}x${c[1]}+${c[2]}+${c[3]}" +repage -colorspace gray -threshold 60% -trim \
+      -format '%wx%h' info: 2>/dev/null
+  else
+    convert "$picture" -crop "${c[0]}x${c[1]}+${c[2]}+${c[3]}" +repage -fill white +opaque "#$colour" -trim \
+      -format '%wx%h' info: 2>/dev/null
+  fi
+}
+
+# The viewer's window at this DPI: placed where its settings say (in designed pixels), the chart
+# drawn; its legend's first swatch and name measured in the screenshot.
+view_at_dpi() {
+  local settings chart at x y s
+  settings=$(winepath -u "$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')")/terramigraph
+  mkdir -p "$settings"
+  printf 'bounds=40,30,760,560\r\n' >"$settings/terramigraph-view.txt"
+  (cd "$run" && exec wine "$view" mereni.txt) >"$work/view-$dpi.log" 2>&1 &
+  session_track $!
+  chart=$(window "$view_name" --in "$(scaled 0,0,600,120)" --colour "$sensor1") || fail "no chart window drawn"
+  shot "$chart" "view-$dpi"
+  shot "$chart" "view-inside-$dpi" inside
+  sizes[view-$dpi]=$(size_of "$chart")
+  # The swatch: the first pixel of its colour in the window's top rows is its top left corner.
+  at=$(convert "$shots/view-inside-$dpi.png" -crop "$(scaled 600,120 | tr , x)+0+0" txt:- |
+    grep -i "#$sensor1" | head -n 1 | cut -d: -f1 || true)
+  [ -n "$at" ] || fail "no legend swatch of sensor 1 at $dpi DPI"
+  x=${at%,*}
+  y=${at#*,}
+  s=$(scaled 24,24)
+  swatch[$dpi]=$(extent "$shots/view-inside-$dpi.png" "$sensor1" "${s},$((x - 2)),$((y - 2))")
+  # The name beside the swatch: its dark pixels, from the swatch's right edge to the next entry.
+  legend_text[$dpi]=$(extent "$shots/view-inside-$dpi.png" dark \
+    "$(scaled 60,24),$((x + $(scaled 14))),$((y - $(scaled 6)))")
+  echo "      the chart at $dpi DPI: legend swatch ${swatch[$dpi]}, its name ${legend_text[$dpi]} (WxH)"
+  # An exported picture is the same whatever the display.
+  session_run "$work/png-$dpi.log" "$view" --export-png "$(winepath -w "$run/graf-$dpi.png")" \
+    "$(winepath -w "$run/mereni.txt")"
+  [ "$status" -eq 0 ] && [ -s "$run/graf-$dpi.png" ] || fail "the PNG export at $dpi DPI failed (status $status)"
+  cp "$run/graf-$dpi.png" "$shots/exported-$dpi.png"
+}
+
+# Whether b is 1.5 times a, give or take a tenth.
+one_and_a_half() { [ $(($2 * 100 / $1)) -ge 140 ] && [ $(($2 * 100 / $1)) -le 160 ]; }
+
+declare -A sizes swatch legend_text
 # The logger is a laptop's adapter on COM7 alone: "COM 1" reaches it through the system's port list.
 session_map_ports COM1= COM2= COM3= COM4= COM5= COM6= "COM7=$COM1_LINK"
 session_start_sim || fail "logger-sim did not start"
@@ -74,23 +133,49 @@ for dpi in 96 144; do
   echo "PASS  the read-out at $dpi DPI went through \"COM 1\" to the adapter on COM7"
   sizes[readout-$dpi]=$(size_of "$readout")
 
+  view_at_dpi
+
   timeout 10 wineserver -k 2>/dev/null || true
   wait "$program_pid" 2>/dev/null || true
   timeout 30 wineserver -p >>"$work/setup.log" 2>&1 || true
 done
 
 status=0
-for name in main settings readout; do
+for name in main settings readout view; do
   read -r w96 h96 <<<"${sizes[$name-96]}"
   read -r w144 h144 <<<"${sizes[$name-144]}"
   # The frame and caption are the window manager's: the inside grows by 1.5, give or take a little.
-  if [ $((w144 * 100 / w96)) -ge 140 ] && [ $((w144 * 100 / w96)) -le 160 ] &&
-    [ $((h144 * 100 / h96)) -ge 140 ] && [ $((h144 * 100 / h96)) -le 160 ]; then
+  if one_and_a_half "$w96" "$w144" && one_and_a_half "$h96" "$h144"; then
     echo "PASS  $name: ${w96}x${h96} at 96 DPI, ${w144}x${h144} at 144 DPI"
   else
     echo "FAIL  $name: ${w96}x${h96} at 96 DPI, ${w144}x${h144} at 144 DPI, not 1.5 times"
     status=1
   fi
 done
+# The chart is drawn in designed pixels scaled to the display: its swatch is 12 pixels square at 96
+# DPI and 18 at 144, its text grows with it.
+IFS=x read -r sw96 sh96 <<<"${swatch[96]}"
+IFS=x read -r sw144 sh144 <<<"${swatch[144]}"
+IFS=x read -r tw96 th96 <<<"${legend_text[96]}"
+IFS=x read -r tw144 th144 <<<"${legend_text[144]}"
+if one_and_a_half "$sw96" "$sw144" && one_and_a_half "$sh96" "$sh144"; then
+  echo "PASS  the chart's legend swatch: ${swatch[96]} at 96 DPI, ${swatch[144]} at 144 DPI"
+else
+  echo "FAIL  the chart's legend swatch: ${swatch[96]} at 96 DPI, ${swatch[144]} at 144 DPI, not 1.5 times"
+  status=1
+fi
+# Text is hinted to whole pixels: its height may miss 1.5 by a pixel either way.
+if one_and_a_half "$th96" "$((th144 + 1))" || one_and_a_half "$th96" "$((th144 - 1))"; then
+  echo "PASS  the chart's legend text: ${legend_text[96]} at 96 DPI, ${legend_text[144]} at 144 DPI"
+else
+  echo "FAIL  the chart's legend text: ${legend_text[96]} at 96 DPI, ${legend_text[144]} at 144 DPI, not 1.5 times as high"
+  status=1
+fi
+if cmp -s "$run/graf-96.png" "$run/graf-144.png"; then
+  echo "PASS  the exported PNG is the same at 96 and at 144 DPI"
+else
+  echo "FAIL  the exported PNG differs between 96 and 144 DPI"
+  status=1
+fi
 echo "Screenshots in $shots"
 exit "$status"
