@@ -93,7 +93,25 @@ view_at_dpi() {
   # The name beside the swatch: its dark pixels, from the swatch's right edge to the next entry.
   legend_text[$dpi]=$(extent "$shots/view-inside-$dpi.png" dark \
     "$(scaled 60,24),$((x + $(scaled 14))),$((y - $(scaled 6)))")
-  echo "      the chart at $dpi DPI: legend swatch ${swatch[$dpi]}, its name ${legend_text[$dpi]} (WxH)"
+  # The mouse reaches the chart in its own pixels: over the plot, the time and value under it show
+  # in the status line below the table; a click on the swatch hides sensor 1.
+  local width height before after
+  read -r width height < <(size_of "$chart")
+  xdotool mousemove --window "$chart" "$((width / 2))" "$((height / 3))" sleep 0.1 mousemove_relative 1 1
+  sleep 0.5
+  shot "$chart" "view-hover-$dpi" inside
+  status_text[$dpi]=$(extent "$shots/view-hover-$dpi.png" dark "$width,$(scaled 18),0,$((height - $(scaled 18)))")
+  # The table's last column ends where the scaled columns put it: the right edge of its numbers.
+  table_right[$dpi]=$(convert "$shots/view-hover-$dpi.png" -crop "${width}x$(scaled 66 | cut -d, -f1)+0+$((height - $(scaled 90)))" \
+    +repage -colorspace gray -threshold 60% -trim -format '%[fx:page.x+w]' info: 2>/dev/null)
+  before=$(pixels_of "$shots/view-inside-$dpi.png" "$sensor1")
+  xdotool mousemove --window "$chart" "$((x + $(scaled 6)))" "$((y + $(scaled 6)))" sleep 0.1 click 1
+  sleep 0.5
+  shot "$chart" "view-legend-clicked-$dpi" inside
+  after=$(pixels_of "$shots/view-legend-clicked-$dpi.png" "$sensor1")
+  [ "$after" -lt $((before / 4)) ] || fail "a click on the legend at $dpi DPI left sensor 1 shown ($before pixels, then $after)"
+  echo "      the chart at $dpi DPI: legend swatch ${swatch[$dpi]}, its name ${legend_text[$dpi]}," \
+    "the status line's text ${status_text[$dpi]} (WxH), the table's numbers end at x ${table_right[$dpi]}"
   # An exported picture is the same whatever the display.
   session_run "$work/png-$dpi.log" "$view" --export-png "$(winepath -w "$run/graf-$dpi.png")" \
     "$(winepath -w "$run/mereni.txt")"
@@ -104,7 +122,7 @@ view_at_dpi() {
 # Whether b is 1.5 times a, give or take a tenth.
 one_and_a_half() { [ $(($2 * 100 / $1)) -ge 140 ] && [ $(($2 * 100 / $1)) -le 160 ]; }
 
-declare -A sizes swatch legend_text
+declare -A sizes swatch legend_text status_text table_right
 # The logger is a laptop's adapter on COM7 alone: "COM 1" reaches it through the system's port list.
 session_map_ports COM1= COM2= COM3= COM4= COM5= COM6= "COM7=$COM1_LINK"
 session_start_sim || fail "logger-sim did not start"
@@ -169,6 +187,20 @@ if one_and_a_half "$th96" "$((th144 + 1))" || one_and_a_half "$th96" "$((th144 -
   echo "PASS  the chart's legend text: ${legend_text[96]} at 96 DPI, ${legend_text[144]} at 144 DPI"
 else
   echo "FAIL  the chart's legend text: ${legend_text[96]} at 96 DPI, ${legend_text[144]} at 144 DPI, not 1.5 times as high"
+  status=1
+fi
+IFS=x read -r _ sth96 <<<"${status_text[96]}"
+IFS=x read -r _ sth144 <<<"${status_text[144]}"
+if [ -n "$sth96" ] && { one_and_a_half "$sth96" "$((sth144 + 1))" || one_and_a_half "$sth96" "$((sth144 - 1))"; }; then
+  echo "PASS  the viewer's status line: text ${status_text[96]} at 96 DPI, ${status_text[144]} at 144 DPI"
+else
+  echo "FAIL  the viewer's status line: text ${status_text[96]} at 96 DPI, ${status_text[144]} at 144 DPI, not 1.5 times as high"
+  status=1
+fi
+if one_and_a_half "${table_right[96]}" "${table_right[144]}"; then
+  echo "PASS  the viewer's table: its numbers end at x ${table_right[96]} at 96 DPI, ${table_right[144]} at 144 DPI"
+else
+  echo "FAIL  the viewer's table: its numbers end at x ${table_right[96]} at 96 DPI, ${table_right[144]} at 144 DPI, not 1.5 times"
   status=1
 fi
 if cmp -s "$run/graf-96.png" "$run/graf-144.png"; then

@@ -257,7 +257,7 @@ void TStringGrid::SetCells(int col, int row, std::string_view text) {
 }
 
 void TStringGrid::SetColWidth(int col, int width) {
-  SendMessageW(Native().Window, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(col), width);
+  SendMessageW(Native().Window, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(col), Scaled(width));
 }
 
 void TStringGrid::SetColRightAligned(int col, bool right) {
