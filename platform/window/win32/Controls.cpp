@@ -83,8 +83,8 @@ HFONT CreatePixelFont(const Font& font, int dpi) {
   int weight = font.Style == FontStyle::Bold ? FW_BOLD : FW_NORMAL;
   if (font.Face == FontFace::ArialBlack) weight = FW_BLACK;
   // A negative height asks for the character height, as the designs give it.
-  return CreateFontW(-MulDiv(font.PixelHeight, dpi, DesignedDpi), 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, family);
+  return CreateFontW(-MulDiv(font.PixelHeight, dpi, DesignedDpi), 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, family);
 }
 
 HBITMAP CreatePictureBitmap(const Picture& picture) {

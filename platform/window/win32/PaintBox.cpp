@@ -40,7 +40,9 @@ PointF BoxPoint(int x, int y) {
   return {x / scale, y / scale};
 }
 
-PointF PositionOf(LPARAM lParam) { return BoxPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); }
+PointF PositionOf(LPARAM lParam) {
+  return BoxPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+}
 
 bool AnyButtonHeld(WPARAM wParam) { return (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) != 0; }
 
