@@ -37,6 +37,17 @@ choose_port() {
 
 start_sim() { session_start_sim "$@" || fail "logger-sim $* did not start"; }
 
+# A new logger on COM1 sending a block of 600 bytes at its own pace, and a read-out of it well under
+# way in the read-out window ($readout). The logger before it is unplugged first.
+paced_readout_under_way() {
+  session_stop_sim
+  start_sim --pace 8.33 --sensors 1 --coarse --samples 600
+  keys "$main"
+  click "$main" "${main_button_readout[@]}"
+  readout=$(window "$readout_name") || fail "no read-out window on the paced logger"
+  sleep 1.5
+}
+
 # The windows' designed places, client coordinates.
 settings_name='^NASTAVEN'
 save_name='^ULO'
@@ -156,12 +167,7 @@ cmp "$run/saves/mereni.txt" tests/e2e/expected-save.txt || fail "the saved file 
 step "a read-out given up with the close box"
 # The logger unplugged and plugged back: the port still open on the stopped simulator's terminal is
 # found gone and opened afresh by the read-out, with the port box untouched.
-session_stop_sim
-start_sim --pace 8.33 --sensors 1 --coarse --samples 600
-keys "$main"
-click "$main" "${main_button_readout[@]}"
-readout=$(window "$readout_name") || fail "no read-out window on the paced logger"
-sleep 1.5
+paced_readout_under_way
 shot "$readout" readout-running
 close_box "$readout"
 # Return would answer No: the letter of Yes.
@@ -201,14 +207,8 @@ step "the adapter pulled out during a read-out"
 # The error box names it, and no read-out is kept; plugged back, the next read-out completes with the
 # port box untouched.
 entries=$(find "$journal" -type f | wc -l)
+paced_readout_under_way
 session_stop_sim
-start_sim --pace 8.33 --sensors 1 --coarse --samples 600
-keys "$main"
-click "$main" "${main_button_readout[@]}"
-readout=$(window "$readout_name") || fail "no read-out window on the logger about to be pulled out"
-sleep 1.5
-kill -KILL "$sim_pid"
-wait "$sim_pid" 2>/dev/null || true
 answer_box '^Error$' "no error box after the adapter was pulled out" box-error-unplugged
 shot "$readout" readout-unplugged
 

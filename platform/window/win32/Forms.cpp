@@ -30,9 +30,9 @@ constexpr UINT WM_HELD_INPUT = WM_APP + 2;
 
 // What this backend keeps beside the common session; touched only by the window thread.
 struct Win32State {
-  // Hiding or destroying the active window makes the system activate another one at once, inside
-  // the call: while the remembered form is hidden, or forms are destroyed, that choice is the
-  // system's, not the user's, and goes past the activation rule.
+  // Hiding the active window makes the system activate another one at once, inside the call: while
+  // the remembered form is hidden, that choice is the system's, not the user's, and goes past the
+  // activation rule (as while forms are destroyed: FormsSession::Ending).
   bool hidingForm = false;
   std::vector<HICON> icons;
   std::vector<int> iconWidths;  // of icons
