@@ -3,6 +3,7 @@
 // read time-outs.
 
 #include "platform/serial/SerialApi.h"
+#include "platform/serial/SerialDevices.h"
 
 #include <windows.h>
 
@@ -47,6 +48,8 @@ COMMTIMEOUTS ReadWithin(std::chrono::milliseconds wait) {
 class Win32SerialApi final : public SerialApi {
 public:
   SerialHandle OpenDevice(const std::string& path) override {
+    // A drive, folder or file ("C:") is not even opened.
+    if (DeviceNameProblem(path)) return InvalidSerialHandle;
     // Share mode 0: nobody else may open the port while this handle lives.
     const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
