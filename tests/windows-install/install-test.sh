@@ -11,8 +11,9 @@
 #   not name; the uninstaller deletes what the list names inside its folder and nothing else; an
 #   uninstall key that leads to no installation of ours is ignored; /D= with another folder over a
 #   copy in the default one, which goes; the installer's manifest declares DPI awareness; the zip's
-#   programs run from a folder of their own; the interactive installer's and uninstaller's pages, with
-#   a screenshot of each in SCREENSHOT_DIR.
+#   programs run from a folder of their own; the interactive installer's and uninstaller's pages (the
+#   folder page refusing a folder with the user's file in a message box), with a screenshot of each in
+#   SCREENSHOT_DIR.
 #
 #   tests/windows-install/install-test.sh [SCREENSHOT_DIR [LINUX_BUILD_DIR]]
 #       (default build/screenshots-setup and build; LINUX_BUILD_DIR holds the Linux logger-sim, which
@@ -498,12 +499,35 @@ check "LICENSE.txt is the licence, with CRLF line ends" \
 # --- The installer's and the uninstaller's pages. -------------------------------------------------
 session_step="the installer's pages"
 place_user_files
+# A file of the user's in the default folder: the folder page says so and stays until it is gone.
+mkdir -p "$installed"
+echo "the user's" >"$installed/poznámky.txt"
 wine "$setup" >"$work/setup-pages.log" 2>&1 &
 session_track $!
+# A second window of the installer's title: its message box, waited for up to 20 s.
+box_beside() {
+  local i id
+  for ((i = 0; i < 200; i++)); do
+    for id in $(xdotool search --onlyvisible --name '^Instalace terramigraph' 2>/dev/null); do
+      [ "$id" != "$1" ] && { echo "$id"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
 if setup_window=$(window_of '^Instalace terramigraph'); then
   page "$setup_window" 1-welcome Return
   page "$setup_window" 2-licence Return
   page "$setup_window" 3-components Return
+  page "$setup_window" 4-folder-of-the-user Return
+  if box=$(box_beside "$setup_window"); then
+    page "$box" 4-folder-refused Return
+    check "the folder page refuses a folder with the user's file and writes nothing there" \
+      test "$(ls -A "$installed")" = poznámky.txt
+  else
+    fail "the folder page takes a folder with the user's file without a word"
+  fi
+  rm "$installed/poznámky.txt"
   page "$setup_window" 4-folder Return
   wait_until_finished() {
     local i
