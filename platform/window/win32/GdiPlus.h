@@ -103,19 +103,26 @@ inline constexpr INT StringFormatFlagsNoClip = 0x4000;
   CALL(GdipTranslateWorldTransform, (Graphics* graphics, Real dx, Real dy, INT order), (graphics, dx, dy, order)) \
   CALL(GdipScaleWorldTransform, (Graphics* graphics, Real sx, Real sy, INT order), (graphics, sx, sy, order)) \
   CALL(GdipSetTextRenderingHint, (Graphics* graphics, INT hint), (graphics, hint)) \
-  CALL(GdipSetClipRect, (Graphics* graphics, Real x, Real y, Real width, Real height, INT combine), (graphics, x, y, width, height, combine)) \
+  CALL(GdipSetClipRect, (Graphics* graphics, Real x, Real y, Real width, Real height, INT combine), \
+       (graphics, x, y, width, height, combine)) \
   CALL(GdipResetClip, (Graphics* graphics), (graphics)) \
   CALL(GdipCreatePen1, (Argb colour, Real width, INT unit, Pen** pen), (colour, width, unit, pen)) \
   CALL(GdipDeletePen, (Pen* pen), (pen)) \
   CALL(GdipSetPenDashStyle, (Pen* pen, INT style), (pen, style)) \
   CALL(GdipCreateSolidFill, (Argb colour, SolidFill** brush), (colour, brush)) \
   CALL(GdipDeleteBrush, (Brush* brush), (brush)) \
-  CALL(GdipDrawLine, (Graphics* graphics, Pen* pen, Real x1, Real y1, Real x2, Real y2), (graphics, pen, x1, y1, x2, y2)) \
-  CALL(GdipDrawLines, (Graphics* graphics, Pen* pen, const PointF* points, INT count), (graphics, pen, points, count)) \
-  CALL(GdipDrawRectangle, (Graphics* graphics, Pen* pen, Real x, Real y, Real width, Real height), (graphics, pen, x, y, width, height)) \
-  CALL(GdipFillRectangle, (Graphics* graphics, Brush* brush, Real x, Real y, Real width, Real height), (graphics, brush, x, y, width, height)) \
-  CALL(GdipDrawEllipse, (Graphics* graphics, Pen* pen, Real x, Real y, Real width, Real height), (graphics, pen, x, y, width, height)) \
-  CALL(GdipFillEllipse, (Graphics* graphics, Brush* brush, Real x, Real y, Real width, Real height), (graphics, brush, x, y, width, height)) \
+  CALL(GdipDrawLine, (Graphics* graphics, Pen* pen, Real x1, Real y1, Real x2, Real y2), \
+       (graphics, pen, x1, y1, x2, y2)) \
+  CALL(GdipDrawLines, (Graphics* graphics, Pen* pen, const PointF* points, INT count), \
+       (graphics, pen, points, count)) \
+  CALL(GdipDrawRectangle, (Graphics* graphics, Pen* pen, Real x, Real y, Real width, Real height), \
+       (graphics, pen, x, y, width, height)) \
+  CALL(GdipFillRectangle, (Graphics* graphics, Brush* brush, Real x, Real y, Real width, Real height), \
+       (graphics, brush, x, y, width, height)) \
+  CALL(GdipDrawEllipse, (Graphics* graphics, Pen* pen, Real x, Real y, Real width, Real height), \
+       (graphics, pen, x, y, width, height)) \
+  CALL(GdipFillEllipse, (Graphics* graphics, Brush* brush, Real x, Real y, Real width, Real height), \
+       (graphics, brush, x, y, width, height)) \
   CALL(GdipCreateFontFromLogfontW, (HDC dc, const LOGFONTW* logFont, Font** font), (dc, logFont, font)) \
   CALL(GdipDeleteFont, (Font* font), (font)) \
   CALL(GdipGetFontHeight, (const Font* font, const Graphics* graphics, Real* height), (font, graphics, height)) \
@@ -123,20 +130,27 @@ inline constexpr INT StringFormatFlagsNoClip = 0x4000;
   CALL(GdipCloneStringFormat, (const StringFormat* format, StringFormat** copy), (format, copy)) \
   CALL(GdipSetStringFormatFlags, (StringFormat* format, INT flags), (format, flags)) \
   CALL(GdipDeleteStringFormat, (StringFormat* format), (format)) \
-  CALL(GdipDrawString, (Graphics* graphics, const WCHAR* text, INT length, const Font* font, const RectF* layout, const StringFormat* format, const Brush* brush), (graphics, text, length, font, layout, format, brush)) \
-  CALL(GdipMeasureString, (Graphics* graphics, const WCHAR* text, INT length, const Font* font, const RectF* layout, const StringFormat* format, RectF* bounds, INT* fitted, INT* lines), (graphics, text, length, font, layout, format, bounds, fitted, lines)) \
-  CALL(GdipCreateBitmapFromScan0, (INT width, INT height, INT stride, INT format, BYTE* scan0, Bitmap** bitmap), (width, height, stride, format, scan0, bitmap)) \
+  CALL(GdipDrawString, (Graphics* graphics, const WCHAR* text, INT length, const Font* font, const RectF* layout, \
+       const StringFormat* format, const Brush* brush), \
+       (graphics, text, length, font, layout, format, brush)) \
+  CALL(GdipMeasureString, (Graphics* graphics, const WCHAR* text, INT length, const Font* font, \
+       const RectF* layout, const StringFormat* format, RectF* bounds, INT* fitted, INT* lines), \
+       (graphics, text, length, font, layout, format, bounds, fitted, lines)) \
+  CALL(GdipCreateBitmapFromScan0, (INT width, INT height, INT stride, INT format, BYTE* scan0, Bitmap** bitmap), \
+       (width, height, stride, format, scan0, bitmap)) \
   CALL(GdipBitmapSetResolution, (Bitmap* bitmap, Real xdpi, Real ydpi), (bitmap, xdpi, ydpi)) \
   CALL(GdipCreateBitmapFromStream, (IStream* stream, Bitmap** bitmap), (stream, bitmap)) \
   CALL(GdipGetImageGraphicsContext, (Image* image, Graphics** graphics), (image, graphics)) \
   CALL(GdipGetImageWidth, (Image* image, UINT* width), (image, width)) \
   CALL(GdipGetImageHeight, (Image* image, UINT* height), (image, height)) \
   CALL(GdipDisposeImage, (Image* image), (image)) \
-  CALL(GdipBitmapLockBits, (Bitmap* bitmap, const Rect* area, UINT flags, INT format, BitmapData* data), (bitmap, area, flags, format, data)) \
+  CALL(GdipBitmapLockBits, (Bitmap* bitmap, const Rect* area, UINT flags, INT format, BitmapData* data), \
+       (bitmap, area, flags, format, data)) \
   CALL(GdipBitmapUnlockBits, (Bitmap* bitmap, BitmapData* data), (bitmap, data)) \
   CALL(GdipGetImageEncodersSize, (UINT* count, UINT* size), (count, size)) \
   CALL(GdipGetImageEncoders, (UINT count, UINT size, ImageCodecInfo* encoders), (count, size, encoders)) \
-  CALL(GdipSaveImageToStream, (Image* image, IStream* stream, const CLSID* encoder, const void* parameters), (image, stream, encoder, parameters))
+  CALL(GdipSaveImageToStream, (Image* image, IStream* stream, const CLSID* encoder, const void* parameters), \
+       (image, stream, encoder, parameters))
 
 // gdiplus.dll is no DLL the system always loads from its own folder, so linking it would let a
 // gdiplus.dll beside the program, or in the folder it starts in (Downloads), be loaded instead. The
