@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "logger/SettingsEntries.h"
 #include "platform/clock/DateTime.h"
 #include "platform/serial/PortMap.h"
 #include "tools/cli/ExitStatus.h"
@@ -43,8 +44,9 @@ options::OptionTable SetupOptionTable() {
   static const options::Option table[] = {
       PortOption,
       {"--device", DeviceArgument, DeviceHelp},
-      {"--sensors", "SEZNAM", "čidla, která se mají zaznamenávat, např. 1,3 (prázdný text: žádné)"},
-      {"--resolution", "TEXT", "„0,2%“ pro kroky 0,2 %; jakýkoli jiný text znamená 0,1 % (výchozí „0,1%“)"},
+      {"--sensors", "SEZNAM", "snímače, které se mají zaznamenávat, např. 1,3 (prázdný text: žádný)"},
+      {"--resolution", "TEXT", "„0,2%“, „0.2%“, „0,2 %“, „0,2“ nebo „0.2“ pro kroky 0,2 %, stejně zapsané\n"
+                               "0,1 pro kroky 0,1 % (výchozí); jiný text je chybný příkazový řádek"},
       {"--interval", "N", "minuty mezi měřeními, 1 až 29999; také $3C, 0x3C (šestnáctkově)"},
       {"--start", "ČAS", "první měření, „RRRR-MM-DD HH:MM“, 2001-01-01 až 2030-12-31, nejméně dvě\nminuty po čase počítače"},
       HelpOption,
@@ -129,7 +131,7 @@ Command ParseReadout(const std::vector<std::string_view>& args) {
   const auto given = CollectOptions(args, ReadoutOptionTable(), "readout");
   if (given.Error) return *given.Error;
   if (given.Has("--help")) {
-    return HelpRequest{CommandHelp(ReadoutIntro, ReadoutOptionTable(), HelpColumn, ReadoutOutro, options::AnyCommand)};
+    return HelpRequest{CommandHelp(ReadoutIntro, ReadoutOptionTable(), HelpColumn, ReadoutOutro, options::Readout)};
   }
   ReadoutOptions options;
   if (auto error = TakePort(given, options.Port, "readout")) return *error;
@@ -145,7 +147,7 @@ Command ParseSetup(const std::vector<std::string_view>& args) {
   const auto given = CollectOptions(args, SetupOptionTable(), "setup");
   if (given.Error) return *given.Error;
   if (given.Has("--help")) {
-    return HelpRequest{CommandHelp(SetupIntro, SetupOptionTable(), HelpColumn, SetupOutro, options::AnyCommand)};
+    return HelpRequest{CommandHelp(SetupIntro, SetupOptionTable(), HelpColumn, SetupOutro, options::Setup)};
   }
   SetupOptions options;
   if (auto error = TakePort(given, options.Port, "setup")) return *error;
@@ -154,7 +156,7 @@ Command ParseSetup(const std::vector<std::string_view>& args) {
   }
   const auto sensors = ParseSensorList(given.Value("--sensors"));
   if (!sensors) {
-    return UsageError{"--sensors chce čísla čidel 1 až 4 oddělená čárkami, např. 1,3", "setup"};
+    return UsageError{"--sensors chce čísla snímačů 1 až 4 oddělená čárkami, např. 1,3", "setup"};
   }
   options.Sensors = *sensors;
   const auto start = ParseStartText(given.Value("--start"));
@@ -164,9 +166,18 @@ Command ParseSetup(const std::vector<std::string_view>& args) {
   }
   options.StartDay = start->Day;
   options.StartTimeOfDay = start->TimeOfDay;
-  // The interval and resolution texts go to the settings checks as they are.
+  if (given.Has("--resolution")) {
+    const auto coarse = ParseResolution(given.Value("--resolution"));
+    if (!coarse) {
+      return UsageError{"--resolution chce 0,1 nebo 0,2 zapsané jako „0,2%“, „0.2%“, „0,2 %“, „0,2“ nebo „0.2“, ne „" +
+                            given.Value("--resolution") + "“",
+                        "setup"};
+    }
+    // The settings checks take the window's own text.
+    options.ResolutionText = *coarse ? logger::CoarseResolutionText : "0,1%";
+  }
+  // The interval text goes to the settings checks as it is.
   options.IntervalText = given.Value("--interval");
-  if (given.Has("--resolution")) options.ResolutionText = given.Value("--resolution");
   return options;
 }
 
@@ -192,6 +203,18 @@ std::optional<std::array<bool, 4>> ParseSensorList(std::string_view text) {
     if (text.empty()) return std::nullopt;  // a trailing comma
   }
   return sensors;
+}
+
+std::optional<bool> ParseResolution(std::string_view text) {
+  for (const std::string_view unit : {" %", "%"}) {
+    if (text.ends_with(unit)) {
+      text.remove_suffix(unit.size());
+      break;
+    }
+  }
+  if (text == "0,2" || text == "0.2") return true;
+  if (text == "0,1" || text == "0.1") return false;
+  return std::nullopt;
 }
 
 std::optional<StartEntry> ParseStartText(std::string_view text) {

@@ -53,6 +53,10 @@ using Command = std::variant<ReadoutOptions, SetupOptions, PortsOptions, HelpReq
 // "1,3" gives sensors 1 and 3; the empty text gives none. Nothing for any other text.
 [[nodiscard]] std::optional<std::array<bool, 4>> ParseSensorList(std::string_view text);
 
+// The resolution as people type it: "0,2%", "0.2%", "0,2 %", "0,2" or "0.2" give true (0.2 % steps),
+// the same spellings of 0,1 false. Nothing for any other text.
+[[nodiscard]] std::optional<bool> ParseResolution(std::string_view text);
+
 // "YYYY-MM-DD HH:MM" within the calendar's dates, as a day number and a time of day (0 seconds).
 struct StartEntry {
   int Day = 0;

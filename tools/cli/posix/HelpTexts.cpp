@@ -25,7 +25,7 @@ const char* const ReadoutIntro = R"(Použití: terramigraph-cli readout (--port 
 Přečte logger a uloží data jako exportní soubor (oddělený tabulátory, řádky končí CR). Průběh
 jde na standardní chybový výstup; stav baterie, hlášení poruchy loggeru, cesta k souboru a cesta
 k záznamu čtení v deníku čtení ($XDG_DATA_HOME/terramigraph/cteni) na standardní výstup.
-Soubor vznikne jen po dokončeném čtení s aspoň jedním zaznamenaným čidlem.
+Soubor vznikne jen po dokončeném čtení s aspoň jedním zaznamenaným snímačem.
 
 )";
 
