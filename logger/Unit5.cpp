@@ -50,7 +50,9 @@ LinkFault LoggerLink::OpenLoggerPort(std::string_view portText) {
     handle_ = platform::InvalidSerialHandle;
     return LinkFailure;
   }
-  return OpenLoggerDevice(*path);
+  const LinkFault fault = OpenLoggerDevice(*path);
+  if (portOpen_) portText_ = portText;
+  return fault;
 }
 
 LinkFault LoggerLink::OpenLoggerDevice(const std::string& devicePath) {
@@ -72,6 +74,7 @@ void LoggerLink::CloseLoggerPort() {
   api_->Close(handle_);
   handle_ = platform::InvalidSerialHandle;
   portOpen_ = false;
+  portText_.clear();
   devicePath_.clear();
 }
 

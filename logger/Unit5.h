@@ -65,6 +65,8 @@ public:
 
   // True while a handle is open, also when its configuration stopped part-way.
   [[nodiscard]] bool PortOpen() const { return portOpen_; }
+  // The port text the open port was opened on; empty while none is open or it was opened by device.
+  [[nodiscard]] const std::string& PortText() const { return portText_; }
   // The device the open port was opened on; empty while none is open.
   [[nodiscard]] const std::string& DevicePath() const { return devicePath_; }
   // True when the open port's device has gone: it hung up or failed (the adapter was unplugged), or
@@ -75,6 +77,7 @@ private:
   std::unique_ptr<platform::SerialApi> api_;
   platform::SerialHandle handle_ = platform::InvalidSerialHandle;
   bool portOpen_ = false;
+  std::string portText_;
   std::string devicePath_;
   std::optional<UnfinishedAnswer> unfinished_;
 };

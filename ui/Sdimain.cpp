@@ -104,6 +104,7 @@ void TSDIAppForm::Button2Click() { ShowWorkingWindow(*Form2); }
 void TSDIAppForm::FormClose() {}
 
 void TSDIAppForm::ShowWorkingWindow(platform::TForm& window) {
+  (void)ClosePortIfBoxMoved();
   (void)ClosePortIfDeviceGone();
   if (!Link->PortOpen() && Link->OpenLoggerPort(ComboBox1.Text()) != logger::LinkOk) {
     ReportPortNotConnected(ComboBox1.Text());
@@ -119,9 +120,16 @@ std::optional<std::string> ClosePortIfDeviceGone() {
   return device;
 }
 
+bool ClosePortIfBoxMoved() {
+  if (!Link->PortOpen() || Link->PortText() == SDIAppForm->ComboBox1.Text()) return false;
+  Link->CloseLoggerPort();
+  return true;
+}
+
 std::optional<std::string> RenewPortIfDeviceGone() {
+  const bool moved = ClosePortIfBoxMoved();
   std::optional<std::string> gone = ClosePortIfDeviceGone();
-  if (gone && Link->OpenLoggerPort(SDIAppForm->ComboBox1.Text()) == logger::LinkOk) return std::nullopt;
+  if ((gone || moved) && Link->OpenLoggerPort(SDIAppForm->ComboBox1.Text()) == logger::LinkOk) return std::nullopt;
   return gone;
 }
 
