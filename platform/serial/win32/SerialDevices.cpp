@@ -16,6 +16,7 @@
 
 #include "platform/files/win32/WideText.h"
 #include "platform/serial/ComPorts.h"
+#include "platform/serial/win32/PortGuard.h"
 
 namespace platform {
 
@@ -279,6 +280,12 @@ std::string OpenErrorText(int error) {
 OpenCheck CheckOpen(const std::string& devicePath, const SystemRoots& roots) {
   OpenCheck check;
   check.Facts = InspectDevice(devicePath, roots);
+  // Another copy of the program holds the port (Wine would let the open below share it).
+  if (PortGuard::Claimed(devicePath)) {
+    check.Error = ERROR_ACCESS_DENIED;
+    check.Problem = OpenProblem::Held;
+    return check;
+  }
   const HANDLE h = CreateFileA(devicePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
