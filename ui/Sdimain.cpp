@@ -34,8 +34,9 @@ std::string PortFilePath() { return platform::Utf8Of(platform::PathOf(PortFileDi
 // port file's bad lines follow. A link left holding the device (its configuration failed) stays so.
 void ReportPortNotConnected(const std::string& portText) {
   const logger::PortRoute route = logger::RoutePort(portText);
-  std::string text = std::string(logger::notices::PortNotConnected) + "\n" +
-                     logger::ExplainPortFailure(route, Link->PortOpen());
+  const std::string reason = Link->MissingDevice() ? logger::notices::DeviceNotConnected(*Link->MissingDevice())
+                                                   : logger::ExplainPortFailure(route, Link->PortOpen());
+  std::string text = std::string(logger::notices::PortNotConnected) + "\n" + reason;
   for (const std::string& problem : route.FileProblems) text += "\n" + problem;
   platform::Beep();
   platform::MessageDlg(text, platform::MsgDlgType::mtError, platform::mbAbort, 0);
