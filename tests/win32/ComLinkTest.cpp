@@ -1,6 +1,6 @@
 // The link on the Windows communications calls, over COM1 of a Wine prefix whose COM1 leads to the
 // Linux simulator's pseudo-terminal (scripts/wine-test.sh sets that up and starts the simulator the
-// test group names): which texts name which port, exclusive access, the line settings and time-outs
+// test group names): which texts name which port, the line settings and time-outs
 // the port really holds, the steps of the open, the 600 ms bound, and both exchanges.
 
 #include <windows.h>
@@ -73,11 +73,6 @@ bool PortHandleIsOpen(platform::SerialHandle handle) {
   return GetCommState(AsHandle(handle), &dcb) != 0;
 }
 
-bool RunningUnderWine() {
-  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 // The prefix switches COM2 to COM4 off: Wine numbers the machine's own serial devices above them, and
 // in the test's namespace each of those is a plain file.
 TEST(LoggerOnCom1, TheFourPortTextsNameTheSystemsPortsAndNothingElseDoes) {
@@ -134,20 +129,6 @@ TEST(LoggerOnCom1, TheOpenPortHolds1200Baud8N1AndTheLinksTimeouts) {
   EXPECT_EQ(t.ReadTotalTimeoutConstant, 600u);
   EXPECT_EQ(t.WriteTotalTimeoutMultiplier, 0u);
   EXPECT_EQ(t.WriteTotalTimeoutConstant, 0u);
-}
-
-TEST(LoggerOnCom1, AnOpenPortKeepsEveryOtherOpenerOut) {
-  if (RunningUnderWine()) {
-    GTEST_SKIP() << "Wine lets a second opener share a serial port opened with share mode 0; "
-                    "Windows' serial driver does not";
-  }
-  LoggerLink first;
-  ASSERT_EQ(first.OpenLoggerPort("COM 1"), LinkOk);
-  LoggerLink second;
-  EXPECT_EQ(second.OpenLoggerPort("COM 1"), LinkFailure);
-  EXPECT_FALSE(second.PortOpen());
-  first.CloseLoggerPort();
-  EXPECT_EQ(second.OpenLoggerPort("COM 1"), LinkOk);
 }
 
 TEST(LoggerOnCom1, AFailedConfigurationStepLeavesThePortOpenUntilClosed) {

@@ -16,6 +16,7 @@
 
 #include "platform/files/win32/WideText.h"
 #include "platform/serial/ComPorts.h"
+#include "platform/serial/win32/PortGuard.h"
 
 namespace platform {
 
@@ -324,6 +325,12 @@ OpenCheck CheckOpen(const std::string& devicePath, const SystemRoots& roots) {
   if (DeviceNameProblem(devicePath)) {
     check.Facts.Kind = KindOfPath(devicePath);
     check.Problem = check.Facts.Kind == NodeKind::Missing ? OpenProblem::Missing : OpenProblem::NotSerial;
+    return check;
+  }
+  // Another copy of the program holds the port (Wine would let the open below share it).
+  if (PortGuard::Claimed(devicePath)) {
+    check.Error = ERROR_ACCESS_DENIED;
+    check.Problem = OpenProblem::Held;
     return check;
   }
   const HANDLE h = CreateFileA(devicePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
