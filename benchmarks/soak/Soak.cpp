@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "benchmarks/CampaignFile.h"
 #include "data/ReadoutJournal.h"
@@ -217,26 +219,37 @@ private:
   bool GiveUp(int exchange) {
     Plug(SlowLogger);
     user_.AnswerBox(platform::mrYes);
-    platform::TTimer closer(*ui::Form2);
-    closer.SetInterval(5);
-    int ticks = 0;
-    closer.OnTimer = [&closer, &ticks] {
-      ++ticks;
+    // The close box once the block is well under way. The look at the bar is posted to the window
+    // thread behind the read-out's own progress, every few milliseconds: a timer's tick comes only
+    // when nothing else is waiting, which on a busy machine may be never during the block.
+    std::atomic<bool> over = false;
+    int looks = 0;
+    bool pressed = false;
+    const auto look = [&] {
+      ++looks;
       const platform::TProgressBar& bar = ui::Form2->ProgressBar1;
-      if (bar.Max() != GiveUpBlockBytes || bar.Position() < GiveUpAtByte) return;
-      closer.SetEnabled(false);
+      if (over || pressed || bar.Max() != GiveUpBlockBytes || bar.Position() < GiveUpAtByte) return;
+      pressed = true;
       PressCloseBox(*ui::Form2);
     };
-    closer.SetEnabled(true);
+    std::thread watcher([&] {
+      while (!over) {
+        platform::PostToWindowThread(*ui::Form2, look);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
     bool completed = false;
     ClickReadout(completed);
-    closer.SetEnabled(false);
+    over = true;
+    watcher.join();
+    // The looks still on their way run now, while what they refer to is there.
+    ServePendingEvents();
     const std::vector<platform::BoxRequest> boxes = user_.Boxes();
     const bool givenUp = !completed && !ui::Form2->Visible() && boxes.size() == 1 &&
                          boxes[0].Text == notices::CancelReadoutQuestion;
     if (ui::Form2->Visible()) ui::Form2->Close();
-    return givenUp || Failed(exchange, "the read-out was not given up (the close box looked for " +
-                                           std::to_string(ticks) + " times" + (completed ? ", completed)" : ")"));
+    return givenUp || Failed(exchange, "the read-out was not given up (the bar looked at " + std::to_string(looks) +
+                                           " times" + (completed ? ", completed)" : ")"));
   }
 
   bool Failed(int exchange, const std::string& what) {

@@ -77,6 +77,8 @@ void LoggerSupply::Plug(const std::vector<std::string>& options) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  // Its word on each hang-up asked for is no news here.
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::vector<std::string> words{TERRGR_SIMULATOR, "--link", state_->Link};
   words.insert(words.end(), options.begin(), options.end());
   std::vector<char*> argv;

@@ -42,7 +42,7 @@ void ServePendingEvents() {
 namespace {
 
 // Wine keeps no count of a process's window-system objects (GetGuiResources gives 0); there they are
-// counted directly. GDI objects: the process's handle table answers a handle given by its index alone,
+// counted directly, as are its handles. GDI objects: the process's handle table answers a handle given by its index alone,
 // so every index that names an object counts.
 long CountGdiObjects() {
   long objects = 0;
@@ -50,6 +50,17 @@ long CountGdiObjects() {
     if (GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0) ++objects;
   }
   return objects;
+}
+
+// Handles: Wine keeps no count either (GetProcessHandleCount gives 0); a process's handles are small
+// multiples of four, and every one that is open has its flags.
+long CountHandles() {
+  long handles = 0;
+  for (ULONG_PTR value = 4; value < 0x10000; value += 4) {
+    DWORD flags = 0;
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++handles;
+  }
+  return handles;
 }
 
 BOOL CALLBACK CountChildren(HWND, LPARAM count) {
@@ -85,7 +96,9 @@ Counters ReadCounters() {
     counters.RssKb = static_cast<long>(memory.WorkingSetSize / 1024);
   }
   DWORD handles = 0;
-  if (GetProcessHandleCount(GetCurrentProcess(), &handles)) counters.Descriptors = static_cast<long>(handles);
+  counters.Descriptors = GetProcessHandleCount(GetCurrentProcess(), &handles) && handles != 0
+                             ? static_cast<long>(handles)
+                             : CountHandles();
   const DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
   const DWORD user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
   counters.GdiObjects = gdi != 0 ? static_cast<long>(gdi) : CountGdiObjects();
