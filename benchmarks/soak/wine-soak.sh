@@ -70,9 +70,11 @@ status=0
 timeout --kill-after=10 3600 wine "$win/bench-bin/bench_soak.exe" --supply "$(winepath -w "$supply")" \
   "${soak_options[@]}" >"$work/soak.log" 2>&1 || status=$?
 tr -d '\r' <"$work/soak.log" | grep '^win_soak_' || true
+# What the growth was counted from, so that a count that counts nothing shows.
+tr -d '\r' <"$work/soak.log" | grep '^bench_soak: .* counted from' >&2 || true
 if [ "$status" -ne 0 ]; then
   echo "bench_soak.exe ended with status $status:" >&2
-  tr -d '\r' <"$work/soak.log" | grep -v '^win_soak_' >&2 || true
+  tr -d '\r' <"$work/soak.log" | grep -v -e '^win_soak_' -e '^bench_soak: .* counted from' >&2 || true
   cat "$work/supervisor.err" >&2
   failed=1
 fi
