@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by benchmarks/soak/cli-soak.sh (Linux) and benchmarks/soak/wine-soak.sh (Windows): the command
 # line's long day, many `readout` runs one after another in one shell against one simulated logger.
 #

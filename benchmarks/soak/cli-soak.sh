@@ -15,7 +15,10 @@ runs=200
 work=$(mktemp -d /tmp/terrgr-cli-soak-XXXXXX)
 sim_pid=
 finish() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  if [ -n "$sim_pid" ]; then
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap finish EXIT
