@@ -43,7 +43,7 @@ supply=$work/supply
 mkdir -p "$supply"
 sim_pid=
 supervise() {
-  local served= lines
+  local served='' lines
   trap 'session_stop_sim; exit 0' TERM
   while [ ! -e "$supply/end" ]; do
     if [ -f "$supply/plug.txt" ]; then
