@@ -20,7 +20,7 @@ check=${2:-}
 # shellcheck source=../../scripts/wine-session.sh
 . scripts/wine-session.sh
 session_cover_serial_devices benchmarks/soak/wine-soak.sh "$@"
-session_skip_without_wine "the soak under Wine"
+session_require_wine "the soak under Wine"
 session_programs wine-soak "$linux_build"
 scripts/build-windows.sh --target bench_soak terramigraph-cli >/dev/null
 win=$PWD/build-windows
