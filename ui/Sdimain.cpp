@@ -17,12 +17,20 @@ std::string PortFileDirectory;
 std::optional<logger::LoggerLink> Link;
 logger::StopRequest ExchangeStop;
 
-void RunExchangeHoldingInput(const std::function<void()>& exchange, platform::CloseBoxHandler onCloseBox) {
-  ExchangeStop.Clear();
-  platform::RunHoldingUserInput(exchange, std::move(onCloseBox));
+namespace {
+
+std::optional<std::string> ClosePortIfDeviceGone() {
+  if (!Link->DeviceGone()) return std::nullopt;
+  std::string device = Link->DevicePath();
+  Link->CloseLoggerPort();
+  return device;
 }
 
-namespace {
+std::optional<std::string> RenewPortIfDeviceGone() {
+  std::optional<std::string> gone = ClosePortIfDeviceGone();
+  if (gone && Link->OpenLoggerPort(SDIAppForm->ComboBox1.Text()) == logger::LinkOk) return std::nullopt;
+  return gone;
+}
 
 using platform::FontFace;
 using platform::FontStyle;
@@ -112,17 +120,31 @@ void TSDIAppForm::ShowWorkingWindow(platform::TForm& window) {
   window.Show();
 }
 
-std::optional<std::string> ClosePortIfDeviceGone() {
-  if (!Link->DeviceGone()) return std::nullopt;
-  std::string device = Link->DevicePath();
-  Link->CloseLoggerPort();
-  return device;
-}
-
-std::optional<std::string> RenewPortIfDeviceGone() {
-  std::optional<std::string> gone = ClosePortIfDeviceGone();
-  if (gone && Link->OpenLoggerPort(SDIAppForm->ComboBox1.Text()) == logger::LinkOk) return std::nullopt;
-  return gone;
+ExchangeEnd RunExchangeJob(platform::TForm& window, const ExchangeJob& job) {
+  ExchangeEnd end;
+  end.Unplugged = RenewPortIfDeviceGone();
+  bool linkFailed = false;
+  ExchangeStop.Clear();
+  platform::RunHoldingUserInput([&] { linkFailed = job.Exchange(); },
+                                [&](platform::TForm& form) {
+                                  if (&form != &window && &form != SDIAppForm) return false;
+                                  if (job.MayGiveUp && !job.MayGiveUp()) return false;
+                                  platform::Beep();
+                                  if (platform::MessageDlg(job.GiveUpQuestion, platform::MsgDlgType::mtWarning,
+                                                           platform::mbYes | platform::mbNo, 0,
+                                                           platform::mbNo) != platform::mrYes) {
+                                    return true;
+                                  }
+                                  end.GivenUp = true;
+                                  end.EndsRun = end.EndsRun || &form == SDIAppForm;
+                                  ExchangeStop.Request();
+                                  return true;
+                                });
+  if (linkFailed) {
+    if (std::optional<std::string> gone = ClosePortIfDeviceGone()) end.Unplugged = std::move(gone);
+  }
+  if (end.EndsRun) platform::Application::EndRun();
+  return end;
 }
 
 void SdimainFinalization() {

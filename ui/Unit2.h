@@ -28,11 +28,6 @@ public:
 private:
   // unplugged: the device of the port when it went away before or during the read-out.
   void ShowOutcome(logger::ReadoutOutcome outcome, const std::optional<std::string>& unplugged);
-  // The close box of this window or of the main window during a read-out: asks whether to give it up.
-  bool CloseBoxDuringReadout(platform::TForm& form);
-
-  bool giveUp_ = false;
-  bool endRun_ = false;
 };
 
 extern TForm2* Form2;
