@@ -117,6 +117,8 @@ void TForm2::ShowOutcome(logger::ReadoutOutcome outcome, const std::optional<std
                              platform::mbOK, 0);
       }
       Button1.Show();
+      // Enter saves.
+      Button1.SetFocus();
       break;
     }
     case ReadoutOutcome::WrongReply:

@@ -275,7 +275,8 @@ int Application::Run() {
 }
 
 void Application::EndRun() {
-  Session().RunEnding = true;
+  // Without an application object there is no run to end, only a loop.
+  if (Session().Current != nullptr) Session().RunEnding = true;
   native::QuitLoop();
 }
 
