@@ -153,7 +153,8 @@ void Beep() { Prompts().Beep(); }
 bool TOpenDialog::Execute() {
   if (NoMoreAsking()) return false;
   std::optional<std::string> chosen = Prompts().ChooseFile(FileName);
-  if (!chosen) return false;
+  // A dialog that the run's end closed chose nothing, whatever it gave (under Wine: an empty name).
+  if (!chosen || chosen->empty() || NoMoreAsking()) return false;
   FileName = *chosen;
   // Choosing a file makes its folder the process's current directory; the main window's port file
   // follows it there.

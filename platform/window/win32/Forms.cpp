@@ -360,6 +360,23 @@ bool MinimisesApplication(UINT message, WPARAM wParam) {
 
 }  // namespace
 
+namespace {
+
+// Enter presses a form's focused push button, as on every system (the dialog manager would send the
+// form an IDOK command, which means nothing to it).
+bool PressesFocusedButton(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN || message.hwnd == nullptr) return false;
+  if (FormOf(GetAncestor(message.hwnd, GA_ROOT)) == nullptr) return false;
+  wchar_t className[16] = L"";
+  GetClassNameW(message.hwnd, className, 16);
+  const LONG_PTR type = GetWindowLongPtrW(message.hwnd, GWL_STYLE) & BS_TYPEMASK;
+  if (lstrcmpiW(className, L"Button") != 0 || (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON)) return false;
+  SendMessageW(message.hwnd, BM_CLICK, 0, 0);
+  return true;
+}
+
+}  // namespace
+
 void DeliverMessage(MSG& message) {
   if (HeldUserInput::Holding() && IsUserInput(message) && message.hwnd != nullptr &&
       FormOf(GetAncestor(message.hwnd, GA_ROOT)) != nullptr) {
@@ -368,6 +385,7 @@ void DeliverMessage(MSG& message) {
   }
   AimWheelAtPaintBox(message);
   if (TranslateShortcut(message)) return;
+  if (PressesFocusedButton(message)) return;
   HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
   if (root != nullptr && (FormOf(root) != nullptr || root == OpenMessageDialog()) && IsDialogMessageW(root, &message)) {
     return;
