@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/window/qt/QtWidgets.h"
 #include "tests/window/FormContract.h"
 
@@ -77,8 +79,16 @@ TEST(FormRules, EnterPressesTheFocusedButton) { formcontract::EnterPressesTheFoc
 
 TEST(FormRules, EnterAndEscInABox) { formcontract::EnterAndEscInABox(QtUser()); }
 
+// Qt keeps the stop's quit for the rest of the process (every later dialog would end at once): the
+// scenario runs in a process of its own.
 TEST(FormRules, AStopRequestInADialogEndsItAndEveryDialogAfterIt) {
-  formcontract::AStopRequestInADialogEndsItAndEveryDialogAfterIt(QtUser());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        formcontract::AStopRequestInADialogEndsItAndEveryDialogAfterIt(QtUser());
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
