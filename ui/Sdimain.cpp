@@ -17,12 +17,32 @@ std::string PortFileDirectory;
 std::optional<logger::LoggerLink> Link;
 logger::StopRequest ExchangeStop;
 
-void RunExchangeHoldingInput(const std::function<void()>& exchange, platform::CloseBoxHandler onCloseBox) {
-  ExchangeStop.Clear();
-  platform::RunHoldingUserInput(exchange, std::move(onCloseBox));
+namespace {
+
+std::optional<std::string> ClosePortIfDeviceGone() {
+  if (!Link->DeviceGone()) return std::nullopt;
+  std::string device = Link->DevicePath();
+  Link->CloseLoggerPort();
+  return device;
 }
 
-namespace {
+// The port box and the port in use never disagree: a port opened on another text than the box shows
+// now (the box took the nastav.txt of the folder the save dialog moved to, or writing the file failed
+// before the port was changed) is closed, so that the next exchange opens the box's port.
+bool ClosePortIfBoxMoved() {
+  if (!Link->PortOpen() || Link->PortText() == SDIAppForm->ComboBox1.Text()) return false;
+  Link->CloseLoggerPort();
+  return true;
+}
+
+// Before an exchange: a port whose device has gone, or that the box no longer shows, is opened again
+// on the box's text. Gives the gone device's name when the port could not be opened again.
+std::optional<std::string> RenewPortIfDeviceGone() {
+  const bool moved = ClosePortIfBoxMoved();
+  std::optional<std::string> gone = ClosePortIfDeviceGone();
+  if ((gone || moved) && Link->OpenLoggerPort(SDIAppForm->ComboBox1.Text()) == logger::LinkOk) return std::nullopt;
+  return gone;
+}
 
 using platform::FontFace;
 using platform::FontStyle;
@@ -114,24 +134,31 @@ void TSDIAppForm::ShowWorkingWindow(platform::TForm& window) {
   window.Show();
 }
 
-std::optional<std::string> ClosePortIfDeviceGone() {
-  if (!Link->DeviceGone()) return std::nullopt;
-  std::string device = Link->DevicePath();
-  Link->CloseLoggerPort();
-  return device;
-}
-
-bool ClosePortIfBoxMoved() {
-  if (!Link->PortOpen() || Link->PortText() == SDIAppForm->ComboBox1.Text()) return false;
-  Link->CloseLoggerPort();
-  return true;
-}
-
-std::optional<std::string> RenewPortIfDeviceGone() {
-  const bool moved = ClosePortIfBoxMoved();
-  std::optional<std::string> gone = ClosePortIfDeviceGone();
-  if ((gone || moved) && Link->OpenLoggerPort(SDIAppForm->ComboBox1.Text()) == logger::LinkOk) return std::nullopt;
-  return gone;
+ExchangeEnd RunExchangeJob(platform::TForm& window, const ExchangeJob& job) {
+  ExchangeEnd end;
+  end.Unplugged = RenewPortIfDeviceGone();
+  bool linkFailed = false;
+  ExchangeStop.Clear();
+  platform::RunHoldingUserInput([&] { linkFailed = job.Exchange(); },
+                                [&](platform::TForm& form) {
+                                  if (&form != &window && &form != SDIAppForm) return false;
+                                  if (job.MayGiveUp && !job.MayGiveUp()) return false;
+                                  platform::Beep();
+                                  if (platform::MessageDlg(job.GiveUpQuestion, platform::MsgDlgType::mtWarning,
+                                                           platform::mbYes | platform::mbNo, 0,
+                                                           platform::mbNo) != platform::mrYes) {
+                                    return true;
+                                  }
+                                  end.GivenUp = true;
+                                  end.EndsRun = end.EndsRun || &form == SDIAppForm;
+                                  ExchangeStop.Request();
+                                  return true;
+                                });
+  if (linkFailed) {
+    if (std::optional<std::string> gone = ClosePortIfDeviceGone()) end.Unplugged = std::move(gone);
+  }
+  if (end.EndsRun) platform::Application::EndRun();
+  return end;
 }
 
 void SdimainFinalization() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "logger/QuietLine.h"
 #include "logger/Unit5.h"
@@ -46,21 +47,32 @@ extern std::optional<logger::LoggerLink> Link;
 // Asks the exchange running on the link (on a thread of its own) to stop before its next byte.
 extern logger::StopRequest ExchangeStop;
 
-// Runs an exchange on the link on a thread of its own, with a fresh stop request, while the windows
-// are served and the user's input to them waits (onCloseBox: see platform::HeldUserInput).
-void RunExchangeHoldingInput(const std::function<void()>& exchange, platform::CloseBoxHandler onCloseBox = {});
-// Before an exchange: a port whose device has gone (unplugged, or its name now leads to another
-// device), or that the port box no longer shows, is closed and opened again on the port box's text,
-// which finds the adapter wherever it was plugged back. Gives the gone device's name when the port
-// could not be opened again.
-[[nodiscard]] std::optional<std::string> RenewPortIfDeviceGone();
-// The port box and the port in use never disagree: a port opened on another text than the box shows
-// now (the box took the nastav.txt of the folder the save dialog moved to, or writing the file failed
-// before the port was changed) is closed, so that the next exchange opens the box's port. True when
-// it closed the port.
-bool ClosePortIfBoxMoved();
-// After an exchange failed: closes the port when its device has gone and gives the device's name.
-[[nodiscard]] std::optional<std::string> ClosePortIfDeviceGone();
+// An exchange window's job: the exchange on the link, and what its close box asks.
+struct ExchangeJob {
+  // Runs on a thread of its own with a fresh stop request; gives whether the link failed.
+  std::function<bool()> Exchange;
+  // The question the close box of the window or of the main window asks; Yes gives the job up.
+  std::string_view GiveUpQuestion;
+  // Whether the job may be given up now (none: always); otherwise the close box is held.
+  std::function<bool()> MayGiveUp;
+};
+
+// How the job ended beside its own outcome.
+struct ExchangeEnd {
+  // The port's device, when it went away before or during the exchange.
+  std::optional<std::string> Unplugged;
+  // The user gave the job up by a close box.
+  bool GivenUp = false;
+  // ... by the main window's: the run is ending (Application::EndRun has been called).
+  bool EndsRun = false;
+};
+
+// Runs an exchange window's job: a port whose device has gone (unplugged, or its name now leads to
+// another device) or that the port box no longer shows is first closed and opened again on the port box's text, which finds the adapter
+// wherever it was plugged back; then the exchange runs while the windows are served and the user's
+// input to them waits, the close boxes of window and main window asking GiveUpQuestion; a link that
+// failed because its device went away is closed after it.
+ExchangeEnd RunExchangeJob(platform::TForm& window, const ExchangeJob& job);
 
 // The module's clean-up at the end of the run: closes the link if it is open.
 void SdimainFinalization();

@@ -123,40 +123,21 @@ void TForm1::Button1Click() {
                                         Label5.Show();
                                       });
                                     }};
-  std::optional<std::string> unplugged = RenewPortIfDeviceGone();
   waiting_ = false;
-  giveUp_ = false;
-  endRun_ = false;
   logger::UploadOutcome outcome = logger::UploadOutcome::Cancelled;
-  RunExchangeHoldingInput([&] { outcome = logger::RunSettingsUpload(*Link, *verdict.Settings, watch); },
-                          [this](platform::TForm& form) { return CloseBoxDuringWait(form); });
+  const ExchangeEnd end = RunExchangeJob(
+      *this, {[&] {
+                outcome = logger::RunSettingsUpload(*Link, *verdict.Settings, watch);
+                return outcome == logger::UploadOutcome::LinkFailed;
+              },
+              logger::notices::CancelUploadQuestion, [this] { return waiting_; }});
   waiting_ = false;
   Label5.Hide();
-  if (outcome == logger::UploadOutcome::LinkFailed) {
-    if (std::optional<std::string> gone = ClosePortIfDeviceGone()) unplugged = std::move(gone);
-  }
-  if (endRun_) {
-    platform::Application::EndRun();
-    return;
-  }
+  if (end.EndsRun) return;
   // Cancelled otherwise: the run is ending on a signal.
-  if (outcome == logger::UploadOutcome::Cancelled && !giveUp_) return;
-  ShowUploadReport(outcome, unplugged);
+  if (outcome == logger::UploadOutcome::Cancelled && !end.GivenUp) return;
+  ShowUploadReport(outcome, end.Unplugged);
   Close();
-}
-
-bool TForm1::CloseBoxDuringWait(platform::TForm& form) {
-  // Only the wait can be given up; the upload itself takes a moment and is held like other input.
-  if (!waiting_ || (&form != this && &form != SDIAppForm)) return false;
-  platform::Beep();
-  if (platform::MessageDlg(logger::notices::CancelUploadQuestion, platform::MsgDlgType::mtWarning, platform::mbYes | platform::mbNo,
-                           0, platform::mbNo) != platform::mrYes) {
-    return true;
-  }
-  giveUp_ = true;
-  endRun_ = endRun_ || &form == SDIAppForm;
-  ExchangeStop.Request();
-  return true;
 }
 
 }  // namespace ui

@@ -36,13 +36,8 @@ public:
   void Button1Click();
 
 private:
-  // The close box of this window or of the main window while a logger still sending is waited out
-  // before the upload: asks whether to give the upload up.
-  bool CloseBoxDuringWait(platform::TForm& form);
-
+  // A logger still sending is waited out before the upload: only that wait may be given up.
   bool waiting_ = false;
-  bool giveUp_ = false;
-  bool endRun_ = false;
 };
 
 extern TForm1* Form1;

@@ -84,44 +84,27 @@ void TForm2::FormActivate() {
                                       });
                                     }};
 
-  std::optional<std::string> unplugged = RenewPortIfDeviceGone();
-  giveUp_ = false;
-  endRun_ = false;
   logger::ReadoutOutcome outcome = logger::ReadoutOutcome::Cancelled;
-  RunExchangeHoldingInput([&] { outcome = logger::RunReadout(Readout, *Link, progress, watch); },
-                          [this](platform::TForm& form) { return CloseBoxDuringReadout(form); });
+  const ExchangeEnd end = RunExchangeJob(*this, {[&] {
+                                                   outcome = logger::RunReadout(Readout, *Link, progress, watch);
+                                                   return outcome == logger::ReadoutOutcome::LinkFailed;
+                                                 },
+                                                 notices::CancelReadoutQuestion, {}});
   // Kept before anything is shown or asked; a journal that cannot be written is told after the
   // read-out's own outcome and changes nothing else.
   std::string journalProblem;
   if (outcome == logger::ReadoutOutcome::Completed) {
     journalProblem = data::KeepInJournal(Readout, platform::ReadLocalClock()).Problem;
   }
-  if (outcome == logger::ReadoutOutcome::LinkFailed) {
-    if (std::optional<std::string> gone = ClosePortIfDeviceGone()) unplugged = std::move(gone);
-  }
 
-  if (endRun_) {
-    platform::Application::EndRun();
-  } else if (giveUp_) {
+  if (end.EndsRun) return;
+  if (end.GivenUp) {
     Close();
   } else if (outcome != logger::ReadoutOutcome::Cancelled) {
-    ShowOutcome(outcome, unplugged);
+    ShowOutcome(outcome, end.Unplugged);
     TellJournalProblem(journalProblem);
   }
   // Cancelled otherwise: the run is ending on a signal.
-}
-
-bool TForm2::CloseBoxDuringReadout(platform::TForm& form) {
-  if (&form != this && &form != SDIAppForm) return false;
-  platform::Beep();
-  if (platform::MessageDlg(notices::CancelReadoutQuestion, platform::MsgDlgType::mtWarning,
-                           platform::mbYes | platform::mbNo, 0, platform::mbNo) != platform::mrYes) {
-    return true;
-  }
-  giveUp_ = true;
-  endRun_ = endRun_ || &form == SDIAppForm;
-  ExchangeStop.Request();
-  return true;
 }
 
 void TForm2::ShowOutcome(logger::ReadoutOutcome outcome, const std::optional<std::string>& unplugged) {
@@ -139,6 +122,8 @@ void TForm2::ShowOutcome(logger::ReadoutOutcome outcome, const std::optional<std
                              platform::mbOK, 0);
       }
       Button1.Show();
+      // Enter saves.
+      Button1.SetFocus();
       break;
     }
     case ReadoutOutcome::WrongReply:

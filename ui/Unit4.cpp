@@ -65,23 +65,25 @@ void TForm4::FormActivate() {
   }
   const data::SampleTable& table = plan.Table;
 
-  ChooseFile();
+  if (!ChooseFile()) return;
   WriteFile(table);
   ShowFile();
 }
 
-void TForm4::ChooseFile() {
+bool TForm4::ChooseFile() {
   while (true) {
     if (!OpenDialog1.Execute()) {
+      // Only the user's own cancel is refused; a stop request ended the dialog.
+      if (platform::Application::RunEnding()) return false;
       BeepAndShow(FileMustBeCreated);
       continue;
     }
-    if (!platform::FileExists(OpenDialog1.FileName)) return;
+    if (!platform::FileExists(OpenDialog1.FileName)) return true;
     platform::Beep();
     // Only a Yes overwrites; No and the close box ask for another file.
     if (platform::MessageDlg(FileExistsOverwrite, platform::MsgDlgType::mtWarning, platform::mbYes | platform::mbNo,
                              0) == platform::mrYes) {
-      return;
+      return true;
     }
   }
 }

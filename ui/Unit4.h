@@ -38,8 +38,9 @@ public:
   void FormActivate();
 
 private:
-  // Asks until the user names a file: a cancel is refused, an existing file needs a Yes.
-  void ChooseFile();
+  // Asks until the user names a file: a cancel is refused, an existing file needs a Yes. Gives false
+  // when the run is ending meanwhile (a stop request): then nothing is saved.
+  [[nodiscard]] bool ChooseFile();
   void WriteFile(const data::SampleTable& table);
   void ShowFile();
   // Opens the file just saved in the viewer.

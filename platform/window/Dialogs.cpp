@@ -24,6 +24,10 @@ constexpr std::array<BoxButton, 5> AllButtons{{
     {mbAbort, "&Abort", mrAbort},
 }};
 
+// From the run's end on, a box or a dialog ends at once as the one that was up did: the close box's
+// result, no file.
+bool NoMoreAsking() { return Application::RunEnding(); }
+
 UserPrompts*& InstalledPrompts() {
   static UserPrompts* installed = &SystemPrompts();
   return installed;
@@ -92,10 +96,12 @@ std::optional<std::string> UserPrompts::ChooseFileToSave(const SaveFileRequest& 
 UserPrompts& Prompts() { return *InstalledPrompts(); }
 
 std::vector<std::string> ChooseOpenFiles(const OpenFilesRequest& request) {
+  if (NoMoreAsking()) return {};
   return Prompts().ChooseFilesToOpen(request);
 }
 
 std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request) {
+  if (NoMoreAsking()) return std::nullopt;
   std::optional<std::string> chosen = Prompts().ChooseFileToSave(request);
   if (chosen) *chosen = WithDefaultExtension(*chosen, request.DefaultExtension);
   return chosen;
@@ -133,18 +139,22 @@ int MessageDlg(std::string_view text, MsgDlgType kind, ButtonSet buttons, int /*
   request.Text = std::string(text);
   request.Buttons = buttons;
   request.Default = defaultButton;
+  if (NoMoreAsking()) return mrCancel;
   return Prompts().ShowBox(request);
 }
 
 void ShowMessage(std::string_view text) {
+  if (NoMoreAsking()) return;
   Prompts().ShowBox({BoxKind::Plain, CaptionOf(BoxKind::Plain), std::string(text), mbOK});
 }
 
 void Beep() { Prompts().Beep(); }
 
 bool TOpenDialog::Execute() {
+  if (NoMoreAsking()) return false;
   std::optional<std::string> chosen = Prompts().ChooseFile(FileName);
-  if (!chosen) return false;
+  // A dialog that the run's end closed chose nothing, whatever it gave (under Wine: an empty name).
+  if (!chosen || chosen->empty() || NoMoreAsking()) return false;
   FileName = *chosen;
   // Choosing a file makes its folder the process's current directory; the main window's port file
   // follows it there.
@@ -163,6 +173,7 @@ std::string FailureText(std::string_view message) {
 }
 
 void ShowException(const std::exception& failure) {
+  if (NoMoreAsking()) return;
   Prompts().ShowBox({BoxKind::Failure, CaptionOf(BoxKind::Failure), FailureText(failure.what()), mbOK});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The application object and the base form, in the program's terms; a backend per window system
-// (qt/, win32/) implements them and the build picks one.
+// The application object and the base form, in the program's terms. Their rules (below) are
+// Forms.cpp's, for every window system alike; a backend per window system (qt/, win32/) supplies the
+// native primitives of NativeWindows.h and the rest of the forms' looks, and the build picks one.
 //
 // When a form's OnActivate runs. The program remembers the form whose activation ran last.
 // - Show() (also on a visible form, which it brings to front) runs the form's OnActivate itself when
@@ -14,11 +15,10 @@
 // - Closing the main form ends the message loop; no activation by the window system runs OnActivate
 //   from then on.
 // Every OnActivate / OnClose runs through RunHandler, so failures end in the default handler.
-// ActivationRule.h makes these decisions for every backend; a backend only reports its window
-// system's events to it.
-// Where the backends differ: on Qt the window system's activation runs OnActivate at once, from the
-// event that reports it; on Win32 it runs from the message loop after the activation message (under
-// Wine that message comes inside an X event, where a box would never be drawn), and waits while a
+// ActivationRule.h makes these decisions; a backend only reports its window system's events.
+// Where window systems differ: where a box may open inside the system's own activation event (Qt),
+// OnActivate runs at once from it; elsewhere (Win32: under Wine that event comes inside an X event,
+// where a box would never be drawn) it runs from the message loop after the event, and waits while a
 // hold is in force. Either way it runs through the same step and the form is remembered at once.
 //
 // Work on a thread of its own. A long exchange with the logger runs on a thread of its own while the
@@ -42,8 +42,15 @@
 namespace platform {
 
 class TControl;
-// The window system's side of a form; each backend defines it.
+// The window system's side of a form and of the application; each backend defines them.
 class NativeForm;
+class NativeApplication;
+struct NativeFormDeleter {
+  void operator()(NativeForm* form) const;
+};
+struct NativeApplicationDeleter {
+  void operator()(NativeApplication* application) const;
+};
 
 // A rectangle on the screen or on a form, in whole pixels as designed (96 to the inch): on a scaled
 // display the backend maps every position and size the program gives or gets to the display's pixels.
@@ -106,9 +113,13 @@ public:
 
   // For the backend and its tests.
   [[nodiscard]] NativeForm& Native() const { return *native_; }
+  // Tells this form from one made later at the same address: what was posted for a form that has
+  // gone is dropped.
+  [[nodiscard]] unsigned long long Serial() const { return serial_; }
 
 private:
-  std::unique_ptr<NativeForm> native_;
+  std::unique_ptr<NativeForm, NativeFormDeleter> native_;
+  unsigned long long serial_ = 0;
 };
 
 // Holds the user's input to the forms from its creation to its end (see Work aside above). While one
@@ -124,7 +135,7 @@ public:
 
   [[nodiscard]] static bool Holding();
 
-  // The backend's part of a hold (what it holds and how it replays it).
+  // What a hold keeps until its end.
   class Hold;
 
 private:
@@ -212,13 +223,15 @@ public:
   // Ends the message loop (and any box that is up) without asking any form; the run then ends as it
   // does after the main form was closed.
   static void EndRun();
-
-  class State;
+  // Whether the run is ending: the main form was closed or EndRun() called. A box or a dialog asked
+  // for from then on ends at once, as the one that was up did; a handler that asks again and again
+  // until the user gives an answer stops asking.
+  [[nodiscard]] static bool RunEnding();
 
 private:
   void Adopt(std::unique_ptr<TForm> form);
   std::vector<std::unique_ptr<TForm>> forms_;
-  std::unique_ptr<State> state_;
+  std::unique_ptr<NativeApplication, NativeApplicationDeleter> native_;
 };
 
 }  // namespace platform

@@ -19,6 +19,7 @@ int ScriptedPrompts::ShowBox(const BoxRequest& request) {
 
 std::optional<std::string> ScriptedPrompts::ChooseFile(const std::string& lastName) {
   events_.push_back({PromptEvent::Type::FileDialog, {}, lastName});
+  if (DuringFileDialog) DuringFileDialog();
   if (fileAnswers_.empty()) throw std::logic_error("No scripted answer for the file dialog");
   std::optional<std::string> answer = std::move(fileAnswers_.front());
   fileAnswers_.pop_front();

@@ -30,6 +30,8 @@ public:
 
   // Runs while a box is "up", before it is answered: a test can act from inside the modal state.
   std::function<void(const BoxRequest&)> DuringBox;
+  // The same for a file dialog.
+  std::function<void()> DuringFileDialog;
 
   int ShowBox(const BoxRequest& request) override;
   std::optional<std::string> ChooseFile(const std::string& lastName) override;

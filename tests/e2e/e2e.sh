@@ -3,7 +3,7 @@
 # a read-out with a logger fault, a settings upload (after one refused entry), a read-out of the
 # uploaded campaign and its save over an existing file; an adapter pulled out in the middle of a
 # read-out and plugged back; then, on a paced logger, a read-out given up with the close box and a full
-# read-out and save right after it. Compares the frame logger-sim received, the saved file's bytes
+# read-out and save right after it; last, a stop signal with the file dialog open. Compares the frame logger-sim received, the saved file's bytes
 # and the read-out journal, and leaves a screenshot of every window and every kind of box.
 #   e2e.sh TERRAMIGRAPH LOGGER-SIM WAIT-FOR-COLOUR SCREENSHOT-DIR
 set -euo pipefail
@@ -193,4 +193,24 @@ cmp "$second" "$tmp/work/saves/mereni.txt" || fail "the journal's entry differs 
 # Closing the main window ends the program.
 keys "$main" alt+F4
 wait_ended "$program_pid" || fail "the program did not end with its main window"
+
+# A stop signal with the save window's file dialog open: the dialog's loop ends, the program closes
+# the port and exits within 5 s, and the port is free.
+(cd "$tmp/work" && exec "$program") >"$tmp/program.out" 2>"$tmp/program.err" &
+pids+=($!)
+program_pid=$!
+main=$(window "$main_name") || fail "no window $main_name (started again)"
+click "$main" 312 264
+readout=$(window "$readout_name" "${readout_complete[@]}") || fail "the read-out before the stop did not complete"
+click "$readout" 229 308
+window "$file_dialog" >/dev/null || fail "no window $file_dialog before the stop"
+signalled=$(date +%s%N)
+kill -TERM "$program_pid"
+for ((i = 0; i < 50; i++)); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 5 s after SIGTERM with the file dialog open"
+echo "e2e: SIGTERM with the file dialog open ended the program in $(( ($(date +%s%N) - signalled) / 1000000 )) ms"
+flock --nonblock "$TERRGR_COM1" true || fail "the port is still held after the program ended"
 echo "e2e: frame, saved file and screenshots in $shots are as expected"

@@ -1,20 +1,22 @@
-// Holding the user's input while work runs on a thread of its own, on Qt: the scenarios every backend
-// runs, with the user's hands as Qt sees them.
+// The forms' rules on Qt: the scenarios every backend runs, with the user's hands as Qt sees them.
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/window/qt/QtWidgets.h"
-#include "tests/window/HoldScenarios.h"
+#include "tests/window/FormContract.h"
 
 namespace {
 
 using platform::qt::Widget;
 
-holdtest::HoldUser QtUser() {
-  holdtest::HoldUser user;
+formcontract::User QtUser() {
+  formcontract::User user;
   // The mouse's press and release reach the application as the window system's input does.
   user.Clicks = [](platform::TButton& button) {
     QMetaObject::invokeMethod(qApp, [&button] { QTest::mouseClick(&Widget(button), Qt::LeftButton); },
@@ -25,35 +27,68 @@ holdtest::HoldUser QtUser() {
   user.IsActive = [](const platform::TForm& form) { return Widget(form).isActiveWindow(); };
   user.Settle = [] {};
   user.ServeUntil = [](const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); };
+  user.PressesEnterOn = [](platform::TButton& button) { QTest::keyClick(&Widget(button), Qt::Key_Return); };
+  user.PressesInNextBox = [](formcontract::BoxKey key) {
+    auto* watch = new QTimer;
+    watch->setInterval(10);
+    QObject::connect(watch, &QTimer::timeout, [watch, key] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box == nullptr) return;
+      watch->stop();
+      watch->deleteLater();
+      QTest::keyClick(box, key == formcontract::BoxKey::Enter ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    watch->start();
+  };
   return user;
 }
 
-TEST(HeldUserInput, AClickDuringTheHoldIsCarriedOutAfterIt) { holdtest::ClickDuringTheHoldIsCarriedOutAfterIt(QtUser()); }
+TEST(HeldUserInput, AClickDuringTheHoldIsCarriedOutAfterIt) { formcontract::ClickDuringTheHoldIsCarriedOutAfterIt(QtUser()); }
 
 TEST(HeldUserInput, ACloseBoxDuringTheHoldGoesToTheHoldsHandlerAtOnce) {
-  holdtest::CloseBoxDuringTheHoldGoesToTheHoldsHandlerAtOnce(QtUser());
+  formcontract::CloseBoxDuringTheHoldGoesToTheHoldsHandlerAtOnce(QtUser());
 }
 
 TEST(HeldUserInput, ACloseBoxTheHoldLeavesIsCarriedOutAfterIt) {
-  holdtest::CloseBoxTheHoldLeavesIsCarriedOutAfterIt(QtUser());
+  formcontract::CloseBoxTheHoldLeavesIsCarriedOutAfterIt(QtUser());
 }
 
 TEST(HeldUserInput, AHeldCloseBoxCarriedOutDuringALaterHoldGoesToThatHold) {
-  holdtest::HeldCloseBoxCarriedOutDuringALaterHoldGoesToThatHold(QtUser());
+  formcontract::HeldCloseBoxCarriedOutDuringALaterHoldGoesToThatHold(QtUser());
 }
 
 TEST(HeldUserInput, AnActivationDuringTheHoldRunsAfterItBeforeTheInputHeldAfterIt) {
-  holdtest::ActivationDuringTheHoldRunsAfterItBeforeTheInputHeldAfterIt(QtUser());
+  formcontract::ActivationDuringTheHoldRunsAfterItBeforeTheInputHeldAfterIt(QtUser());
 }
 
 TEST(HeldUserInput, AnActivationDueWhenAHoldBeginsWaitsForIt) {
-  holdtest::ActivationDueWhenAHoldBeginsWaitsForIt(QtUser());
+  formcontract::ActivationDueWhenAHoldBeginsWaitsForIt(QtUser());
 }
 
-TEST(RunHoldingUserInput, WorkThatThrowsThrowsFromTheCall) { holdtest::WorkThatThrowsThrowsFromTheCall(); }
+TEST(RunHoldingUserInput, WorkThatThrowsThrowsFromTheCall) { formcontract::WorkThatThrowsThrowsFromTheCall(); }
 
 TEST(RunHoldingUserInput, PostedActionsRunInOrderBeforeTheCallReturnsAndAreDroppedForGoneForms) {
-  holdtest::PostedActionsRunInOrderBeforeTheCallReturnsAndAreDroppedForGoneForms(QtUser());
+  formcontract::PostedActionsRunInOrderBeforeTheCallReturnsAndAreDroppedForGoneForms(QtUser());
+}
+
+TEST(FormRules, EachActivationFromAnotherFormRunsTheJobAgain) {
+  formcontract::EachActivationFromAnotherFormRunsTheJobAgain(QtUser());
+}
+
+TEST(FormRules, EnterPressesTheFocusedButton) { formcontract::EnterPressesTheFocusedButton(QtUser()); }
+
+TEST(FormRules, EnterAndEscInABox) { formcontract::EnterAndEscInABox(QtUser()); }
+
+// Qt keeps the stop's quit for the rest of the process (every later dialog would end at once): the
+// scenario runs in a process of its own.
+TEST(FormRules, AStopRequestInADialogEndsItAndEveryDialogAfterIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        formcontract::AStopRequestInADialogEndsItAndEveryDialogAfterIt(QtUser());
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

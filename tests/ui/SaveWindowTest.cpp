@@ -178,6 +178,29 @@ TEST_F(SaveWindowTest, ACancelledDialogIsRefusedWithAPlainBoxUntilAFileIsChosen)
   EXPECT_EQ(FileBytes(SavePath("mereni.txt")), FineExampleFile);
 }
 
+// A stop request (a signal, the session's end) ends the dialog as a cancel would; the loop that
+// refuses the user's own cancel stops asking, nothing is written and the run ends.
+TEST_F(SaveWindowTest, AStopRequestWithTheFileDialogOpenEndsTheChoiceAndSavesNothing) {
+  ReadOut(FineExample());
+  user.DuringFileDialog = [] { platform::Application::EndRun(); };
+  user.AnswerFile(std::nullopt);
+  PressSave();
+
+  EXPECT_EQ(SeenByUser(user.Events()), std::vector<std::string>{FileDialog});
+  EXPECT_TRUE(platform::Application::RunEnding());
+  EXPECT_TRUE(std::filesystem::is_empty(workDirectory_ + "/saves"));
+}
+
+// Enter presses the focused button on every system; after a read-out that is "ULOŽIT  DATA".
+TEST_F(SaveWindowTest, AfterAReadoutEnterPressesTheSaveButton) {
+  ReadOut(FineExample());
+  ASSERT_TRUE(Widget(ui::Form2->Button1).isVisible());
+  EXPECT_TRUE(Widget(ui::Form2->Button1).hasFocus());
+  user.AnswerFile(SavePath("mereni.txt"));
+  QTest::keyClick(&Widget(ui::Form2->Button1), Qt::Key_Return);
+  EXPECT_EQ(FileBytes(SavePath("mereni.txt")), FineExampleFile);
+}
+
 TEST_F(SaveWindowTest, AnExistingFileIsReplacedOnlyAfterYesWhileNoAndTheCloseBoxAskAgain) {
   const std::string existing = SavePath("stary.txt");
   const std::string earlier = std::string(500, 'x') + "\r\n";

@@ -15,7 +15,7 @@
 #include "platform/window/Controls.h"
 #include "platform/window/Dialogs.h"
 #include "WindowSupport.h"
-#include "tests/window/HoldScenarios.h"
+#include "tests/window/FormContract.h"
 
 namespace {
 
@@ -230,8 +230,8 @@ TEST_F(FormRulesTest, WindowAnswersTheSystemWhileWorkRunsAside) {
   EXPECT_FALSE(hung);
 }
 
-holdtest::HoldUser Win32User() {
-  holdtest::HoldUser user;
+formcontract::User Win32User() {
+  formcontract::User user;
   user.Clicks = [](platform::TButton& button) {
     HWND target = WindowOf(button);
     PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
@@ -243,37 +243,64 @@ holdtest::HoldUser Win32User() {
   // Under Wine the X server's focus change follows with a second activation of the form.
   user.Settle = [] { PumpFor(200ms); };
   user.ServeUntil = [](const std::function<bool()>& done) { return wintest::PumpUntil(done); };
+  user.PressesEnterOn = [](platform::TButton& button) {
+    SetFocus(WindowOf(button));
+    PostMessageW(WindowOf(button), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    PostMessageW(WindowOf(button), WM_KEYUP, VK_RETURN, 0xC01C0001);
+  };
+  user.PressesInNextBox = [](formcontract::BoxKey key) {
+    const WPARAM virtualKey = key == formcontract::BoxKey::Enter ? VK_RETURN : VK_ESCAPE;
+    whenBoxIsUp = [virtualKey](HWND box) {
+      HWND focus = GetFocus();
+      HWND target = focus != nullptr && IsChild(box, focus) ? focus : box;
+      PostMessageW(target, WM_KEYDOWN, virtualKey, 0x00000001);
+      PostMessageW(target, WM_KEYUP, virtualKey, 0xC0000001);
+    };
+    SetTimer(nullptr, 0, 20, WatchForBox);
+  };
   return user;
 }
 
-TEST_F(FormRulesTest, ClickDuringTheHoldIsCarriedOutAfterIt) { holdtest::ClickDuringTheHoldIsCarriedOutAfterIt(Win32User()); }
+TEST_F(FormRulesTest, ClickDuringTheHoldIsCarriedOutAfterIt) { formcontract::ClickDuringTheHoldIsCarriedOutAfterIt(Win32User()); }
 
 TEST_F(FormRulesTest, CloseBoxDuringTheHoldGoesToTheHoldsHandlerAtOnce) {
-  holdtest::CloseBoxDuringTheHoldGoesToTheHoldsHandlerAtOnce(Win32User());
+  formcontract::CloseBoxDuringTheHoldGoesToTheHoldsHandlerAtOnce(Win32User());
 }
 
 TEST_F(FormRulesTest, AltF4DuringTheHoldGoesToTheHoldsHandlerAtOnceLikeTheCloseBox) {
-  holdtest::HoldUser user = Win32User();
+  formcontract::User user = Win32User();
   user.ClicksCloseBox = [](platform::TForm& form) { PostMessageW(WindowOf(form), WM_SYSKEYDOWN, VK_F4, 0x20000001); };
-  holdtest::CloseBoxDuringTheHoldGoesToTheHoldsHandlerAtOnce(user);
+  formcontract::CloseBoxDuringTheHoldGoesToTheHoldsHandlerAtOnce(user);
 }
 
-TEST_F(FormRulesTest, CloseBoxTheHoldLeavesIsCarriedOutAfterIt) { holdtest::CloseBoxTheHoldLeavesIsCarriedOutAfterIt(Win32User()); }
+TEST_F(FormRulesTest, CloseBoxTheHoldLeavesIsCarriedOutAfterIt) { formcontract::CloseBoxTheHoldLeavesIsCarriedOutAfterIt(Win32User()); }
 
 TEST_F(FormRulesTest, HeldCloseBoxCarriedOutDuringALaterHoldGoesToThatHold) {
-  holdtest::HeldCloseBoxCarriedOutDuringALaterHoldGoesToThatHold(Win32User());
+  formcontract::HeldCloseBoxCarriedOutDuringALaterHoldGoesToThatHold(Win32User());
 }
 
 TEST_F(FormRulesTest, ActivationDuringTheHoldRunsAfterItBeforeTheInputHeldAfterIt) {
-  holdtest::ActivationDuringTheHoldRunsAfterItBeforeTheInputHeldAfterIt(Win32User());
+  formcontract::ActivationDuringTheHoldRunsAfterItBeforeTheInputHeldAfterIt(Win32User());
 }
 
-TEST_F(FormRulesTest, ActivationDueWhenAHoldBeginsWaitsForIt) { holdtest::ActivationDueWhenAHoldBeginsWaitsForIt(Win32User()); }
+TEST_F(FormRulesTest, ActivationDueWhenAHoldBeginsWaitsForIt) { formcontract::ActivationDueWhenAHoldBeginsWaitsForIt(Win32User()); }
 
-TEST_F(FormRulesTest, WorkThatThrowsThrowsFromTheCall) { holdtest::WorkThatThrowsThrowsFromTheCall(); }
+TEST_F(FormRulesTest, EachActivationFromAnotherFormRunsTheJobAgain) {
+  formcontract::EachActivationFromAnotherFormRunsTheJobAgain(Win32User());
+}
+
+TEST_F(FormRulesTest, EnterPressesTheFocusedButton) { formcontract::EnterPressesTheFocusedButton(Win32User()); }
+
+TEST_F(FormRulesTest, EnterAndEscInABox) { formcontract::EnterAndEscInABox(Win32User()); }
+
+TEST_F(FormRulesTest, AStopRequestInADialogEndsItAndEveryDialogAfterIt) {
+  formcontract::AStopRequestInADialogEndsItAndEveryDialogAfterIt(Win32User());
+}
+
+TEST_F(FormRulesTest, WorkThatThrowsThrowsFromTheCall) { formcontract::WorkThatThrowsThrowsFromTheCall(); }
 
 TEST_F(FormRulesTest, PostedActionsRunInOrderBeforeTheCallReturnsAndAreDroppedForGoneForms) {
-  holdtest::PostedActionsRunInOrderBeforeTheCallReturnsAndAreDroppedForGoneForms(Win32User());
+  formcontract::PostedActionsRunInOrderBeforeTheCallReturnsAndAreDroppedForGoneForms(Win32User());
 }
 
 }  // namespace

@@ -98,8 +98,28 @@ void TLabel::SetCaption(std::string_view caption) {
 
 std::string TLabel::Caption() const { return WidgetOf<LabelWidget>(*this).text().toStdString(); }
 
+namespace {
+
+// Enter and Return press the focused button, as on the other window systems (Qt's own button takes
+// only the space bar outside a dialog).
+class ButtonWidget : public QPushButton {
+public:
+  using QPushButton::QPushButton;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+      click();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+};
+
+}  // namespace
+
 TButton::TButton(TForm* form, int left, int top, int width, int height, std::string_view caption)
-    : TControl(std::make_unique<NativeControl>(new QPushButton(FromUtf8(caption), WindowOf(form)))) {
+    : TControl(std::make_unique<NativeControl>(new ButtonWidget(FromUtf8(caption), WindowOf(form)))) {
   auto& button = WidgetOf<QPushButton>(*this);
   button.setGeometry(left, top, width, height);
   button.setAutoDefault(false);

@@ -28,7 +28,7 @@
 
 #include "platform/window/Controls.h"
 #include "platform/window/Dialogs.h"
-#include "platform/window/FormsSession.h"
+#include "platform/window/NativeWindows.h"
 #include "platform/window/qt/Native.h"
 
 namespace platform {
@@ -122,39 +122,6 @@ void Post(std::function<void()> action) {
 
 }  // namespace
 
-// The hold: held input as copies in arrival order, whether the window system activated a form, the
-// close boxes not dealt with at once.
-class HeldUserInput::Hold : public QObject {
-public:
-  explicit Hold(std::function<bool(TForm&)> onCloseBox) : OnCloseBox(std::move(onCloseBox)) {}
-
-  bool eventFilter(QObject* receiver, QEvent* event) override {
-    if (!IsUserInput(event->type()) || ForOpenBox(receiver) || !ForForms(receiver)) return false;
-    Input.emplace_back(QPointer<QObject>(receiver), std::unique_ptr<QEvent>(event->clone()));
-    return true;
-  }
-
-  std::function<bool(TForm&)> OnCloseBox;
-  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> Input;
-  bool Activated = false;
-  std::vector<QPointer<NativeForm>> Closes;
-};
-
-namespace {
-
-// The hold in force, if any.
-HeldUserInput::Hold* currentHold = nullptr;
-
-void HoldCloseBox(TForm& form) {
-  HeldUserInput::Hold* hold = currentHold;
-  if (hold->OnCloseBox && hold->OnCloseBox(form)) return;
-  hold->Closes.emplace_back(&form.Native());
-}
-
-void HoldActivation() { currentHold->Activated = true; }
-
-}  // namespace
-
 NativeForm::NativeForm(TForm& owner, std::string_view caption, int left, int top, int width, int height)
     : QWidget(nullptr, Qt::Window), owner_(owner) {
   setWindowTitle(FromUtf8(caption));
@@ -169,18 +136,10 @@ NativeForm::NativeForm(TForm& owner, std::string_view caption, int left, int top
 
 bool NativeForm::event(QEvent* event) {
   const bool handled = QWidget::event(event);
-  if (event->type() == QEvent::WindowActivate) OnWindowSystemActivation();
+  if (event->type() == QEvent::WindowActivate) native::SystemActivated(owner_);
   return handled;
 }
 
-void NativeForm::OnWindowSystemActivation() {
-  if (Session().Ending) return;
-  if (HeldUserInput::Holding()) {
-    HoldActivation();
-    return;
-  }
-  if (Session().Activations.SystemActivated(&owner_)) RunActivation(owner_);
-}
 
 int NativeForm::MenuBarHeight() const { return MenuBar != nullptr ? MenuBar->sizeHint().height() : 0; }
 
@@ -226,51 +185,9 @@ void NativeForm::dropEvent(QDropEvent* event) {
 void NativeForm::closeEvent(QCloseEvent* event) {
   // The close box takes the same road as Close(), which hides the form itself.
   event->ignore();
-  OnCloseBox();
+  native::CloseBoxUsed(owner_);
 }
 
-void NativeForm::OnCloseBox() {
-  if (HeldUserInput::Holding()) {
-    HoldCloseBox(owner_);
-    return;
-  }
-  owner_.Close();
-}
-
-TForm::TForm(std::string_view caption, int left, int top, int width, int height)
-    : native_(std::make_unique<NativeForm>(*this, caption, left, top, width, height)) {}
-
-TForm::~TForm() { Session().Activations.Forget(this); }
-
-void TForm::Show() {
-  NativeForm& window = *native_;
-  const bool runActivation = Session().Activations.Show(this, window.isActiveWindow());
-  if (window.isMinimized()) {
-    window.showNormal();
-  } else if (window.ShowMaximized && !window.isVisible()) {
-    window.showMaximized();
-  } else {
-    window.show();
-  }
-  window.raise();
-  window.activateWindow();
-  if (runActivation) RunActivation(*this);
-}
-
-void TForm::Close() {
-  if (OnClose) RunHandler(OnClose);
-  const bool bringMainForm = Session().Activations.CloseBringsMainForm(this);
-  if (this == Application::MainForm()) {
-    // The run ends here: hiding the main form lets the window manager activate another form.
-    Session().Ending = true;
-    native_->hide();
-    QCoreApplication::quit();
-    return;
-  }
-  native_->hide();
-  // The active form going away hands the focus to the main form.
-  if (bringMainForm) Application::MainForm()->Show();
-}
 
 void TForm::Repaint() {
   // A form shown a moment ago may not be on the screen yet; painting it then would be lost.
@@ -383,8 +300,6 @@ void TTimer::SetEnabled(bool enabled) {
 
 bool TTimer::Enabled() const { return native_->Ticks.isActive(); }
 
-bool TForm::Visible() const { return native_->isVisible(); }
-
 void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
   QWidget* previous = nullptr;
   for (TControl* control : controls) {
@@ -395,57 +310,6 @@ void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
   if (controls.size() != 0) (*controls.begin())->SetFocus();
 }
 
-HeldUserInput::HeldUserInput(std::function<bool(TForm&)> onCloseBox)
-    : hold_(std::make_unique<Hold>(std::move(onCloseBox))) {
-  currentHold = hold_.get();
-  qApp->installEventFilter(hold_.get());
-}
-
-HeldUserInput::~HeldUserInput() {
-  qApp->removeEventFilter(hold_.get());
-  currentHold = nullptr;
-  // Carried out from the message loop, after the handler that held them: first the window system's
-  // last word on which form is active, then the input and the close boxes in their order.
-  if (hold_->Activated) {
-    Post([] {
-      if (auto* form = dynamic_cast<NativeForm*>(QApplication::activeWindow())) form->OnWindowSystemActivation();
-    });
-  }
-  // One at a time, each looked at when its turn comes: input that a box opened meanwhile blocks, or
-  // that is for a form hidden meanwhile, goes nowhere, as the window system's own input would.
-  for (auto& [receiver, event] : hold_->Input) {
-    Post([receiver, held = std::shared_ptr<QEvent>(std::move(event))] {
-      if (receiver && !BlockedOrHidden(receiver)) QCoreApplication::sendEvent(receiver, held.get());
-    });
-  }
-  for (const QPointer<NativeForm>& form : hold_->Closes) {
-    Post([form] {
-      // The close box once more: a hold in force by then has its say first.
-      if (form && form->isVisible()) form->OnCloseBox();
-    });
-  }
-}
-
-bool HeldUserInput::Holding() { return currentHold != nullptr; }
-
-void ServeWindowsUntilDone(const std::function<void()>& work) {
-  QEventLoop serving;
-  std::packaged_task<void()> task(work);
-  std::future<void> outcome = task.get_future();
-  std::thread worker([&] {
-    task();
-    QMetaObject::invokeMethod(&serving, [&serving] { serving.quit(); }, Qt::QueuedConnection);
-  });
-  serving.exec();
-  // Also when the run ends meanwhile: the work has been asked to stop by then.
-  worker.join();
-  outcome.get();  // throws what the work threw
-}
-
-void PostToWindowThread(TForm& context, std::function<void()> action) {
-  // Queued on the form's window: Qt drops the call when the window has gone by then.
-  QMetaObject::invokeMethod(&context.Native(), std::move(action), Qt::QueuedConnection);
-}
 
 // The window system's connection: the QApplication made here, or the one the caller made already.
 class Toolkit::State {
@@ -462,38 +326,6 @@ Toolkit::Toolkit(int& argc, char** argv) : state_(std::make_unique<State>(argc, 
 
 Toolkit::~Toolkit() = default;
 
-class Application::State {
-public:
-  // Qt's own Czech texts for the file dialog, the calendar and the time picker.
-  std::unique_ptr<QTranslator> ToolkitTexts = LoadCzechToolkitTexts();
-  QMetaObject::Connection StateWatch;
-};
-
-Application::Application() : state_(std::make_unique<State>()) {
-  Session() = FormsSession{};
-  Session().Current = this;
-  QGuiApplication::setQuitOnLastWindowClosed(false);
-  QApplication::setStyle("Fusion");
-  state_->StateWatch = QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp,
-                                        [](Qt::ApplicationState applicationState) {
-                                          if (Session().Current != nullptr &&
-                                              applicationState != Qt::ApplicationActive) {
-                                            Session().Activations.ApplicationLeft();
-                                          }
-                                        });
-}
-
-Application::~Application() {
-  QObject::disconnect(state_->StateWatch);
-  Session().Ending = true;
-  while (!forms_.empty()) forms_.pop_back();
-  Session() = FormsSession{};
-}
-
-void Application::SetTitle(std::string_view title) {
-  Session().Title = std::string(title);
-  QCoreApplication::setApplicationName(FromUtf8(title));
-}
 
 void Application::SetIcon(const std::vector<Picture>& sizes) {
   QIcon icon;
@@ -501,21 +333,115 @@ void Application::SetIcon(const std::vector<Picture>& sizes) {
   QApplication::setWindowIcon(icon);
 }
 
-int Application::Run() {
-  TForm* mainForm = MainForm();
-  if (mainForm == nullptr) return 0;
-  mainForm->Show();
-  // For the start-up benchmarks: report the moment the main form is drawn on the screen and end.
-  if (std::getenv("TERRGR_PROBE_SHOWN") != nullptr) {
-    mainForm->Repaint();
-    const auto shown = std::chrono::steady_clock::now().time_since_epoch();
-    std::printf("%lld\n", static_cast<long long>(std::chrono::nanoseconds(shown).count()));
-    std::fflush(stdout);
-    return 0;
+// --- The primitives of NativeWindows.h ------------------------------------------------------------
+
+void NativeFormDeleter::operator()(NativeForm* form) const { delete form; }
+
+// Qt's own Czech texts for the file dialog, the calendar and the time picker, and the watch for the
+// user going to another application.
+class NativeApplication {
+public:
+  NativeApplication() {
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle("Fusion");
+    stateWatch_ = QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp,
+                                   [](Qt::ApplicationState state) {
+                                     if (state != Qt::ApplicationActive) native::ApplicationLeft();
+                                   });
   }
-  return QApplication::exec();
+  ~NativeApplication() { QObject::disconnect(stateWatch_); }
+  NativeApplication(const NativeApplication&) = delete;
+  NativeApplication& operator=(const NativeApplication&) = delete;
+
+private:
+  std::unique_ptr<QTranslator> toolkitTexts_ = LoadCzechToolkitTexts();
+  QMetaObject::Connection stateWatch_;
+};
+
+void NativeApplicationDeleter::operator()(NativeApplication* application) const { delete application; }
+
+namespace {
+
+// Catches the user's input to the forms while a hold is in force: copies in arrival order.
+class InputCatcher : public QObject {
+public:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (!IsUserInput(event->type()) || ForOpenBox(receiver) || !ForForms(receiver)) return false;
+    native::HoldInput([receiver = QPointer<QObject>(receiver), held = std::shared_ptr<QEvent>(event->clone())] {
+      if (receiver && !BlockedOrHidden(receiver)) QCoreApplication::sendEvent(receiver, held.get());
+    });
+    return true;
+  }
+};
+
+InputCatcher& Catcher() {
+  static InputCatcher catcher;
+  return catcher;
 }
 
-void Application::EndRun() { QCoreApplication::exit(0); }
+}  // namespace
+
+namespace native {
+
+std::unique_ptr<NativeForm, NativeFormDeleter> CreateForm(TForm& owner, std::string_view caption, int left, int top,
+                                                          int width, int height) {
+  return std::unique_ptr<NativeForm, NativeFormDeleter>(new NativeForm(owner, caption, left, top, width, height));
+}
+
+void ShowAndActivate(NativeForm& form) {
+  if (form.isMinimized()) {
+    form.showNormal();
+  } else if (form.ShowMaximized && !form.isVisible()) {
+    form.showMaximized();
+  } else {
+    form.show();
+  }
+  form.raise();
+  form.activateWindow();
+}
+
+void Hide(NativeForm& form) { form.hide(); }
+
+bool IsVisible(const NativeForm& form) { return form.isVisible(); }
+
+bool IsActive(const NativeForm& form) { return form.isActiveWindow(); }
+
+TForm* ActiveForm() {
+  auto* form = dynamic_cast<NativeForm*>(QApplication::activeWindow());
+  return form != nullptr ? &form->Owner() : nullptr;
+}
+
+std::unique_ptr<NativeApplication, NativeApplicationDeleter> StartApplication() {
+  return std::unique_ptr<NativeApplication, NativeApplicationDeleter>(new NativeApplication);
+}
+
+void SetApplicationTitle(std::string_view title) { QCoreApplication::setApplicationName(FromUtf8(title)); }
+
+void RunLoop() { QApplication::exec(); }
+
+void QuitLoop() { QCoreApplication::exit(0); }
+
+void ServeUntil(const bool& finished) {
+  QEventLoop serving;
+  while (!finished) serving.processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void Post(std::function<void()> action) { platform::Post(std::move(action)); }
+
+void DropPosted() {}
+
+void StartHoldingInput() { qApp->installEventFilter(&Catcher()); }
+
+void StopHoldingInput() { qApp->removeEventFilter(&Catcher()); }
+
+bool BoxesOpenInsideSystemEvents() { return true; }
+
+long long PaintedNow(TForm& form) {
+  form.Repaint();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace native
 
 }  // namespace platform

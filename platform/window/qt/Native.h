@@ -42,16 +42,12 @@ namespace platform {
 // A picture as a pixmap of its own size.
 [[nodiscard]] QPixmap ToPixmap(const Picture& picture);
 
-// The window of a form. It reports the window system's activations and close boxes to the form's
-// rules in the backend.
+// The window of a form. It reports the window system's activations and close boxes to the forms'
+// rules (NativeWindows.h).
 class NativeForm : public QWidget {
 public:
   NativeForm(TForm& owner, std::string_view caption, int left, int top, int width, int height);
   [[nodiscard]] TForm& Owner() const { return owner_; }
-  // What the window system's activation of this window means for the form (see Forms.h).
-  void OnWindowSystemActivation();
-  // The form's close box: dealt with by the hold in force, if any, else the form closes.
-  void OnCloseBox();
 
   // The form's menu bar, across the top of the window (none: the client area is the whole window).
   QPointer<QMenuBar> MenuBar;

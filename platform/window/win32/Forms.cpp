@@ -13,6 +13,7 @@
 
 #include "platform/window/Dialogs.h"
 #include "platform/window/FormsSession.h"
+#include "platform/window/NativeWindows.h"
 #include "platform/window/win32/Native.h"
 
 namespace platform {
@@ -23,17 +24,11 @@ constexpr wchar_t FormClass[] = L"TerrgrForm";
 constexpr wchar_t PostClass[] = L"TerrgrPost";
 constexpr wchar_t ApplicationClass[] = L"TerrgrApplication";
 constexpr wchar_t FormProperty[] = L"TerrgrForm";
-// An action posted to the window thread: lParam holds a PostedAction the receiver deletes.
+// An action posted to the window thread: lParam holds a std::function the receiver deletes.
 constexpr UINT WM_POSTED_ACTION = WM_APP + 1;
-// A held message replayed: lParam holds a MSG the receiver deletes.
-constexpr UINT WM_HELD_INPUT = WM_APP + 2;
 
 // What this backend keeps beside the common session; touched only by the window thread.
 struct Win32State {
-  // Hiding the active window makes the system activate another one at once, inside the call: while
-  // the remembered form is hidden, that choice is the system's, not the user's, and goes past the
-  // activation rule (as while forms are destroyed: FormsSession::Ending).
-  bool hidingForm = false;
   std::vector<HICON> icons;
   std::vector<int> iconWidths;  // of icons
 };
@@ -63,48 +58,12 @@ void GiveIcons(HWND window) {
   SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(IconNearest(GetSystemMetrics(SM_CXICON))));
 }
 
-// Forms alive now, by serial: what was posted for a form that has gone is dropped.
-std::set<unsigned long long>& LiveForms() {
-  static std::set<unsigned long long> live;
-  return live;
-}
-unsigned long long nextSerial = 1;
-
 HWND postWindow = nullptr;
-
-struct PostedAction {
-  unsigned long long formSerial = 0;  // 0: for no form
-  std::function<void()> action;
-  // An answer to the user (an activation): it waits while a hold is in force, as the user's input does.
-  bool waitsForHold = false;
-};
-
-void Post(PostedAction action) {
-  auto* posted = new PostedAction(std::move(action));
-  if (!PostMessageW(postWindow, WM_POSTED_ACTION, 0, reinterpret_cast<LPARAM>(posted))) delete posted;
-}
-
-void PostAction(unsigned long long formSerial, std::function<void()> action) {
-  Post({formSerial, std::move(action)});
-}
+using PostedAction = std::function<void()>;
 
 }  // namespace
 
-// The hold: activations posted before it that came due meanwhile, input messages in arrival order,
-// whether the system activated a form, the forms whose close box was not dealt with at once.
-class HeldUserInput::Hold {
-public:
-  explicit Hold(std::function<bool(TForm&)> onCloseBox) : OnCloseBox(std::move(onCloseBox)) {}
-  std::function<bool(TForm&)> OnCloseBox;
-  std::vector<PostedAction> Waiting;
-  std::vector<MSG> Input;
-  bool Activated = false;
-  std::vector<unsigned long long> Closes;
-};
-
 namespace {
-
-HeldUserInput::Hold* currentHold = nullptr;
 
 // Alt+F4 is the keyboard's close box: it goes to the hold's close handler like the mouse's.
 bool IsUserInput(const MSG& message) {
@@ -113,39 +72,6 @@ bool IsUserInput(const MSG& message) {
          (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST);
 }
 
-// fromLoop: reported from the message loop rather than from inside the system's own message.
-void WindowSystemActivated(TForm& form, bool fromLoop = false) {
-  const Win32State& state = State();
-  if (Session().Ending || state.hidingForm) return;
-  if (currentHold != nullptr) {
-    currentHold->Activated = true;
-    return;
-  }
-  if (!Session().Activations.SystemActivated(&form)) return;
-  if (fromLoop) {
-    RunActivation(form);
-    return;
-  }
-  // The system activates a form while it handles its own events; under Wine that is inside the X
-  // event that moved the focus, where no further X event is read: a box OnActivate opened there
-  // would never be drawn nor get input. The handler runs from the message loop instead; the form is
-  // the remembered one from now on, so that a second activation meanwhile runs nothing.
-  Session().Activations.Activating(&form);
-  Post({form.Native().Serial,
-        [&form] {
-          if (!Session().Ending) RunActivation(form);
-        },
-        true});
-}
-
-void CloseBoxClicked(TForm& form) {
-  if (currentHold != nullptr) {
-    if (currentHold->OnCloseBox && currentHold->OnCloseBox(form)) return;
-    currentHold->Closes.push_back(form.Native().Serial);
-    return;
-  }
-  form.Close();
-}
 
 // The form's focus goes with it when it is left and comes back with it.
 void RestoreFocus(NativeForm& form) {
@@ -215,13 +141,13 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         return 0;
       }
       if (HIWORD(wParam) == 0) RestoreFocus(*form);
-      WindowSystemActivated(form->Form);
+      native::SystemActivated(form->Form);
       return 0;
     case WM_ACTIVATEAPP:
-      if (wParam == FALSE) Session().Activations.ApplicationLeft();
+      if (wParam == FALSE) native::ApplicationLeft();
       break;
     case WM_CLOSE:
-      CloseBoxClicked(form->Form);
+      native::CloseBoxUsed(form->Form);
       return 0;
     case WM_COMMAND:
       if (lParam != 0) {
@@ -270,31 +196,22 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void ReplayHeldInput(MSG* held) {
-  const std::unique_ptr<MSG> message(held);
+void ReplayHeldInput(MSG message) {
   // Input for a window gone meanwhile, hidden meanwhile or blocked by a box goes nowhere, as the
   // system's own input would.
-  if (!IsWindow(message->hwnd)) return;
-  HWND root = GetAncestor(message->hwnd, GA_ROOT);
+  if (!IsWindow(message.hwnd)) return;
+  HWND root = GetAncestor(message.hwnd, GA_ROOT);
   if (!IsWindowVisible(root) || !IsWindowEnabled(root)) return;
-  DeliverMessage(*message);
+  DeliverMessage(message);
 }
 
 LRESULT CALLBACK PostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_POSTED_ACTION: {
       const std::unique_ptr<PostedAction> posted(reinterpret_cast<PostedAction*>(lParam));
-      if (posted->formSerial != 0 && !LiveForms().contains(posted->formSerial)) return 0;
-      if (posted->waitsForHold && currentHold != nullptr) {
-        currentHold->Waiting.push_back(std::move(*posted));
-        return 0;
-      }
-      RunHandler(posted->action);
+      (*posted)();
       return 0;
     }
-    case WM_HELD_INPUT:
-      ReplayHeldInput(reinterpret_cast<MSG*>(lParam));
-      return 0;
     default:
       break;
   }
@@ -304,19 +221,11 @@ LRESULT CALLBACK PostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 // Drops what is still posted (at the end of an application object) so that nothing leaks.
 void DropPostedActions() {
   MSG message;
-  while (PeekMessageW(&message, postWindow, WM_POSTED_ACTION, WM_HELD_INPUT, PM_REMOVE)) {
-    if (message.message == WM_POSTED_ACTION) delete reinterpret_cast<PostedAction*>(message.lParam);
-    if (message.message == WM_HELD_INPUT) delete reinterpret_cast<MSG*>(message.lParam);
+  while (PeekMessageW(&message, postWindow, WM_POSTED_ACTION, WM_POSTED_ACTION, PM_REMOVE)) {
+    delete reinterpret_cast<PostedAction*>(message.lParam);
   }
 }
 
-void PrintShownTime() {
-  // The start-up benchmark compares this with the moment it started the program: wall-clock time,
-  // which Wine shares with the host.
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  std::printf("%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-  std::fflush(stdout);
-}
 
 }  // namespace
 
@@ -344,7 +253,6 @@ NativeForm* FormOf(HWND window) {
 }
 
 NativeForm::~NativeForm() {
-  LiveForms().erase(Serial);
   RemovePropW(Window, FormProperty);
   DestroyWindow(Window);
 }
@@ -410,7 +318,7 @@ LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, 
       // The taskbar's button, or the system passing the activation on from a form that went away:
       // once that has settled, the form on top takes it, unless the program activated one itself.
       if (LOWORD(wParam) != WA_INACTIVE) {
-        PostAction(0, [] {
+        native::Post([] {
           if (GetActiveWindow() != applicationWindow) return;
           if (HWND top = TopUsableWindow()) SetActiveWindow(top);
         });
@@ -452,14 +360,32 @@ bool MinimisesApplication(UINT message, WPARAM wParam) {
 
 }  // namespace
 
+namespace {
+
+// Enter presses a form's focused push button, as on every system (the dialog manager would send the
+// form an IDOK command, which means nothing to it).
+bool PressesFocusedButton(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN || message.hwnd == nullptr) return false;
+  if (FormOf(GetAncestor(message.hwnd, GA_ROOT)) == nullptr) return false;
+  wchar_t className[16] = L"";
+  GetClassNameW(message.hwnd, className, 16);
+  const LONG_PTR type = GetWindowLongPtrW(message.hwnd, GWL_STYLE) & BS_TYPEMASK;
+  if (lstrcmpiW(className, L"Button") != 0 || (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON)) return false;
+  SendMessageW(message.hwnd, BM_CLICK, 0, 0);
+  return true;
+}
+
+}  // namespace
+
 void DeliverMessage(MSG& message) {
-  if (currentHold != nullptr && IsUserInput(message) && message.hwnd != nullptr &&
+  if (HeldUserInput::Holding() && IsUserInput(message) && message.hwnd != nullptr &&
       FormOf(GetAncestor(message.hwnd, GA_ROOT)) != nullptr) {
-    currentHold->Input.push_back(message);
+    native::HoldInput([message] { ReplayHeldInput(message); });
     return;
   }
   AimWheelAtPaintBox(message);
   if (TranslateShortcut(message)) return;
+  if (PressesFocusedButton(message)) return;
   HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
   if (root != nullptr && (FormOf(root) != nullptr || root == OpenMessageDialog()) && IsDialogMessageW(root, &message)) {
     return;
@@ -490,62 +416,6 @@ Toolkit::~Toolkit() = default;
 
 // --- TForm -----------------------------------------------------------------------------------------
 
-TForm::TForm(std::string_view caption, int left, int top, int width, int height) {
-  EnsureToolkit();
-  // The designed size is the outer size, the frame and caption of this system included.
-  HWND window = CreateWindowExW(0, FormClass, WideText(caption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                Scaled(left), Scaled(top), Scaled(width), Scaled(height), ApplicationWindow(), nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
-  native_ = std::make_unique<NativeForm>(*this, window);
-  native_->Serial = nextSerial++;
-  LiveForms().insert(native_->Serial);
-  SetPropW(window, FormProperty, native_.get());
-  GiveIcons(window);
-}
-
-TForm::~TForm() {
-  Session().Activations.Forget(this);
-  // Destroying an active window activates another: not the user's move.
-  const bool wasEnding = Session().Ending;
-  Session().Ending = true;
-  native_.reset();
-  Session().Ending = wasEnding;
-}
-
-void TForm::Show() {
-  HWND window = native_->Window;
-  const bool runActivation = Session().Activations.Show(this, GetActiveWindow() == window);
-  const bool maximize = native_->ShowMaximized && !IsWindowVisible(window);
-  ShowWindow(window, IsIconic(window) ? SW_RESTORE : (maximize ? SW_SHOWMAXIMIZED : SW_SHOW));
-  BringWindowToTop(window);
-  SetForegroundWindow(window);
-  if (!native_->ShownBefore) {
-    native_->ShownBefore = true;
-    if (native_->FirstFocus != nullptr && GetActiveWindow() == window) SetFocus(native_->FirstFocus);
-  }
-  // The system's activation came while showing (it only confirmed); the form's own runs now.
-  if (runActivation) RunActivation(*this);
-}
-
-void TForm::Close() {
-  Win32State& state = State();
-  if (OnClose) RunHandler(OnClose);
-  const bool bringMainForm = Session().Activations.CloseBringsMainForm(this);
-  if (this == Application::MainForm()) {
-    // The run ends here: hiding the main form makes the system activate another form at once,
-    // whose OnActivate must not run (a box there would keep the program alive).
-    Session().Ending = true;
-    PostQuitMessage(0);
-    ShowWindow(native_->Window, SW_HIDE);
-    return;
-  }
-  // The active form going away hands the focus to the main form; the form the system would pick
-  // meanwhile is not the user's choice.
-  state.hidingForm = bringMainForm;
-  ShowWindow(native_->Window, SW_HIDE);
-  state.hidingForm = false;
-  if (bringMainForm) Application::MainForm()->Show();
-}
 
 void TForm::Repaint() {
   RedrawWindow(native_->Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -553,8 +423,6 @@ void TForm::Repaint() {
 }
 
 std::string TForm::Caption() const { return WindowText(native_->Window); }
-
-bool TForm::Visible() const { return IsWindowVisible(native_->Window) != FALSE; }
 
 void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
   // Tab walks the children in their z-order: the listed ones go first, in their order.
@@ -568,99 +436,7 @@ void TForm::SetTabOrder(std::initializer_list<TControl*> controls) {
   native_->FirstFocus = controls.size() > 0 ? (*controls.begin())->Native().Window : nullptr;
 }
 
-// --- Holding input, work aside, posting ------------------------------------------------------------
-
-HeldUserInput::HeldUserInput(std::function<bool(TForm&)> onCloseBox)
-    : hold_(std::make_unique<Hold>(std::move(onCloseBox))) {
-  currentHold = hold_.get();
-}
-
-HeldUserInput::~HeldUserInput() {
-  currentHold = nullptr;
-  // Carried out from the message loop, after the handler that held them: first the activations that
-  // waited and the system's last word on which form is active, then the input and the close boxes in
-  // their order.
-  for (PostedAction& waiting : hold_->Waiting) Post(std::move(waiting));
-  if (hold_->Activated) {
-    PostAction(0, [] {
-      if (NativeForm* form = FormOf(GetActiveWindow())) WindowSystemActivated(form->Form, true);
-    });
-  }
-  for (const MSG& message : hold_->Input) {
-    auto* held = new MSG(message);
-    if (!PostMessageW(postWindow, WM_HELD_INPUT, 0, reinterpret_cast<LPARAM>(held))) delete held;
-  }
-  for (const unsigned long long serial : hold_->Closes) {
-    PostAction(serial, [serial] {
-      for (HWND window = GetTopWindow(nullptr); window != nullptr; window = GetWindow(window, GW_HWNDNEXT)) {
-        NativeForm* form = FormOf(window);
-        if (form != nullptr && form->Serial == serial) {
-          // The close box once more: a hold in force by then has its say first.
-          if (IsWindowVisible(window)) CloseBoxClicked(form->Form);
-          return;
-        }
-      }
-    });
-  }
-}
-
-bool HeldUserInput::Holding() { return currentHold != nullptr; }
-
-void ServeWindowsUntilDone(const std::function<void()>& work) {
-  bool finished = false;
-  std::packaged_task<void()> task(work);
-  std::future<void> outcome = task.get_future();
-  std::thread worker([&] {
-    task();
-    // After everything the work posted before it.
-    PostAction(0, [&finished] { finished = true; });
-  });
-  bool quit = false;
-  int quitCode = 0;
-  MSG message;
-  while (!finished && GetMessageW(&message, nullptr, 0, 0) != -1) {
-    if (message.message == WM_QUIT) {
-      // The run is ending: the work has been asked to stop by then; wait for it and end after it.
-      quit = true;
-      quitCode = static_cast<int>(message.wParam);
-      continue;
-    }
-    DeliverMessage(message);
-  }
-  worker.join();
-  if (quit) PostQuitMessage(quitCode);
-  outcome.get();  // throws what the work threw
-}
-
-void PostToWindowThread(TForm& context, std::function<void()> action) {
-  PostAction(context.Native().Serial, std::move(action));
-}
-
 // --- Application -----------------------------------------------------------------------------------
-
-class Application::State {};
-
-Application::Application() : state_(std::make_unique<State>()) {
-  EnsureToolkit();
-  platform::State() = Win32State{};
-  Session() = FormsSession{};
-  Session().Current = this;
-}
-
-Application::~Application() {
-  Session().Ending = true;
-  while (!forms_.empty()) forms_.pop_back();
-  DropPostedActions();
-  for (HICON icon : platform::State().icons) DestroyIcon(icon);
-  platform::State() = Win32State{};
-  Session() = FormsSession{};
-}
-
-void Application::SetTitle(std::string_view title) {
-  Session().Title = std::string(title);
-  SetWindowTextW(postWindow, WideText(title).c_str());
-  SetWindowTextW(ApplicationWindow(), WideText(title).c_str());
-}
 
 void Application::SetIcon(const std::vector<Picture>& sizes) {
   Win32State& state = platform::State();
@@ -678,25 +454,127 @@ void Application::SetIcon(const std::vector<Picture>& sizes) {
   GiveIcons(ApplicationWindow());
 }
 
-int Application::Run() {
-  TForm* mainForm = MainForm();
-  if (mainForm == nullptr) return 0;
-  mainForm->Show();
-  // For the start-up benchmark: report the moment the main form is on the screen and end.
-  if (std::getenv("TERRGR_PROBE_SHOWN") != nullptr) {
-    mainForm->Repaint();
-    PumpWaitingMessages();
-    PrintShownTime();
-    return 0;
-  }
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) DeliverMessage(message);
-  return 0;
-}
-
-void Application::EndRun() { PostQuitMessage(0); }
 
 // The icons of the forms, for the message box.
 const std::vector<HICON>& ApplicationIcons() { return State().icons; }
+
+// --- The primitives of NativeWindows.h ------------------------------------------------------------
+
+void NativeFormDeleter::operator()(NativeForm* form) const { delete form; }
+
+// Nothing beyond the backend's state, which the application's start and end reset.
+class NativeApplication {
+public:
+  NativeApplication() {
+    EnsureToolkit();
+    platform::State() = Win32State{};
+  }
+  ~NativeApplication() {
+    for (HICON icon : platform::State().icons) DestroyIcon(icon);
+    platform::State() = Win32State{};
+  }
+  NativeApplication(const NativeApplication&) = delete;
+  NativeApplication& operator=(const NativeApplication&) = delete;
+};
+
+void NativeApplicationDeleter::operator()(NativeApplication* application) const { delete application; }
+
+namespace native {
+
+std::unique_ptr<NativeForm, NativeFormDeleter> CreateForm(TForm& owner, std::string_view caption, int left, int top,
+                                                          int width, int height) {
+  EnsureToolkit();
+  // The designed size is the outer size, the frame and caption of this system included.
+  HWND window = CreateWindowExW(0, FormClass, WideText(caption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                Scaled(left), Scaled(top), Scaled(width), Scaled(height), ApplicationWindow(), nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  std::unique_ptr<NativeForm, NativeFormDeleter> form(new NativeForm(owner, window));
+  SetPropW(window, FormProperty, form.get());
+  GiveIcons(window);
+  return form;
+}
+
+void ShowAndActivate(NativeForm& form) {
+  HWND window = form.Window;
+  const bool maximize = form.ShowMaximized && !IsWindowVisible(window);
+  ShowWindow(window, IsIconic(window) ? SW_RESTORE : (maximize ? SW_SHOWMAXIMIZED : SW_SHOW));
+  BringWindowToTop(window);
+  SetForegroundWindow(window);
+  if (!form.ShownBefore) {
+    form.ShownBefore = true;
+    if (form.FirstFocus != nullptr && GetActiveWindow() == window) SetFocus(form.FirstFocus);
+  }
+}
+
+void Hide(NativeForm& form) { ShowWindow(form.Window, SW_HIDE); }
+
+bool IsVisible(const NativeForm& form) { return IsWindowVisible(form.Window) != FALSE; }
+
+bool IsActive(const NativeForm& form) { return GetActiveWindow() == form.Window; }
+
+TForm* ActiveForm() {
+  NativeForm* form = FormOf(GetActiveWindow());
+  return form != nullptr ? &form->Form : nullptr;
+}
+
+std::unique_ptr<NativeApplication, NativeApplicationDeleter> StartApplication() {
+  return std::unique_ptr<NativeApplication, NativeApplicationDeleter>(new NativeApplication);
+}
+
+void SetApplicationTitle(std::string_view title) {
+  SetWindowTextW(postWindow, WideText(title).c_str());
+  SetWindowTextW(ApplicationWindow(), WideText(title).c_str());
+}
+
+void RunLoop() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) DeliverMessage(message);
+}
+
+void QuitLoop() { PostQuitMessage(0); }
+
+void ServeUntil(const bool& finished) {
+  bool quit = false;
+  int quitCode = 0;
+  MSG message;
+  while (!finished && GetMessageW(&message, nullptr, 0, 0) != -1) {
+    if (message.message == WM_QUIT) {
+      // The run is ending: the work has been asked to stop by then; end after it.
+      quit = true;
+      quitCode = static_cast<int>(message.wParam);
+      continue;
+    }
+    DeliverMessage(message);
+  }
+  if (quit) PostQuitMessage(quitCode);
+}
+
+void Post(std::function<void()> action) {
+  auto* posted = new PostedAction(std::move(action));
+  if (!PostMessageW(postWindow, WM_POSTED_ACTION, 0, reinterpret_cast<LPARAM>(posted))) delete posted;
+}
+
+void DropPosted() { DropPostedActions(); }
+
+// DeliverMessage catches the input while a hold is in force.
+void StartHoldingInput() {}
+
+void StopHoldingInput() {}
+
+// The system activates a form while it handles its own events; under Wine that is inside the X event
+// that moved the focus, where no further X event is read: a box opened there would never be drawn
+// nor get input.
+bool BoxesOpenInsideSystemEvents() { return false; }
+
+long long PaintedNow(TForm& form) {
+  form.Repaint();
+  PumpWaitingMessages();
+  // The start-up benchmark compares this with the moment it started the program: wall-clock time,
+  // which Wine shares with the host.
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace native
 
 }  // namespace platform

@@ -61,8 +61,6 @@ public:
 
   TForm& Form;
   HWND Window;
-  // Gone forms drop what was posted for them.
-  unsigned long long Serial = 0;
   HWND FirstFocus = nullptr;
   HWND LastFocus = nullptr;
   bool ShownBefore = false;

@@ -1,7 +1,8 @@
 #pragma once
-// What every backend's suite checks about holding the user's input while work runs on a thread of
-// its own (Forms.h, "Work on a thread of its own"). A backend's suite gives the user's hands and the
-// window thread's time (HoldUser) and runs each scenario on forms of its own.
+// The forms' rules (Forms.h) as every backend's suite checks them: when the activation's job runs,
+// the hold of the user's input while work runs on a thread of its own, Enter and Esc, the close box
+// during an exchange, a stop request in a dialog. A backend's suite gives the user's hands and the
+// window thread's time (User) and runs each scenario on forms of its own.
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,15 @@
 #include <vector>
 
 #include "platform/window/Controls.h"
+#include "platform/window/Dialogs.h"
 #include "platform/window/Forms.h"
 
-namespace holdtest {
+namespace formcontract {
 
-struct HoldUser {
+// A key the user presses in a box.
+enum class BoxKey { Enter, Escape };
+
+struct User {
   // A click on the button; from any thread.
   std::function<void(platform::TButton&)> Clicks;
   // A click on the form's close box; from any thread.
@@ -33,6 +38,10 @@ struct HoldUser {
   std::function<void()> Settle;
   // Serves the window thread until done() holds or five seconds have passed; gives done()'s last word.
   std::function<bool(const std::function<bool()>&)> ServeUntil;
+  // The user presses Enter with the focus on the button; on the window thread.
+  std::function<void(platform::TButton&)> PressesEnterOn;
+  // The next box that opens gets the key as soon as it is up; called before the box is asked for.
+  std::function<void(BoxKey)> PressesInNextBox;
 };
 
 // A form that counts the runs of its OnActivate and tells the order of what ran.
@@ -60,7 +69,7 @@ inline void WaitForTheWindowThread(platform::TForm& form) {
 
 // On the window thread: serves it until what was posted to it so far, and what that posted in turn,
 // has been dealt with.
-inline void ServePosted(const HoldUser& user, platform::TForm& form) {
+inline void ServePosted(const User& user, platform::TForm& form) {
   for (int round = 0; round < 2; ++round) {
     bool reached = false;
     platform::PostToWindowThread(form, [&reached] { reached = true; });
@@ -70,7 +79,7 @@ inline void ServePosted(const HoldUser& user, platform::TForm& form) {
 
 // Shows A and then B, each activated before the next.
 struct TwoForms {
-  explicit TwoForms(const HoldUser& user) : A("A", 50, 50, Order), B("B", 400, 200, Order) {
+  explicit TwoForms(const User& user) : A("A", 50, 50, Order), B("B", 400, 200, Order) {
     A.Show();
     EXPECT_TRUE(user.ServeUntil([&] { return user.IsActive(A); }));
     user.Settle();
@@ -86,7 +95,7 @@ struct TwoForms {
   CountingForm B;
 };
 
-inline void ClickDuringTheHoldIsCarriedOutAfterIt(const HoldUser& user) {
+inline void ClickDuringTheHoldIsCarriedOutAfterIt(const User& user) {
   TwoForms forms(user);
   {
     platform::HeldUserInput hold;
@@ -101,7 +110,7 @@ inline void ClickDuringTheHoldIsCarriedOutAfterIt(const HoldUser& user) {
   EXPECT_EQ(forms.Order, std::vector<std::string>{"click B"});
 }
 
-inline void CloseBoxDuringTheHoldGoesToTheHoldsHandlerAtOnce(const HoldUser& user) {
+inline void CloseBoxDuringTheHoldGoesToTheHoldsHandlerAtOnce(const User& user) {
   TwoForms forms(user);
   std::atomic<bool> working{false};
   std::atomic<bool> asked{false};
@@ -126,7 +135,7 @@ inline void CloseBoxDuringTheHoldGoesToTheHoldsHandlerAtOnce(const HoldUser& use
   EXPECT_TRUE(forms.B.Visible()) << "dealt with by the handler";
 }
 
-inline void CloseBoxTheHoldLeavesIsCarriedOutAfterIt(const HoldUser& user) {
+inline void CloseBoxTheHoldLeavesIsCarriedOutAfterIt(const User& user) {
   TwoForms forms(user);
   {
     platform::HeldUserInput hold([](platform::TForm&) { return false; });
@@ -140,7 +149,7 @@ inline void CloseBoxTheHoldLeavesIsCarriedOutAfterIt(const HoldUser& user) {
 }
 
 // The close box the first hold left comes due while a second hold is in force: that hold has its say.
-inline void HeldCloseBoxCarriedOutDuringALaterHoldGoesToThatHold(const HoldUser& user) {
+inline void HeldCloseBoxCarriedOutDuringALaterHoldGoesToThatHold(const User& user) {
   TwoForms forms(user);
   platform::RunHoldingUserInput(
       [&] {
@@ -159,7 +168,7 @@ inline void HeldCloseBoxCarriedOutDuringALaterHoldGoesToThatHold(const HoldUser&
   EXPECT_TRUE(forms.B.Visible()) << "dealt with by the later hold's handler";
 }
 
-inline void ActivationDuringTheHoldRunsAfterItBeforeTheInputHeldAfterIt(const HoldUser& user) {
+inline void ActivationDuringTheHoldRunsAfterItBeforeTheInputHeldAfterIt(const User& user) {
   TwoForms forms(user);
   forms.A.Show();
   EXPECT_TRUE(user.ServeUntil([&] { return user.IsActive(forms.A); }));
@@ -180,7 +189,7 @@ inline void ActivationDuringTheHoldRunsAfterItBeforeTheInputHeldAfterIt(const Ho
 
 // The user's activation of a form has come but its OnActivate has not run yet when a handler starts
 // holding: it runs after the hold, never inside it.
-inline void ActivationDueWhenAHoldBeginsWaitsForIt(const HoldUser& user) {
+inline void ActivationDueWhenAHoldBeginsWaitsForIt(const User& user) {
   TwoForms forms(user);
   user.Activates(forms.A);
   platform::RunHoldingUserInput([&] {
@@ -196,7 +205,7 @@ inline void WorkThatThrowsThrowsFromTheCall() {
   EXPECT_FALSE(platform::HeldUserInput::Holding()) << "the hold ends with the throw";
 }
 
-inline void PostedActionsRunInOrderBeforeTheCallReturnsAndAreDroppedForGoneForms(const HoldUser& user) {
+inline void PostedActionsRunInOrderBeforeTheCallReturnsAndAreDroppedForGoneForms(const User& user) {
   TwoForms forms(user);
   auto gone = std::make_unique<CountingForm>("C", 10, 10, forms.Order);
   std::vector<int> order;
@@ -211,4 +220,71 @@ inline void PostedActionsRunInOrderBeforeTheCallReturnsAndAreDroppedForGoneForms
   EXPECT_FALSE(ranForGone);
 }
 
-}  // namespace holdtest
+// Every activation of a form by the user from another of the program's forms runs the form's job
+// (OnActivate) again; bringing the form that is active to front again runs nothing.
+inline void EachActivationFromAnotherFormRunsTheJobAgain(const User& user) {
+  TwoForms forms(user);
+  user.Activates(forms.A);
+  EXPECT_TRUE(user.ServeUntil([&] { return forms.A.Activations == 2; }));
+  user.Settle();
+  forms.A.Show();
+  ServePosted(user, forms.A);
+  EXPECT_EQ(forms.A.Activations, 2) << "shown again while active";
+  forms.B.Show();
+  EXPECT_TRUE(user.ServeUntil([&] { return forms.B.Activations == 2; }));
+  EXPECT_EQ(forms.Order, (std::vector<std::string>{"activate A", "activate B"}));
+}
+
+inline void EnterPressesTheFocusedButton(const User& user) {
+  TwoForms forms(user);
+  platform::TButton second(&forms.B, 10, 60, 100, 30, "Druhé");
+  second.OnClick = [&] { forms.Order.push_back("click second"); };
+  second.SetFocus();
+  user.PressesEnterOn(second);
+  EXPECT_TRUE(user.ServeUntil([&] { return !forms.Order.empty(); }));
+  EXPECT_EQ(forms.Order, std::vector<std::string>{"click second"});
+}
+
+// Enter presses the box's default button, Esc its escape button (Cancel, else No, else OK).
+inline void EnterAndEscInABox(const User& user) {
+  struct Case {
+    BoxKey Key;
+    platform::ButtonSet Buttons;
+    platform::ButtonSet Default;
+    int Result;
+  };
+  const Case cases[] = {
+      {BoxKey::Enter, platform::mbOK, 0, platform::mrOk},
+      {BoxKey::Enter, platform::mbYes | platform::mbNo, 0, platform::mrYes},
+      {BoxKey::Enter, platform::mbYes | platform::mbNo, platform::mbNo, platform::mrNo},
+      {BoxKey::Escape, platform::mbYes | platform::mbNo, 0, platform::mrNo},
+      {BoxKey::Escape, platform::mbOK | platform::mbCancel, 0, platform::mrCancel},
+      {BoxKey::Escape, platform::mbOK, 0, platform::mrOk},
+  };
+  for (const Case& c : cases) {
+    user.PressesInNextBox(c.Key);
+    EXPECT_EQ(platform::MessageDlg("Otázka?", platform::MsgDlgType::mtWarning, c.Buttons, 0, c.Default), c.Result)
+        << "key " << static_cast<int>(c.Key) << ", buttons " << static_cast<int>(c.Buttons);
+  }
+}
+
+// A stop request (a signal, the session's end: Application::EndRun) that comes while a dialog is up
+// ends the dialog; every box and dialog asked for after it ends at once, so that a handler that asks
+// until the user answers stops asking.
+inline void AStopRequestInADialogEndsItAndEveryDialogAfterIt(const User& user) {
+  platform::Application application;
+  std::vector<std::string> order;
+  CountingForm form("A", 50, 50, order);
+  form.Show();
+  EXPECT_TRUE(user.ServeUntil([&] { return user.IsActive(form); }));
+  // Runs from the dialog's own loop.
+  platform::PostToWindowThread(form, [] { platform::Application::EndRun(); });
+  platform::TOpenDialog dialog;
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_TRUE(platform::Application::RunEnding());
+  EXPECT_FALSE(dialog.Execute()) << "asked again";
+  EXPECT_EQ(platform::MessageDlg("Otázka?", platform::MsgDlgType::mtWarning, platform::mbYes | platform::mbNo, 0),
+            platform::mrCancel);
+}
+
+}  // namespace formcontract
