@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "platform/serial/PortMap.h"
 
@@ -73,6 +74,12 @@ void LoggerLink::CloseLoggerPort() {
   portOpen_ = false;
   devicePath_.clear();
 }
+
+void LoggerLink::NoteUnfinishedAnswer(std::uint32_t bytes) {
+  unfinished_ = UnfinishedAnswer{bytes, std::chrono::steady_clock::now(), devicePath_};
+}
+
+std::optional<UnfinishedAnswer> LoggerLink::TakeUnfinishedAnswer() { return std::exchange(unfinished_, std::nullopt); }
 
 bool LoggerLink::DeviceGone() const { return portOpen_ && !api_->DevicePresent(handle_, devicePath_); }
 

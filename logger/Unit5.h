@@ -27,6 +27,14 @@ enum class ReceiveResult { GotByte, TimedOut, Failed };
 // port, and neither does a COM number beyond the devices found.
 [[nodiscard]] std::optional<std::string> DevicePathForPort(std::string_view portText);
 
+// The rest of an answer the logger goes on sending after a read-out was given up part-way: how many
+// bytes were still to come, from when, and on which device.
+struct UnfinishedAnswer {
+  std::uint32_t Bytes = 0;
+  std::chrono::steady_clock::time_point Since;
+  std::string Device;
+};
+
 class LoggerLink {
 public:
   // The link runs on the operating system's serial calls unless a test hands in its own.
@@ -51,6 +59,10 @@ public:
   // Drops whatever input is already waiting, so that an exchange's answer is a fresh one.
   void DiscardInput();
 
+  // Remembered for the next exchange's wait for a quiet line, which takes it (once).
+  void NoteUnfinishedAnswer(std::uint32_t bytes);
+  [[nodiscard]] std::optional<UnfinishedAnswer> TakeUnfinishedAnswer();
+
   // True while a handle is open, also when its configuration stopped part-way.
   [[nodiscard]] bool PortOpen() const { return portOpen_; }
   // The device the open port was opened on; empty while none is open.
@@ -64,6 +76,7 @@ private:
   platform::SerialHandle handle_ = platform::InvalidSerialHandle;
   bool portOpen_ = false;
   std::string devicePath_;
+  std::optional<UnfinishedAnswer> unfinished_;
 };
 
 }  // namespace logger

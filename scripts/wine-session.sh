@@ -7,9 +7,9 @@
 #                          sets DISPLAY, WINEPREFIX and COM1_LINK
 #
 # and for what runs in the session, from the top of the source tree:
-#   session_skip_without_wine WHAT        installs Wine and the MinGW-w64 compiler when they are
-#                                         missing; says WHAT is SKIPPED and ends with status 0 when
-#                                         that fails
+#   session_require_wine WHAT             installs Wine, the MinGW-w64 compiler and NSIS when they
+#                                         are missing; when that fails, says which WHAT lacks and
+#                                         ends with status 1
 #   session_programs NAME LINUX_BUILD_DIR [PROGRAM...]
 #                                         the programs of session_linux_programs and
 #                                         build-windows/bin/terramigraph.exe (exe), all built
@@ -26,7 +26,7 @@
 # A script that shows the program's windows starts with all of that at once:
 #   session_begin SCRIPT WHAT LINUX_BUILD_DIR SCREENSHOT_DIR [PROGRAM...]
 #       SCRIPT (from the top of the source tree) run again with the serial devices covered, given
-#       LINUX_BUILD_DIR and SCREENSHOT_DIR; WHAT said SKIPPED without Wine; the programs of
+#       LINUX_BUILD_DIR and SCREENSHOT_DIR; WHAT named when a tool is missing; the programs of
 #       session_programs; then session_open's SCREENSHOT_DIR (shots), fresh folder (work), UTF-8
 #       locale, fail and step, with this session in it.
 #
@@ -74,13 +74,9 @@ session_cover_serial_devices() {
 # shellcheck source=session.sh
 . scripts/session.sh
 
-session_skip_without_wine() {
+session_require_wine() {
   packages_install "${windows_packages[@]}" || true
-  if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null ||
-    ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
-    echo "$1 SKIPPED: Wine or the MinGW-w64 compiler is not installed"
-    exit 0
-  fi
+  packages_require "$1" wine wineserver x86_64-w64-mingw32-g++-posix makensis || exit 1
 }
 
 session_programs() {
@@ -151,7 +147,7 @@ session_begin() {
   name=$(basename "$script" .sh)
   shift 3
   session_cover_serial_devices "$script" "$linux_build" "$1"
-  session_skip_without_wine "$what"
+  session_require_wine "$what"
   local shots_dir=$1
   shift
   session_programs "$name" "$linux_build" "$@"

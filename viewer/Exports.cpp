@@ -68,7 +68,7 @@ int RunHeadless(const ViewerOptions& options, int argc, char** argv) {
     LoadResult loaded = LoadCampaign(path);
     if (!loaded.Ok()) {
       PrintError(loaded.Error);
-      return ExitCode::FileNotRead;
+      return Code(ExitStatus::FileNotRead);
     }
     campaigns.push_back(std::move(loaded.Data));
   }
@@ -80,10 +80,10 @@ int RunHeadless(const ViewerOptions& options, int argc, char** argv) {
     if (out.empty()) continue;
     if (const std::string failure = SaveCsv(all, out, form); !failure.empty()) {
       PrintError(failure);
-      return ExitCode::OutputNotWritten;
+      return Code(ExitStatus::FileError);
     }
   }
-  if (options.PngOut.empty() && options.SvgOut.empty()) return ExitCode::Done;
+  if (options.PngOut.empty() && options.SvgOut.empty()) return Code(ExitStatus::Done);
 
   // Pictures need fonts and a paint engine, never a display.
   const platform::DrawingToolkit drawing(argc, argv);
@@ -94,10 +94,10 @@ int RunHeadless(const ViewerOptions& options, int argc, char** argv) {
     const std::string failure = svg ? SaveSvg(scene, out) : SavePng(scene, out);
     if (!failure.empty()) {
       PrintError(failure);
-      return ExitCode::OutputNotWritten;
+      return Code(ExitStatus::FileError);
     }
   }
-  return ExitCode::Done;
+  return Code(ExitStatus::Done);
 }
 
 }  // namespace viewer

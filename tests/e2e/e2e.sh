@@ -19,7 +19,7 @@
 #
 # LINUX_BUILD_DIR (default build) holds the Linux programs; the Windows program is
 # build-windows/bin/terramigraph.exe. Both are built beforehand. CTest runs it as the tests e2e and
-# wine_e2e. Under Wine it says SKIPPED and ends with status 0 without Wine.
+# wine_e2e. Under Wine it installs Wine when it is missing, and fails naming it when that cannot be done.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

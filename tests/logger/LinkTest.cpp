@@ -129,6 +129,11 @@ TEST(LoggerLink, OpenFailsWithNothingLeftOpenWhenTheDeviceCannotBeHad) {
   PtyPair pty;
   const int holder = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
   ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+  // The multiplexer under a name of no system folder: only its device numbers tell what it is.
+  const std::filesystem::path multiplexerLink =
+      std::filesystem::temp_directory_path() / ("terrgr-ptmx-" + std::to_string(getpid()));
+  std::filesystem::remove(multiplexerLink);
+  std::filesystem::create_symlink("/dev/ptmx", multiplexerLink);
   struct Case {
     const char* what;
     std::string path;
@@ -137,6 +142,8 @@ TEST(LoggerLink, OpenFailsWithNothingLeftOpenWhenTheDeviceCannotBeHad) {
       {"held by another opener", pty.SlavePath()},
       {"no such device", "/nonexistent/terrgr-link-test"},
       {"not a terminal", "/dev/null"},
+      {"the pseudo-terminal multiplexer, a new master at every open", "/dev/ptmx"},
+      {"a link to the multiplexer", multiplexerLink.string()},
   };
   for (const Case& c : cases) {
     auto log = std::make_shared<RecordingSerialApi::Log>();
@@ -146,6 +153,7 @@ TEST(LoggerLink, OpenFailsWithNothingLeftOpenWhenTheDeviceCannotBeHad) {
     EXPECT_EQ(log->Calls, std::vector<std::string>{"open"}) << c.what;
   }
   close(holder);
+  std::filesystem::remove(multiplexerLink);
 }
 
 TEST(LoggerLink, AnOpenPortKeepsEveryOtherOpenerOut) {

@@ -176,12 +176,24 @@ TEST(ChartScene, TheFourSensorsOfOneFileGetTheFirstColoursAndASecondFileTheNext)
   EXPECT_EQ(scene.AllSeries()[0].CampaignIndex, 0);
 }
 
-TEST(SvgCanvas, TheDocumentIsWellFormedXmlWhateverTheFileNames) {
-  EXPECT_EQ(viewer::XmlText("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c&apos;");
-  EXPECT_EQ(viewer::XmlText("ok č\x01\xff\xc3"), "ok č\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+TEST(SvgCanvas, TextKeepsWhatXmlAllowsAndReplacesEveryCharacterItForbids) {
+  const std::string_view R = "\xEF\xBF\xBD";  // U+FFFD
+  const std::string cases[][2] = {
+      {"a<b>&\"c'", "a&lt;b&gt;&amp;&quot;c&apos;"},
+      {"ok č\x01\xff\xc3", "ok č" + std::string(R) + std::string(R) + std::string(R)},
+      {"tab\tlf\ncr\r", "tab" + std::string(R) + "lf" + std::string(R) + "cr" + std::string(R)},
+      {"\xEF\xBF\xBE\xEF\xBF\xBF", std::string(R) + std::string(R)},              // U+FFFE, U+FFFF
+      {"\x7F\xC2\x80\xC2\x9F", std::string(R) + std::string(R) + std::string(R)},   // DEL, C1 controls
+      {"\xEF\xB7\x90\xF0\x9F\xBF\xBF", std::string(R) + std::string(R)},          // U+FDD0, U+1FFFF
+      {"\xED\xA0\x80", std::string(R) + std::string(R) + std::string(R)},            // a surrogate
+      {"\xEF\xBF\xBD\xEF\xBF\xBC\xF0\x9F\x98\x80\xC2\xA0", "\xEF\xBF\xBD\xEF\xBF\xBC\xF0\x9F\x98\x80\xC2\xA0"},
+  };
+  for (const auto& [text, xml] : cases) EXPECT_EQ(viewer::XmlText(text), xml) << text;
+}
 
+TEST(SvgCanvas, TheDocumentIsWellFormedXmlWhateverTheFileNames) {
   ChartScene scene;
-  scene.AddCampaign(Campaign("<b>&\xff.txt", MinuteTimeOf({2025, 6, 1, 8, 0}), {10, 20, 30}));
+  scene.AddCampaign(Campaign("<b>&\xff\xEF\xBF\xBF\x1b.txt", MinuteTimeOf({2025, 6, 1, 8, 0}), {10, 20, 30}));
   platform::PictureCanvas measure(1, 1);
   viewer::SvgCanvas svg(800, 500, measure.Draw());
   scene.Paint(svg, {0, 0, 800, 500}, {true, true});
@@ -193,7 +205,7 @@ TEST(SvgCanvas, TheDocumentIsWellFormedXmlWhateverTheFileNames) {
   }
   EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
   EXPECT_GT(texts, 5);
-  EXPECT_NE(document.find("&lt;b&gt;&amp;\xEF\xBF\xBD.txt"), std::string::npos);
+  EXPECT_NE(document.find("&lt;b&gt;&amp;\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.txt"), std::string::npos);
   EXPECT_NE(document.find(">hodnota (%)<"), std::string::npos);
 }
 

@@ -11,7 +11,7 @@
 #
 #   tests/windows-install/install-test.sh [SCREENSHOT_DIR]     (default build/screenshots-setup)
 #
-# Says SKIPPED and ends with status 0 without Wine or NSIS.
+# Installs Wine and NSIS when they are missing; fails naming them when that cannot be done.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -21,7 +21,7 @@ what="Windows installer under Wine"
 # shellcheck source=../../scripts/wine-session.sh
 . scripts/wine-session.sh
 session_cover_serial_devices tests/windows-install/install-test.sh "$@"
-session_skip_without_wine "$what"
+session_require_wine "$what"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
 setup=$PWD/build-windows/terramigraph-$version-setup.exe
@@ -29,10 +29,7 @@ zip=$PWD/build-windows/terramigraph-$version-windows.zip
 # The files the installer and the zip carry.
 stage=$PWD/build-windows/packaging/windows/terramigraph-$version
 link_target=$PWD/build-windows/tests-bin/link-target.exe
-if [ ! -f "$setup" ]; then
-  echo "$what SKIPPED: no $setup (NSIS is not installed)"
-  exit 0
-fi
+[ -f "$setup" ] || { echo "$what: no $setup was built" >&2; exit 1; }
 mapfile -t files < <(cd "$stage" && ls)
 # The programs with a window have a Start-menu entry each.
 shortcuts=(terramigraph)
