@@ -1,39 +1,34 @@
-# Sourced by the scripts that show terramigraph.exe's windows under Wine: a private X server with a
-# window manager, a private Wine prefix whose ports are mapped and checked before any program of ours
-# runs, and an end that stops everything the session started, however the script ends.
+# Sourced by the scripts that run the Windows programs under Wine: the session of scripts/session.sh
+# (a private X server with a window manager, the simulator on COM1_LINK, an end that stops everything
+# the session started) and a private Wine prefix whose ports are mapped and checked before any program
+# of ours runs.
 #
-#   session_start WORK     X server, window manager and prefix in the folder WORK (which it removes
-#                          at the end); sets DISPLAY, WINEPREFIX and COM1_LINK
-#   session_track PID      one more process to stop at the end (a simulator, the program)
-#   session_fail TEXT      says which step failed, shows the logs of the session and ends with status 1
+#   session_start WORK     the session of session_start_display, then the prefix in the folder WORK;
+#                          sets DISPLAY, WINEPREFIX and COM1_LINK
 #
 # and for what runs in the session, from the top of the source tree:
 #   session_require_wine WHAT             installs Wine, the MinGW-w64 compiler and NSIS when they
 #                                         are missing; when that fails, says which WHAT lacks and
 #                                         ends with status 1
 #   session_programs NAME LINUX_BUILD_DIR [PROGRAM...]
-#                                         the Linux logger-sim and wait-for-colour (sim, x_seen) and the
-#                                         further programs given, then terramigraph.exe built afresh
-#                                         (exe); says under NAME what is missing and ends with status 1
-#   session_start_sim ARGS...             logger-sim with ARGS on COM1_LINK, until its link is there
-#                                         (status 1 when it is not within 5 s); sets sim_pid
-#   session_stop_sim                      stops that simulator and removes its link
+#                                         the programs of session_linux_programs and
+#                                         build-windows/bin/terramigraph.exe (exe), all built
+#                                         beforehand; says under NAME what is missing and ends with
+#                                         status 1
 #   session_start_program FOLDER          terramigraph.exe started in FOLDER; sets program_pid
 #   session_map_ports COMn=TARGET|COMn=... the prefix's ports mapped anew (empty: switched off) and checked
 #   session_run LOG PROGRAM [ARG...]      wine PROGRAM with its output in the file LOG; sets status (Wine's
 #                                         background processes keep the output handles of the first
 #                                         program started in the prefix: never a pipe); a program
 #                                         still running after 15 minutes is ended, status 124
-# The X helpers of tests/e2e/x-helpers.sh (window, click, keys, shot...) work on the session's display.
+# with session_track, session_fail, session_start_sim and session_stop_sim of scripts/session.sh.
 #
 # A script that shows the program's windows starts with all of that at once:
 #   session_begin SCRIPT WHAT LINUX_BUILD_DIR SCREENSHOT_DIR [PROGRAM...]
 #       SCRIPT (from the top of the source tree) run again with the serial devices covered, given
 #       LINUX_BUILD_DIR and SCREENSHOT_DIR; WHAT named when a tool is missing; the programs of
-#       session_programs; SCREENSHOT_DIR made afresh (shots, its full path); a session in a fresh
-#       folder (work) under a UTF-8 locale; then defines
-#         fail TEXT   leaves a screenshot of the whole screen and ends as session_fail does
-#         step TEXT   names the step that a failure reports
+#       session_programs; then session_open's SCREENSHOT_DIR (shots), fresh folder (work), UTF-8
+#       locale, fail and step, with this session in it.
 #
 # COM1 of the prefix leads to the fixed link COM1_LINK, which each simulator re-links to its own
 # pseudo-terminal; COM2 to COM4 are switched off. A fresh prefix would map COM1 to /dev/ttyS0, the
@@ -76,12 +71,8 @@ session_cover_serial_devices() {
 
 # shellcheck source=packages.sh
 . scripts/packages.sh
-# shellcheck source=../tests/e2e/x-helpers.sh
-. tests/e2e/x-helpers.sh
-
-session_work=
-session_pids=()
-session_step="setting up"
+# shellcheck source=session.sh
+. scripts/session.sh
 
 session_require_wine() {
   packages_install "${windows_packages[@]}" || true
@@ -89,36 +80,10 @@ session_require_wine() {
 }
 
 session_programs() {
-  local name=$1 linux_build=$2
-  shift 2
-  sim=$PWD/$linux_build/tools/logger-sim/logger-sim
-  x_seen=$PWD/$linux_build/tests/e2e/wait-for-colour
-  local program
-  for program in "$sim" "$x_seen" "$@"; do
-    [ -x "$program" ] || { echo "$name: no $program; build the Linux programs first" >&2; exit 1; }
-  done
-  scripts/build-windows.sh --target terramigraph >/dev/null
+  local name=$1
+  session_linux_programs "$@"
   exe=$PWD/build-windows/bin/terramigraph.exe
-  [ -f "$exe" ] || { echo "$name: no $exe" >&2; exit 1; }
-}
-
-session_start_sim() {
-  rm -f "$COM1_LINK"
-  "$sim" --link "$COM1_LINK" "$@" >"$session_work/sim.out" 2>"$session_work/sim.err" &
-  sim_pid=$!
-  session_track "$sim_pid"
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ -L "$COM1_LINK" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-session_stop_sim() {
-  kill "$sim_pid" 2>/dev/null || true
-  wait "$sim_pid" 2>/dev/null || true
-  rm -f "$COM1_LINK"
+  [ -f "$exe" ] || { echo "$name: no $exe; build the Windows programs first (scripts/build-windows.sh)" >&2; exit 1; }
 }
 
 session_start_program() {
@@ -135,35 +100,9 @@ session_run() {
   timeout --kill-after=10 900 wine "$@" >"$log" 2>&1 || status=$?
 }
 
-session_stop() {
-  # A second signal must not cut the clean-up short.
-  trap "" INT TERM PIPE
-  # Wine's processes first, through their server; then the simulators, the window manager and the X
-  # server, the last started first.
+# Wine's processes end first, through their server.
+session_stop_wine() {
   if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then timeout 10 wineserver -k 2>/dev/null || true; fi
-  local i pid
-  for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do
-    pid=${session_pids[i]}
-    kill "$pid" 2>/dev/null || true
-    timeout 5 tail --pid="$pid" -f /dev/null 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  session_pids=()
-  [ -n "$session_work" ] && rm -rf "$session_work"
-  session_work=
-}
-
-session_track() { session_pids+=("$1"); }
-
-session_fail() {
-  echo "FAILED at: $session_step: $*" >&2
-  local log
-  for log in "$session_work"/*.log "$session_work"/*.err; do
-    [ -s "$log" ] || continue
-    echo "--- ${log##*/}" >&2
-    tail -n 20 "$log" | tr -d '\r' >&2
-  done
-  exit 1
 }
 
 # Maps the prefix's ports, each COMn=TARGET or COMn= (switched off), restarts Wine's server so that it
@@ -205,42 +144,25 @@ session_map_ports() {
 
 session_begin() {
   local script=$1 what=$2 linux_build=$3 name
-  shots=$4
   name=$(basename "$script" .sh)
-  shift 4
-  session_cover_serial_devices "$script" "$linux_build" "$shots"
+  shift 3
+  session_cover_serial_devices "$script" "$linux_build" "$1"
   session_require_wine "$what"
+  local shots_dir=$1
+  shift
   session_programs "$name" "$linux_build" "$@"
-  rm -rf "$shots"
-  mkdir -p "$shots"
-  shots=$(cd "$shots" && pwd)
-  work=$(mktemp -d "/tmp/terrgr-$name-XXXXXX")
-  session_start "$work"
-  # The program's Czech names reach Wine as UTF-8 only under a UTF-8 locale.
-  export LC_ALL=C.UTF-8
-  fail() {
-    import -window root "$shots/failed-screen.png" 2>/dev/null || true
-    [ -s "$work/sim.out" ] && sed 's/^/logger-sim: /' "$work/sim.out" >&2
-    session_fail "$* (the screen at the failure: $shots/failed-screen.png)"
-  }
-  step() { session_step=$1; }
+  session_open "$name" "$shots_dir" session_start
 }
 
 session_start() {
-  session_work=$1
-  trap session_stop EXIT
-  trap 'exit 130' INT TERM
   session_serial_devices_covered || session_fail "the machine's serial devices are reachable; nothing was run"
-
-  session_step="the X server and the window manager"
-  x_start "$session_work" session_track 2>"$session_work/x.err" || session_fail "$(cat "$session_work/x.err")"
-
+  session_start_display "$1"
   session_step="the Wine prefix"
   export WINEPREFIX=$session_work/prefix
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
   export WINEARCH=win64
-  COM1_LINK=$session_work/com1
+  session_at_stop session_stop_wine
   mkdir -p "$WINEPREFIX"
   local setup=$session_work/setup.log
   # Wine ships no Arial; the metric-compatible face stands in for it and for its black cut.

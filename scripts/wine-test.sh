@@ -6,9 +6,10 @@
 #   scripts/wine-test.sh [LINUX_BUILD_DIR]
 # The logic, data and clock suites, the window layer, the link over COM1 and the command line beside
 # the Linux one. LINUX_BUILD_DIR (default build) holds the Linux logger-sim, wait-for-colour and
-# terramigraph-cli. Installs Wine when it is missing; fails naming it when that cannot be done. Wine's
-# own background processes keep the output handles of the first program started in the prefix, so
-# every output goes to a file, never into a pipe.
+# terramigraph-cli; the Windows programs are build-windows/'s (scripts/build-windows.sh). CTest runs it
+# as the test wine_suites. Installs Wine when it is missing; fails naming it when that cannot be done.
+# Wine's own background processes keep the output handles of the first program started in the prefix,
+# so every output goes to a file, never into a pipe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=wine-session.sh
@@ -20,7 +21,6 @@ session_require_wine "Windows tests under Wine"
 linux_cli=$PWD/$linux_build/tools/cli/terramigraph-cli
 linux_view=$PWD/$linux_build/viewer/terramigraph-view
 session_programs wine-test "$linux_build" "$linux_cli" "$linux_view"
-scripts/build-windows.sh >/dev/null
 win=build-windows
 
 work=$(mktemp -d /tmp/terrgr-wine-XXXXXX)

@@ -3,12 +3,13 @@
 // window's place and size. Kept as a small text file in the program's folder of the user's data; a
 // file that cannot be read or written leaves the viewer as without one.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/window/Forms.h"
+#include "platform/ScreenRect.h"
 
 namespace viewer {
 

@@ -32,8 +32,8 @@ linux_build=${1:-build}
 session_cover_serial_devices benchmarks/win32/wine-windows.sh "$@"
 session_require_wine "Windows window benchmarks under Wine"
 pinger=$PWD/$linux_build/tests/e2e/wm-ping-watch
+scripts/build-windows.sh --target bench_win_link bench_win_campaign terramigraph terramigraph-cli terramigraph-view >/dev/null
 session_programs wine-windows "$linux_build" "$pinger"
-scripts/build-windows.sh --target bench_win_link bench_win_campaign terramigraph-cli terramigraph-view >/dev/null
 win=$PWD/build-windows
 
 work=$(mktemp -d /tmp/terrgr-wine-bench-XXXXXX)

@@ -37,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ScreenRect.h"
 #include "platform/window/Picture.h"
 
 namespace platform {
@@ -50,16 +51,6 @@ struct NativeFormDeleter {
 };
 struct NativeApplicationDeleter {
   void operator()(NativeApplication* application) const;
-};
-
-// A rectangle on the screen or on a form, in whole pixels as designed (96 to the inch): on a scaled
-// display the backend maps every position and size the program gives or gets to the display's pixels.
-struct ScreenRect {
-  int Left = 0;
-  int Top = 0;
-  int Width = 0;
-  int Height = 0;
-  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
 // The area of the screen that windows may take (without task bars and panels) on the screen that

@@ -21,7 +21,6 @@ session_begin tests/e2e/wine-dpi.sh "Windows display scaling under Wine" "$linux
   "${2:-$linux_build/screenshots-wine-dpi}"
 run=$work/run
 mkdir -p "$run"
-scripts/build-windows.sh --target terramigraph-view >/dev/null
 view=$PWD/build-windows/bin/terramigraph-view.exe
 [ -f "$view" ] || fail "no $view"
 cp tests/e2e/expected-save.txt "$run/mereni.txt"

@@ -10,8 +10,8 @@
 #   tests/e2e/wine-view-e2e.sh [LINUX_BUILD_DIR [SCREENSHOT_DIR]]
 #
 # LINUX_BUILD_DIR (default build) holds the Linux logger-sim, wait-for-colour and terramigraph-view;
-# the Windows programs are built here. Installs Wine when it
-# is missing; fails naming it when that cannot be done.
+# the Windows programs are build-windows/'s, built beforehand. Installs Wine when it is missing;
+# fails naming it when that cannot be done.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -21,7 +21,6 @@ linux_view=$PWD/$linux_build/viewer/terramigraph-view
 . scripts/wine-session.sh
 session_begin tests/e2e/wine-view-e2e.sh "Windows chart viewer end-to-end under Wine" "$linux_build" \
   "${2:-$linux_build/screenshots-wine-view}" "$linux_view"
-scripts/build-windows.sh --target terramigraph-view >/dev/null
 view=$PWD/build-windows/bin/terramigraph-view.exe
 [ -f "$view" ] || fail "no $view"
 

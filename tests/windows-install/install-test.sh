@@ -32,7 +32,6 @@ what="Windows installer under Wine"
 session_cover_serial_devices tests/windows-install/install-test.sh "$@"
 session_require_wine "$what"
 
-scripts/build-windows.sh --target windows-packages link-target witness >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
 setup=$PWD/build-windows/terramigraph-$version-setup.exe
 zip=$PWD/build-windows/terramigraph-$version-windows.zip
