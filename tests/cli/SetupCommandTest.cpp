@@ -83,6 +83,8 @@ TEST_F(SetupCommand, GoodSetupSendsTheFrameTheSimulatorChecks) {
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_TRUE(run.Err.empty()) << run.Err;
   EXPECT_TRUE(run.Out.starts_with("Nastavení zapsáno")) << run.Out;
+  // Two coarse sensors: 8192 measurements, the plan's line follows the report.
+  EXPECT_NE(run.Out.find("\nVejde se 8192 měření, poslední "), std::string::npos) << run.Out;
 
   const auto frames = simulator_.ReceivedFrames();
   ASSERT_EQ(frames.size(), 1u);

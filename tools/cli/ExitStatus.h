@@ -4,7 +4,7 @@
 namespace cli {
 
 enum class ExitStatus : int {
-  Done = 0,                // read-out completed and file written; settings sent; ports listed
+  Done = 0,                // read-out completed and file written; settings sent; plan given; ports listed
   Unexpected = 1,          // an error nobody foresaw
   Usage = 2,               // wrong command line
   PortNotConnected = 3,    // the port could not be opened or configured
@@ -25,7 +25,7 @@ enum class ExitStatus : int {
 
 // The table for --help and the README; each system adds the line of its stop signals.
 inline constexpr const char* ExitStatusHelp = R"(Návratové kódy:
-   0  čtení dokončeno a soubor zapsán; nastavení odesláno; porty vypsány
+   0  čtení dokončeno a soubor zapsán; nastavení odesláno; plán spočítán; porty vypsány
    1  neočekávaná chyba
    2  chybný příkazový řádek
    3  port nelze otevřít
@@ -36,9 +36,9 @@ inline constexpr const char* ExitStatusHelp = R"(Návratové kódy:
    8  readout: žádné čidlo nezaznamenávalo; soubor nezapsán
    9  readout: soubor existuje a chybí --force
   10  readout: soubor nelze zapsat
-  11  setup: interval není celé číslo
-  12  setup: interval není 1 až 29999
-  13  setup: není zvoleno žádné čidlo
+  11  setup, plan: interval není celé číslo
+  12  setup, plan: interval není 1 až 29999
+  13  setup, plan: není zvoleno žádné čidlo
   14  setup: první měření je méně než dvě minuty dopředu
 )";
 

@@ -16,10 +16,26 @@ Obě práce s loggerem bez okna, a kam vedou porty.
 Příkazy:
   readout   přečte vše, co logger uložil, a uloží to jako exportní soubor
   setup     zkontroluje nové nastavení jako okno nastavení a pošle ho loggeru
+  plan      spočítá bez loggeru, kolik měření se vejde a kdy bude poslední
   ports     ukáže, kam vede „COM 1“ až „COM 4“, a sériová zařízení systému
 
 „terramigraph-cli PŘÍKAZ --help“ ukáže volby příkazu.
 
+)";
+
+const char* const PlanHelp = R"(Použití: terramigraph-cli plan --sensors SEZNAM --interval N --start "RRRR-MM-DD HH:MM"
+                           [--resolution TEXT] [--json]
+Spočítá plán kampaně bez loggeru: kolik měření se vejde do paměti loggeru (16384 bajtů vzorků:
+jeden bajt na vzorek při 0,2 %, dva při 0,1 %), kdy bude poslední, a zda hodiny loggeru
+(do 24.11.2032 20:15) neskončí dřív; pak i poslední měření, které ještě stihnou. Interval
+a čidla kontroluje jako okno nastavení, se stejnými hlášeními a návratovými kódy jako setup.
+
+  --sensors SEZNAM     čidla, která se mají zaznamenávat, např. 1,3 (prázdný text: žádné)
+  --resolution TEXT    „0,2%“ pro kroky 0,2 %; jakýkoli jiný text znamená 0,1 % (výchozí „0,1%“)
+  --interval N         minuty mezi měřeními, 1 až 29999; také $3C, 0x3C (šestnáctkově)
+  --start ČAS          první měření, „RRRR-MM-DD HH:MM“, 2001-01-01 až 2030-12-31
+  --json               plán jako jeden objekt JSON
+  --help               ukáže tento text
 )";
 
 namespace {
@@ -33,6 +49,8 @@ const OptionTable PortsOptionTable = {{"--json", false}, {"--help", false}};
 const OptionTable SetupOptionTable = {{"--port", true},       {"--device", true},   {"--sensors", true},
                                       {"--resolution", true}, {"--interval", true}, {"--start", true},
                                       {"--help", false}};
+const OptionTable PlanOptionTable = {{"--sensors", true}, {"--resolution", true}, {"--interval", true},
+                                     {"--start", true},   {"--json", false},      {"--help", false}};
 
 std::optional<int> WholeNumber(std::string_view text) {
   int value = 0;
@@ -103,6 +121,28 @@ std::optional<UsageError> TakePort(const GivenOptions& given, PortSpec& port, st
   return std::nullopt;
 }
 
+// The settings window's entries of setup and plan.
+std::optional<UsageError> TakeCampaignEntries(const GivenOptions& given, CampaignEntries& entries,
+                                              std::string_view command) {
+  const std::string name(command);
+  for (const char* required : {"--sensors", "--interval", "--start"}) {
+    if (!given.Has(required)) return UsageError{"chybí " + std::string(required), name};
+  }
+  const auto sensors = ParseSensorList(given.Values.at("--sensors"));
+  if (!sensors) return UsageError{"--sensors chce čísla čidel 1 až 4 oddělená čárkami, např. 1,3", name};
+  entries.Sensors = *sensors;
+  const auto start = ParseStartText(given.Values.at("--start"));
+  if (!start) {
+    return UsageError{"--start chce „RRRR-MM-DD HH:MM“ od 2001-01-01 00:00 do 2030-12-31 23:59", name};
+  }
+  entries.StartDay = start->Day;
+  entries.StartTimeOfDay = start->TimeOfDay;
+  // The interval and resolution texts go to the settings checks as they are.
+  entries.IntervalText = given.Values.at("--interval");
+  if (given.Has("--resolution")) entries.ResolutionText = given.Values.at("--resolution");
+  return std::nullopt;
+}
+
 Command ParseReadout(const std::vector<std::string_view>& args) {
   const auto given = CollectOptions(args, ReadoutOptionTable, "readout");
   if (given.Error) return *given.Error;
@@ -123,24 +163,17 @@ Command ParseSetup(const std::vector<std::string_view>& args) {
   if (given.Has("--help")) return HelpRequest{std::string(SetupHelp) + "\n" + ExitStatusHelp + StopStatusHelp};
   SetupOptions options;
   if (auto error = TakePort(given, options.Port, "setup")) return *error;
-  for (const char* required : {"--sensors", "--interval", "--start"}) {
-    if (!given.Has(required)) return UsageError{"chybí " + std::string(required), "setup"};
-  }
-  const auto sensors = ParseSensorList(given.Values.at("--sensors"));
-  if (!sensors) {
-    return UsageError{"--sensors chce čísla čidel 1 až 4 oddělená čárkami, např. 1,3", "setup"};
-  }
-  options.Sensors = *sensors;
-  const auto start = ParseStartText(given.Values.at("--start"));
-  if (!start) {
-    return UsageError{"--start chce „RRRR-MM-DD HH:MM“ od 2001-01-01 00:00 do 2030-12-31 23:59",
-                      "setup"};
-  }
-  options.StartDay = start->Day;
-  options.StartTimeOfDay = start->TimeOfDay;
-  // The interval and resolution texts go to the settings checks as they are.
-  options.IntervalText = given.Values.at("--interval");
-  if (given.Has("--resolution")) options.ResolutionText = given.Values.at("--resolution");
+  if (auto error = TakeCampaignEntries(given, options, "setup")) return *error;
+  return options;
+}
+
+Command ParsePlan(const std::vector<std::string_view>& args) {
+  const auto given = CollectOptions(args, PlanOptionTable, "plan");
+  if (given.Error) return *given.Error;
+  if (given.Has("--help")) return HelpRequest{std::string(PlanHelp) + "\n" + ExitStatusHelp};
+  PlanOptions options;
+  if (auto error = TakeCampaignEntries(given, options, "plan")) return *error;
+  options.Json = given.Has("--json");
   return options;
 }
 
@@ -169,7 +202,11 @@ std::optional<std::array<bool, 4>> ParseSensorList(std::string_view text) {
 }
 
 std::optional<StartEntry> ParseStartText(std::string_view text) {
-  // Fixed positions: YYYY-MM-DD HH:MM
+  // YYYY-MM-DD HH:MM, the hour also in one digit ("2027-01-04 8:00").
+  if (text.size() == 15) {
+    if (text[10] != ' ') return std::nullopt;
+    return ParseStartText(std::string(text.substr(0, 11)) + "0" + std::string(text.substr(11)));
+  }
   if (text.size() != 16 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':') {
     return std::nullopt;
   }
@@ -189,7 +226,7 @@ std::optional<StartEntry> ParseStartText(std::string_view text) {
 }
 
 Command ParseCommandLine(const std::vector<std::string_view>& args) {
-  if (args.empty()) return UsageError{"chybí příkaz: readout, setup nebo ports", ""};
+  if (args.empty()) return UsageError{"chybí příkaz: readout, setup, plan nebo ports", ""};
   const std::string_view command = args.front();
   const std::vector<std::string_view> rest(args.begin() + 1, args.end());
   if (command == "--help" || command == "-h" || command == "help") {
@@ -197,6 +234,7 @@ Command ParseCommandLine(const std::vector<std::string_view>& args) {
   }
   if (command == "readout") return ParseReadout(rest);
   if (command == "setup") return ParseSetup(rest);
+  if (command == "plan") return ParsePlan(rest);
   if (command == "ports") return ParsePorts(rest);
   return UsageError{"neznámý příkaz „" + std::string(command) + "“", ""};
 }
