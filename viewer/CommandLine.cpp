@@ -9,6 +9,7 @@ namespace {
 std::string* OutputOf(ViewerOptions& options, const std::string& option) {
   if (option == "--export-png") return &options.PngOut;
   if (option == "--export-svg") return &options.SvgOut;
+  if (option == "--export-pdf") return &options.PdfOut;
   if (option == "--export-csv") return &options.CsvOut;
   if (option == "--export-csv-excel") return &options.ExcelCsvOut;
   return nullptr;
@@ -51,6 +52,7 @@ std::string UsageText() {
          "Zobrazí uložená data loggeru v grafu. S volbami exportu vytvoří soubory bez okna:\n"
          "  --export-png VÝSTUP.png        graf jako obrázek PNG\n"
          "  --export-svg VÝSTUP.svg        graf jako obrázek SVG\n"
+         "  --export-pdf VÝSTUP.pdf        protokol na jednu stránku A4: údaje, graf a tabulka\n"
          "  --export-csv VÝSTUP.csv        data jako CSV (čárka, desetinná tečka, UTF-8, LF)\n"
          "  --export-csv-excel VÝSTUP.csv  data jako CSV pro Excel (středník, desetinná čárka, CRLF)\n"
          "  -h, --help                     tato nápověda\n"

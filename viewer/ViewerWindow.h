@@ -40,6 +40,8 @@ class ViewerWindow : public platform::TForm {
   void ChooseFiles(const std::string& folder = {});
   void ExportPicture(bool svg);
   void ExportCsv(bool excel);
+  // The one-page PDF report of what the chart shows.
+  void ExportReport();
   void SetAlignedStarts(bool aligned);
 
  private:
