@@ -175,10 +175,15 @@ std::string RouteText(const PortRoute& route) {
 }
 
 std::string UsbText(const platform::UsbFacts& usb) {
+  // Appended piece by piece: a literal put in front of a string makes GCC's -Wrestrict misfire.
   std::string text = usb.Manufacturer;
-  if (!usb.Product.empty()) text += (text.empty() ? "" : " ") + usb.Product;
-  if (!usb.Serial.empty()) text += (text.empty() ? "" : ", ") + std::string("sériové číslo ") + usb.Serial;
-  text += (text.empty() ? "" : " ") + std::string("(USB ") + usb.VendorId + ":" + usb.ProductId + ")";
+  const auto append = [&text](std::string_view separator, std::string_view piece) {
+    if (!text.empty()) text += separator;
+    text += piece;
+  };
+  if (!usb.Product.empty()) append(" ", usb.Product);
+  if (!usb.Serial.empty()) append(", ", "sériové číslo " + usb.Serial);
+  append(" ", "(USB " + usb.VendorId + ":" + usb.ProductId + ")");
   return text;
 }
 

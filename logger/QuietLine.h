@@ -34,6 +34,8 @@ struct ExchangeWatch {
 
 // A byte comes at least this often while the logger sends (it sends one per 29.3 ms).
 inline constexpr std::chrono::milliseconds SendingProbe{40};
+// The logger's pace while it sends an answer.
+inline constexpr std::chrono::microseconds LoggerByteTime{29300};
 // No byte for this long: the logger has finished.
 inline constexpr std::chrono::milliseconds QuietGap{100};
 // The longest answer the logger sends: reply, header, a full block, sum and battery value at 29.3 ms
@@ -44,7 +46,8 @@ enum class LineWait { Quiet, Stopped, NeverQuiet, Failed };
 
 // Drops the input already waiting; when a byte still comes within SendingProbe, keeps dropping until
 // none has come for QuietGap. NeverQuiet when the line still sends after LongestAnswer; Failed when
-// the port fails.
+// the port fails. The seconds shown are those the rest of a read-out given up on this device still
+// takes at the logger's pace, when the link knows that rest; otherwise what LongestAnswer leaves.
 LineWait WaitForQuietLine(LoggerLink& link, const ExchangeWatch& watch);
 
 [[nodiscard]] inline bool StopRequested(const ExchangeWatch& watch) {

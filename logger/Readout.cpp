@@ -42,7 +42,12 @@ ReadoutOutcome Exchange(ReadoutRecord& record, LoggerLink& link, const ReadoutPr
   record.RunningSum = 0;
   if (progress.OnBlockStart) progress.OnBlockStart(record.BlockSize);
   while (record.BytesReceived < record.BlockSize) {
-    if (StopRequested(watch)) return ReadoutOutcome::Cancelled;
+    if (StopRequested(watch)) {
+      // The logger sends on: the rest of the block, the sum and the battery value.
+      link.NoteUnfinishedAnswer(record.BlockSize - record.BytesReceived +
+                                static_cast<std::uint32_t>(record.SumBytes.size() + record.BatteryBytes.size()));
+      return ReadoutOutcome::Cancelled;
+    }
     ++record.BytesReceived;
     std::uint8_t& sample = record.SampleBlock[record.BytesReceived - 1u];
     if (link.ReceiveByte(sample) != LinkOk) return ReadoutOutcome::LinkFailed;

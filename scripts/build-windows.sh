@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 # shellcheck source=packages.sh
 . scripts/packages.sh
-packages_install g++-mingw-w64-x86-64-posix cmake ninja-build googletest
+packages_install g++-mingw-w64-x86-64-posix nsis cmake ninja-build googletest
 
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi

@@ -16,12 +16,8 @@ packages=(
 
 # shellcheck source=packages.sh
 . "$(dirname "$0")/packages.sh"
-packages_install "${packages[@]}"
-
-# The Windows build and its tests under Wine: wanted, but a machine without them still builds and
-# tests the rest (scripts/wine-test.sh says plainly when it skips).
-packages_install "${windows_packages[@]}" ||
-  echo "Could not install ${windows_packages[*]}: the Windows build and its tests will be skipped."
+# The Windows build, its installer and its tests under Wine belong to every test run.
+packages_install "${packages[@]}" "${windows_packages[@]}"
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

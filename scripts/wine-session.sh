@@ -8,9 +8,9 @@
 #   session_fail TEXT      says which step failed, shows the logs of the session and ends with status 1
 #
 # and for what runs in the session, from the top of the source tree:
-#   session_skip_without_wine WHAT        installs Wine and the MinGW-w64 compiler when they are
-#                                         missing; says WHAT is SKIPPED and ends with status 0 when
-#                                         that fails
+#   session_require_wine WHAT             installs Wine, the MinGW-w64 compiler and NSIS when they
+#                                         are missing; when that fails, says which WHAT lacks and
+#                                         ends with status 1
 #   session_programs NAME LINUX_BUILD_DIR [PROGRAM...]
 #                                         the Linux logger-sim and wait-for-colour (sim, x_seen) and the
 #                                         further programs given, then terramigraph.exe built afresh
@@ -29,7 +29,7 @@
 # A script that shows the program's windows starts with all of that at once:
 #   session_begin SCRIPT WHAT LINUX_BUILD_DIR SCREENSHOT_DIR [PROGRAM...]
 #       SCRIPT (from the top of the source tree) run again with the serial devices covered, given
-#       LINUX_BUILD_DIR and SCREENSHOT_DIR; WHAT said SKIPPED without Wine; the programs of
+#       LINUX_BUILD_DIR and SCREENSHOT_DIR; WHAT named when a tool is missing; the programs of
 #       session_programs; SCREENSHOT_DIR made afresh (shots, its full path); a session in a fresh
 #       folder (work) under a UTF-8 locale; then defines
 #         fail TEXT   leaves a screenshot of the whole screen and ends as session_fail does
@@ -83,13 +83,9 @@ session_work=
 session_pids=()
 session_step="setting up"
 
-session_skip_without_wine() {
+session_require_wine() {
   packages_install "${windows_packages[@]}" || true
-  if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null ||
-    ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
-    echo "$1 SKIPPED: Wine or the MinGW-w64 compiler is not installed"
-    exit 0
-  fi
+  packages_require "$1" wine wineserver x86_64-w64-mingw32-g++-posix makensis || exit 1
 }
 
 session_programs() {
@@ -213,7 +209,7 @@ session_begin() {
   name=$(basename "$script" .sh)
   shift 4
   session_cover_serial_devices "$script" "$linux_build" "$shots"
-  session_skip_without_wine "$what"
+  session_require_wine "$what"
   session_programs "$name" "$linux_build" "$@"
   rm -rf "$shots"
   mkdir -p "$shots"

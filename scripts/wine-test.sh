@@ -6,7 +6,7 @@
 #   scripts/wine-test.sh [LINUX_BUILD_DIR]
 # The logic, data and clock suites, the window layer, the link over COM1 and the command line beside
 # the Linux one. LINUX_BUILD_DIR (default build) holds the Linux logger-sim, wait-for-colour and
-# terramigraph-cli. Installs Wine when it can; says so and ends with status 0 when it cannot. Wine's
+# terramigraph-cli. Installs Wine when it is missing; fails naming it when that cannot be done. Wine's
 # own background processes keep the output handles of the first program started in the prefix, so
 # every output goes to a file, never into a pipe.
 set -euo pipefail
@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 session_cover_serial_devices scripts/wine-test.sh "$@"
 
 linux_build=${1:-build}
-session_skip_without_wine "Windows tests under Wine"
+session_require_wine "Windows tests under Wine"
 linux_cli=$PWD/$linux_build/tools/cli/terramigraph-cli
 linux_view=$PWD/$linux_build/viewer/terramigraph-view
 session_programs wine-test "$linux_build" "$linux_cli" "$linux_view"

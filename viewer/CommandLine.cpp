@@ -1,46 +1,60 @@
 #include "viewer/CommandLine.h"
 
+#include <string_view>
 #include <utility>
+
+#include "tools/options/OptionTable.h"
 
 namespace viewer {
 
 namespace {
 
-std::string* OutputOf(ViewerOptions& options, const std::string& option) {
-  if (option == "--export-png") return &options.PngOut;
-  if (option == "--export-svg") return &options.SvgOut;
-  if (option == "--export-pdf") return &options.PdfOut;
-  if (option == "--export-csv") return &options.CsvOut;
-  if (option == "--export-csv-excel") return &options.ExcelCsvOut;
-  return nullptr;
+constexpr options::Option OptionTable[] = {
+    {"--export-png", "VÝSTUP.png", "graf jako obrázek PNG"},
+    {"--export-svg", "VÝSTUP.svg", "graf jako obrázek SVG"},
+    {"--export-pdf", "VÝSTUP.pdf", "protokol na jednu stránku A4: údaje, graf a tabulka"},
+    {"--export-csv", "VÝSTUP.csv", "data jako CSV (čárka, desetinná tečka, UTF-8, LF)"},
+    {"--export-csv-excel", "VÝSTUP.csv", "data jako CSV pro Excel (středník, desetinná čárka, CRLF)"},
+    {"--help", {}, "tato nápověda", "-h"},
+};
+constexpr std::size_t HelpColumn = 33;
+
+std::string MessageOf(const options::ParseError& error) {
+  switch (error.Kind) {
+    case options::ErrorKind::ValueMissing: return "Volba " + error.Argument + " potřebuje název výstupního souboru.";
+    case options::ErrorKind::GivenTwice: return "Volba " + error.Argument + " je zadána dvakrát.";
+    case options::ErrorKind::UnknownOption:
+    case options::ErrorKind::ValueNotAllowed:
+    case options::ErrorKind::UnexpectedOperand: break;
+  }
+  return "Neznámá volba " + error.Argument + ".";
 }
 
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  const std::vector<std::string_view> args(arguments.begin(), arguments.end());
+  const options::ParsedArguments given = options::ParseArguments(args, OptionTable, true);
   ParsedCommandLine parsed;
-  ViewerOptions& options = parsed.Options;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
-      options.Files.push_back(argument);
-    } else if (argument == "--") {
-      optionsEnded = true;
-    } else if (argument == "-h" || argument == "--help") {
-      options.Help = true;
-    } else if (std::string* output = OutputOf(options, argument)) {
-      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-        parsed.Error = "Volba " + argument + " potřebuje název výstupního souboru.";
-        return parsed;
-      }
-      *output = arguments[++i];
-    } else {
-      parsed.Error = "Neznámá volba " + argument + ".";
+  if (given.Error) {
+    parsed.Error = MessageOf(*given.Error);
+    return parsed;
+  }
+  ViewerOptions& view = parsed.Options;
+  view.Files = given.Operands;
+  view.Help = given.Has("--help");
+  for (const auto& [name, output] : {std::pair{"--export-png", &view.PngOut}, std::pair{"--export-svg", &view.SvgOut},
+                                     std::pair{"--export-pdf", &view.PdfOut},
+                                     std::pair{"--export-csv", &view.CsvOut},
+                                     std::pair{"--export-csv-excel", &view.ExcelCsvOut}}) {
+    if (!given.Has(name)) continue;
+    if (given.Value(name).empty()) {
+      parsed.Error = MessageOf({options::ErrorKind::ValueMissing, name});
       return parsed;
     }
+    *output = given.Value(name);
   }
-  if (options.Headless() && options.Files.empty() && !options.Help) {
+  if (view.Headless() && view.Files.empty() && !view.Help) {
     parsed.Error = "Export potřebuje alespoň jeden soubor s daty.";
   }
   return parsed;
@@ -49,15 +63,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 std::string UsageText() {
   return "Použití: terramigraph-view [SOUBOR...]\n"
          "        terramigraph-view VOLBY SOUBOR...\n"
-         "Zobrazí uložená data loggeru v grafu. S volbami exportu vytvoří soubory bez okna:\n"
-         "  --export-png VÝSTUP.png        graf jako obrázek PNG\n"
-         "  --export-svg VÝSTUP.svg        graf jako obrázek SVG\n"
-         "  --export-pdf VÝSTUP.pdf        protokol na jednu stránku A4: údaje, graf a tabulka\n"
-         "  --export-csv VÝSTUP.csv        data jako CSV (čárka, desetinná tečka, UTF-8, LF)\n"
-         "  --export-csv-excel VÝSTUP.csv  data jako CSV pro Excel (středník, desetinná čárka, CRLF)\n"
-         "  -h, --help                     tato nápověda\n"
-         "Návratový kód: 0 hotovo, 2 chybný příkazový řádek, 3 soubor nelze přečíst nebo není\n"
-         "exportním souborem, 4 výstup nelze zapsat.\n";
+         "Zobrazí uložená data loggeru v grafu. S volbami exportu vytvoří soubory bez okna:\n" +
+         options::OptionLines(OptionTable, HelpColumn) + options::ExitStatusLines(options::Viewer);
 }
 
 }  // namespace viewer

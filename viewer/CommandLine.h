@@ -4,15 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "tools/options/ExitStatus.h"
+
 namespace viewer {
 
-namespace ExitCode {
-inline constexpr int Done = 0;
-inline constexpr int Unexpected = 1;
-inline constexpr int WrongCommandLine = 2;
-inline constexpr int FileNotRead = 3;     // missing, unreadable, not an export file, a line not a row
-inline constexpr int OutputNotWritten = 4;
-}  // namespace ExitCode
+// The exit statuses all three programs share; the viewer gives Done, Unexpected, Usage, FileError (an
+// export not written) and FileNotRead (missing, unreadable, not an export file, a line not a row).
+using options::Code;
+using options::ExitStatus;
 
 struct ViewerOptions {
   std::vector<std::string> Files;

@@ -1,5 +1,6 @@
 #include "viewer/Exports.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -39,7 +40,24 @@ std::string ReplaceWith(const std::string& path, std::string_view bytes,
 
 constexpr PaintStyle ExportStyle{true, true};
 
+// File names compared as Windows compares them, without regard to the case of ASCII letters.
+bool SameName(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 }  // namespace
+
+std::string SuggestedExportName(const std::vector<std::string>& openPaths, const std::string& ending) {
+  if (openPaths.empty()) return "graf" + ending;
+  const std::string stem = platform::Utf8Of(platform::PathOf(openPaths.front()).stem());
+  const auto isOpen = [&](const std::string& name) {
+    return std::ranges::any_of(openPaths, [&](const std::string& path) {
+      return SameName(platform::Utf8Of(platform::PathOf(path).filename()), name);
+    });
+  };
+  return isOpen(stem + ending) ? stem + "-export" + ending : stem + ending;
+}
 
 std::string SavePng(const ChartScene& scene, const std::string& path, PictureSize size) {
   platform::PictureCanvas picture(size.Width, size.Height);
@@ -78,7 +96,7 @@ int RunHeadless(const ViewerOptions& options, int argc, char** argv) {
     LoadResult loaded = LoadCampaign(path);
     if (!loaded.Ok()) {
       PrintError(loaded.Error);
-      return ExitCode::FileNotRead;
+      return Code(ExitStatus::FileNotRead);
     }
     campaigns.push_back(std::move(loaded.Data));
   }
@@ -90,10 +108,10 @@ int RunHeadless(const ViewerOptions& options, int argc, char** argv) {
     if (out.empty()) continue;
     if (const std::string failure = SaveCsv(all, out, form); !failure.empty()) {
       PrintError(failure);
-      return ExitCode::OutputNotWritten;
+      return Code(ExitStatus::FileError);
     }
   }
-  if (options.PngOut.empty() && options.SvgOut.empty() && options.PdfOut.empty()) return ExitCode::Done;
+  if (options.PngOut.empty() && options.SvgOut.empty() && options.PdfOut.empty()) return Code(ExitStatus::Done);
 
   ChartScene scene;
   for (Campaign& campaign : campaigns) scene.AddCampaign(std::move(campaign));
@@ -101,10 +119,10 @@ int RunHeadless(const ViewerOptions& options, int argc, char** argv) {
   if (!options.PdfOut.empty()) {
     if (const std::string failure = SavePdf(scene, options.PdfOut); !failure.empty()) {
       PrintError(failure);
-      return ExitCode::OutputNotWritten;
+      return Code(ExitStatus::FileError);
     }
   }
-  if (options.PngOut.empty() && options.SvgOut.empty()) return ExitCode::Done;
+  if (options.PngOut.empty() && options.SvgOut.empty()) return Code(ExitStatus::Done);
   // Pictures need fonts and a paint engine, never a display.
   const platform::DrawingToolkit drawing(argc, argv);
   for (const auto& [out, svg] : {std::pair{options.PngOut, false}, std::pair{options.SvgOut, true}}) {
@@ -112,10 +130,10 @@ int RunHeadless(const ViewerOptions& options, int argc, char** argv) {
     const std::string failure = svg ? SaveSvg(scene, out) : SavePng(scene, out);
     if (!failure.empty()) {
       PrintError(failure);
-      return ExitCode::OutputNotWritten;
+      return Code(ExitStatus::FileError);
     }
   }
-  return ExitCode::Done;
+  return Code(ExitStatus::Done);
 }
 
 }  // namespace viewer

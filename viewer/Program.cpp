@@ -41,16 +41,16 @@ int viewer::RunProgram(int argc, char** argv) {
     const viewer::ParsedCommandLine parsed = viewer::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.Error.empty()) {
       std::fprintf(stderr, "%s\n%s", parsed.Error.c_str(), viewer::UsageText().c_str());
-      return viewer::ExitCode::WrongCommandLine;
+      return viewer::Code(viewer::ExitStatus::Usage);
     }
     if (parsed.Options.Help) {
       std::fputs(viewer::UsageText().c_str(), stdout);
-      return viewer::ExitCode::Done;
+      return viewer::Code(viewer::ExitStatus::Done);
     }
     if (parsed.Options.Headless()) return viewer::RunHeadless(parsed.Options, argc, argv);
     return RunWindow(parsed.Options, argc, argv);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "Neočekávaná chyba: %s\n", failure.what());
-    return viewer::ExitCode::Unexpected;
+    return viewer::Code(viewer::ExitStatus::Unexpected);
   }
 }

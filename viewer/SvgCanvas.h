@@ -45,8 +45,8 @@ class SvgCanvas final : public platform::Canvas {
   bool clipped_ = false;
 };
 
-// Text made fit for XML: the five special characters escaped, control characters and bytes that are
-// no UTF-8 replaced by U+FFFD.
+// Text made fit for XML: the five special characters escaped; control characters (TAB, LF and CR
+// too), U+FFFE, U+FFFF and the other noncharacters, and bytes that are no UTF-8 replaced by U+FFFD.
 [[nodiscard]] std::string XmlText(std::string_view text);
 
 }  // namespace viewer

@@ -38,6 +38,8 @@ class ViewerWindow : public platform::TForm {
   // The menu's actions, for tests and the keys. The open dialog starts in folder (empty: where the
   // last choice was).
   void ChooseFiles(const std::string& folder = {});
+  // "Poslední čtení…": the open dialog in the read-out journal, or a box saying there is none yet.
+  void ChooseFromJournal();
   void ExportPicture(bool svg);
   void ExportCsv(bool excel);
   // The one-page PDF report of what the chart shows.
@@ -53,7 +55,8 @@ class ViewerWindow : public platform::TForm {
   void LayOut();
   void PlaceOnScreen();
   void KeepPlace();
-  [[nodiscard]] std::string SuggestedName(const std::string& extension) const;
+  // See SuggestedExportName.
+  [[nodiscard]] std::string SuggestedName(const std::string& ending) const;
 
   ViewerSettings settings_;
   platform::TMainMenu menu_;

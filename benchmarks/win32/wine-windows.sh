@@ -23,8 +23,8 @@
 #
 #   benchmarks/win32/wine-windows.sh [LINUX_BUILD_DIR]
 #
-# LINUX_BUILD_DIR (default build) holds the Linux logger-sim, wait-for-colour and wm-ping-watch. Says SKIPPED and
-# ends with status 0 without Wine.
+# LINUX_BUILD_DIR (default build) holds the Linux logger-sim, wait-for-colour and wm-ping-watch. Installs Wine when
+# it is missing; fails naming it when that cannot be done.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 linux_build=${1:-build}
@@ -32,7 +32,7 @@ linux_build=${1:-build}
 # shellcheck source=../../scripts/wine-session.sh
 . scripts/wine-session.sh
 session_cover_serial_devices benchmarks/win32/wine-windows.sh "$@"
-session_skip_without_wine "Windows window benchmarks under Wine"
+session_require_wine "Windows window benchmarks under Wine"
 pinger=$PWD/$linux_build/tests/e2e/wm-ping-watch
 session_programs wine-windows "$linux_build" "$pinger"
 scripts/build-windows.sh --target bench_win_link bench_win_campaign terramigraph-cli terramigraph-view >/dev/null

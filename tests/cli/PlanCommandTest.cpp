@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "logger/SettingsEntries.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/data/PlanCases.h"
 
@@ -18,8 +19,11 @@ std::string SensorList(const std::array<bool, 4>& sensors) {
   return text;
 }
 
+// The window's resolution box reads only "0,2%" as 0,2 %, the command line more spellings (tested with
+// setup): the case's meaning goes to the command line.
 std::vector<std::string> PlanArgs(const plancases::PlanCase& c) {
-  return {"plan",          "--sensors", SensorList(c.Sensors), "--resolution", std::string(c.Resolution),
+  const std::string resolution = c.Resolution == logger::CoarseResolutionText ? "0,2" : "0,1";
+  return {"plan",          "--sensors", SensorList(c.Sensors), "--resolution", resolution,
           "--interval",    std::string(c.Interval), "--start", std::string(c.StartText)};
 }
 
@@ -69,6 +73,7 @@ TEST(PlanCommand, MalformedValuesAreUsageErrorsAsForSetup) {
       {"plan", "--sensors", "1", "--interval", "15", "--start", "2031-01-01 00:00"},
       {"plan", "--sensors", "1", "--interval", "15", "--start", "2027-01-04 08:00", "--port", "COM 1"},
       {"plan", "--sensors", "1", "--interval", "15", "--start", "2027-01-04 08:00", "--json=yes"},
+      {"plan", "--sensors", "1", "--interval", "15", "--start", "2027-01-04 08:00", "--resolution", "0,3%"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.back());

@@ -284,6 +284,7 @@ TEST_F(ReadoutCommand, APortThatCannotBeOpenedSaysWhyOnASecondLine) {
       {{"--port", "COM 3"}, "neexistuje"},      // TERRGR_COM3 names a path that does not exist
       {{"--device", "/nonexistent/ttyUSB0"}, "neexistuje"},
       {{"--device", "/dev/null"}, "není sériové zařízení"},
+      {{"--device", "/dev/ptmx"}, "není sériové zařízení"},
       {{"--device", simulator_->SlavePath()}, "používá jiný program (PID " + std::to_string(getpid())},
   };
   for (const auto& c : cases) {

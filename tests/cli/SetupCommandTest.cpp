@@ -102,12 +102,34 @@ TEST_F(SetupCommand, GoodSetupSendsTheFrameTheSimulatorChecks) {
   EXPECT_EQ(simulator_.ReceivedBytes(), wire);
 }
 
-TEST_F(SetupCommand, ResolutionIsCoarseOnlyForTheExactText) {
-  const auto run = Setup("2", "15", StartText(tomorrow_, 8, 0), {"--resolution", "0.2%"});
-  ASSERT_EQ(run.Status, 0) << run.Err;
-  ASSERT_EQ(simulator_.ReceivedFrames().size(), 1u);
-  EXPECT_EQ(simulator_.ReceivedFrames()[0].Bytes[8], 2);
-  EXPECT_NE(run.Err.find("0,1%"), std::string::npos) << "a warning names the resolution used";
+TEST_F(SetupCommand, ResolutionAcceptsTheSpellingsPeopleTypeAndRefusesAnyOtherBeforeTheLoggerIsAsked) {
+  const std::string start = StartText(tomorrow_, 8, 0);
+  struct Case {
+    std::string text;
+    int mode;  // the frame's mode byte for sensor 2; 0: a wrong command line, nothing sent
+  };
+  const Case cases[] = {
+      {"0,2%", 2 + 16}, {"0.2%", 2 + 16}, {"0,2 %", 2 + 16}, {"0,2", 2 + 16}, {"0.2", 2 + 16},
+      {"0,1%", 2},      {"0.1%", 2},      {"0,1 %", 2},      {"0,1", 2},      {"0.1", 2},
+      {"", 0},          {"0,3%", 0},      {"0,2  %", 0},     {" 0,2%", 0},    {"0,2%%", 0},
+      {"2", 0},         {"0,20%", 0},     {"hrubé", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("--resolution '" + c.text + "'");
+    const auto before = simulator_.ReceivedFrames().size();
+    const auto run = Setup("2", "15", start, {"--resolution", c.text});
+    if (c.mode == 0) {
+      EXPECT_EQ(run.Status, 2);
+      EXPECT_NE(run.Err.find("„0,2%“, „0.2%“, „0,2 %“, „0,2“ nebo „0.2“"), std::string::npos) << run.Err;
+      EXPECT_EQ(simulator_.ReceivedFrames().size(), before);
+      continue;
+    }
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(run.Err.empty()) << run.Err;
+    ASSERT_EQ(simulator_.ReceivedFrames().size(), before + 1);
+    EXPECT_EQ(simulator_.ReceivedFrames().back().Bytes[8], c.mode);
+  }
+  EXPECT_EQ(simulator_.ReceivedBytes().size(), 10u * 12u) << "only the good spellings reached the logger";
 }
 
 TEST_F(SetupCommand, EachUploadOutcomeGivesItsReportAndStatus) {
@@ -164,13 +186,34 @@ TEST_F(SetupCommand, MalformedCommandLinesAreRefusedBeforeTheLoggerIsAsked) {
   EXPECT_TRUE(simulator_.ReceivedBytes().empty());
 }
 
-TEST(CliHelp, EveryHelpListsTheExitStatuses) {
-  for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"readout", "--help"}, {"setup", "--help"}}) {
-    const auto run = RunCli(args);
+TEST(CliHelp, EachHelpListsItsOwnOptionsAndExitStatusesInTheWindowsWords) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> present, absent;
+  };
+  const std::string stops = "(SIGINT, SIGTERM, SIGHUP)";
+  const Case cases[] = {
+      {{"--help"}, {"14  setup: první měření", "10  readout: soubor nelze zapsat", stops}, {}},
+      {{"readout", "--help"},
+       {"--out SOUBOR", "10  readout: soubor nelze zapsat", "8  readout: žádný snímač", stops},
+       {"setup:", "--sensors", "--resolution"}},
+      {{"setup", "--help"},
+       {"--sensors SEZNAM     snímače", "14  setup: první měření", "13  setup, plan: není zvolen žádný snímač", stops},
+       {"readout:", "--out", "--force"}},
+      // The plan opens no port: no port's statuses, no stop by a signal.
+      {{"plan", "--help"},
+       {"--sensors SEZNAM     snímače", "--json", "0  čtení dokončeno", "plán spočítán",
+        "13  setup, plan: není zvolen žádný snímač"},
+       {"readout:", "--port", "14  setup", "port nelze otevřít", stops}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.size() == 1 ? c.args[0] : c.args[0] + " " + c.args[1]);
+    const auto run = RunCli(c.args);
     EXPECT_EQ(run.Status, 0);
     EXPECT_NE(run.Out.find("Návratové kódy:"), std::string::npos);
-    EXPECT_NE(run.Out.find("14  setup: první měření"), std::string::npos);
-    EXPECT_NE(run.Out.find("(SIGINT, SIGTERM, SIGHUP)"), std::string::npos);
+    EXPECT_EQ(run.Out.find("čidl"), std::string::npos) << "the window says snímač";
+    for (const auto& text : c.present) EXPECT_NE(run.Out.find(text), std::string::npos) << text;
+    for (const auto& text : c.absent) EXPECT_EQ(run.Out.find(text), std::string::npos) << text;
   }
 }
 

@@ -10,7 +10,7 @@
 #
 #   tests/e2e/wine-dpi.sh [LINUX_BUILD_DIR [SCREENSHOT_DIR]]
 #
-# Says SKIPPED and ends with status 0 without Wine.
+# Installs Wine when it is missing; fails naming it when that cannot be done.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

@@ -17,7 +17,8 @@
 #   tests/e2e/wine-e2e.sh [LINUX_BUILD_DIR [SCREENSHOT_DIR]]
 #
 # LINUX_BUILD_DIR (default build) holds the Linux logger-sim and wait-for-colour; the program is
-# build-windows/bin/terramigraph.exe, built here. Says SKIPPED and ends with status 0 without Wine.
+# build-windows/bin/terramigraph.exe, built here. Installs Wine when it is
+# missing; fails naming it when that cannot be done.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

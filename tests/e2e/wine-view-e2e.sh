@@ -10,7 +10,8 @@
 #   tests/e2e/wine-view-e2e.sh [LINUX_BUILD_DIR [SCREENSHOT_DIR]]
 #
 # LINUX_BUILD_DIR (default build) holds the Linux logger-sim, wait-for-colour and terramigraph-view;
-# the Windows programs are built here. Says SKIPPED and ends with status 0 without Wine.
+# the Windows programs are built here. Installs Wine when it
+# is missing; fails naming it when that cannot be done.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

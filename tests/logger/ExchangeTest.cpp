@@ -411,10 +411,17 @@ TEST(Exchanges, AStopRequestedBeforehandSendsNoRequest) {
 }
 
 // After a read-out given up part-way the logger goes on sending its block; the next exchange, of
-// either kind, waits until the line is quiet and then succeeds. On a quiet line there is no wait.
+// either kind, waits until the line is quiet and then succeeds. On a quiet line there is no wait. The
+// wait says how long the rest of the answer takes at the logger's pace (20 of 300 block bytes read:
+// 285 bytes at 29.3 ms, 8.35 s), or the longest answer's time where the link does not know the rest.
 TEST(Exchanges, TheExchangeAfterACancelledReadoutWaitsOutTheRestOfTheBlockAndSucceeds) {
-  for (const bool nextIsUpload : {false, true}) {
-    SCOPED_TRACE(nextIsUpload ? "upload" : "read-out");
+  struct Case {
+    bool nextIsUpload;
+    bool restKnown;
+    int firstFigure;
+  };
+  for (const Case c : {Case{false, true, 9}, Case{true, true, 9}, Case{false, false, 481}}) {
+    SCOPED_TRACE(std::string(c.nextIsUpload ? "upload" : "read-out") + (c.restKnown ? "" : ", rest unknown"));
     SimulatedLine line(CoarseCampaign(300), {}, 3ms);
     LoggerLink& link = line.Link;
     auto record = std::make_unique<ReadoutRecord>();
@@ -427,8 +434,9 @@ TEST(Exchanges, TheExchangeAfterACancelledReadoutWaitsOutTheRestOfTheBlockAndSuc
     StopRequest stop;
     StopAtBlockByte stopAt20(stop, 20);
     ASSERT_EQ(RunReadout(*record, link, stopAt20.Progress, {&stop, {}}), ReadoutOutcome::Cancelled);
-    const auto upload = nextIsUpload ? RunSettingsUpload(link, WorkedSettings, watchBusy) : UploadOutcome::Sent;
-    const auto readout = nextIsUpload ? ReadoutOutcome::Completed : RunReadout(*record, link, {}, watchBusy);
+    if (!c.restKnown) (void)link.TakeUnfinishedAnswer();
+    const auto upload = c.nextIsUpload ? RunSettingsUpload(link, WorkedSettings, watchBusy) : UploadOutcome::Sent;
+    const auto readout = c.nextIsUpload ? ReadoutOutcome::Completed : RunReadout(*record, link, {}, watchBusy);
 
     // A logger sends without a pause; a simulated one held up by a busy machine may not.
     if (line.Logger.LongestLateness() >= SendingProbe - 3ms) {
@@ -438,11 +446,12 @@ TEST(Exchanges, TheExchangeAfterACancelledReadoutWaitsOutTheRestOfTheBlockAndSuc
     }
     EXPECT_EQ(upload, UploadOutcome::Sent);
     EXPECT_EQ(readout, ReadoutOutcome::Completed);
-    if (!nextIsUpload) {
+    if (!c.nextIsUpload) {
       EXPECT_EQ(record->BytesReceived, 300);
     }
     ASSERT_FALSE(busy.empty());
-    EXPECT_EQ(busy.front(), 481);
+    EXPECT_EQ(busy.front(), c.firstFigure);
+    EXPECT_FALSE(link.TakeUnfinishedAnswer()) << "the rest is told once";
   }
 }
 

@@ -129,6 +129,11 @@ TEST(LoggerLink, OpenFailsWithNothingLeftOpenWhenTheDeviceCannotBeHad) {
   PtyPair pty;
   const int holder = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
   ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+  // The multiplexer under a name of no system folder: only its device numbers tell what it is.
+  const std::filesystem::path multiplexerLink =
+      std::filesystem::temp_directory_path() / ("terrgr-ptmx-" + std::to_string(getpid()));
+  std::filesystem::remove(multiplexerLink);
+  std::filesystem::create_symlink("/dev/ptmx", multiplexerLink);
   struct Case {
     const char* what;
     std::string path;
@@ -137,6 +142,8 @@ TEST(LoggerLink, OpenFailsWithNothingLeftOpenWhenTheDeviceCannotBeHad) {
       {"held by another opener", pty.SlavePath()},
       {"no such device", "/nonexistent/terrgr-link-test"},
       {"not a terminal", "/dev/null"},
+      {"the pseudo-terminal multiplexer, a new master at every open", "/dev/ptmx"},
+      {"a link to the multiplexer", multiplexerLink.string()},
   };
   for (const Case& c : cases) {
     auto log = std::make_shared<RecordingSerialApi::Log>();
@@ -146,6 +153,53 @@ TEST(LoggerLink, OpenFailsWithNothingLeftOpenWhenTheDeviceCannotBeHad) {
     EXPECT_EQ(log->Calls, std::vector<std::string>{"open"}) << c.what;
   }
   close(holder);
+  std::filesystem::remove(multiplexerLink);
+}
+
+// Within a run a COM number that reached a device through the automatic rule keeps meaning it: while
+// it is gone the open fails naming it instead of taking the port the rule now gives the number; once
+// it is back it is that number's port again. A device the user names (variable, port file) is taken
+// as named.
+TEST(LoggerLink, AComNumberKeepsTheDeviceItReachedAndNamesItWhenItIsGone) {
+  PtyPair adapter;
+  PtyPair other;
+  auto present = [](std::vector<std::string> paths) {
+    platform::PortSources sources;
+    for (auto& path : paths) sources.Present.push_back({path, path, true, false});
+    return sources;
+  };
+  platform::PortSources sources = present({adapter.SlavePath()});
+  LoggerLink link(platform::MakeSystemSerialApi(), [&sources] { return sources; });
+  ASSERT_EQ(link.OpenLoggerPort("COM 1"), LinkOk);
+  EXPECT_EQ(link.DevicePath(), adapter.SlavePath());
+  link.CloseLoggerPort();
+
+  struct Case {
+    const char* what;
+    platform::PortSources sources;
+    std::optional<std::string> opened;  // nothing: the open fails naming the adapter
+  };
+  platform::PortSources named = present({other.SlavePath()});
+  named.Environment[0] = other.SlavePath();
+  const Case cases[] = {
+      {"the adapter gone, another port present", present({other.SlavePath()}), std::nullopt},
+      {"no port present at all", present({}), std::nullopt},
+      {"the adapter back behind another port", present({other.SlavePath(), adapter.SlavePath()}), adapter.SlavePath()},
+      {"the user names another port", named, other.SlavePath()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sources = c.sources;
+    EXPECT_EQ(link.OpenLoggerPort("COM 1"), c.opened ? LinkOk : LinkFailure);
+    EXPECT_EQ(link.PortOpen(), c.opened.has_value());
+    if (c.opened) {
+      EXPECT_EQ(link.DevicePath(), *c.opened);
+      EXPECT_FALSE(link.MissingDevice());
+      link.CloseLoggerPort();
+    } else {
+      EXPECT_EQ(link.MissingDevice(), adapter.SlavePath());
+    }
+  }
 }
 
 TEST(LoggerLink, AnOpenPortKeepsEveryOtherOpenerOut) {

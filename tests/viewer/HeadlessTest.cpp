@@ -69,7 +69,7 @@ class HeadlessTest : public ::testing::Test {
 TEST_F(HeadlessTest, PngExportWithoutDisplayDrawsEveryRecordedSensorInItsColour) {
   const QString input = Write("fine.txt", FineFile);
   const Run run = View({"--export-png", Path("chart.png"), input});
-  ASSERT_EQ(run.Status, viewer::ExitCode::Done) << run.Errors;
+  ASSERT_EQ(run.Status, viewer::Code(viewer::ExitStatus::Done)) << run.Errors;
 
   const QImage picture(Path("chart.png"));
   ASSERT_FALSE(picture.isNull());
@@ -97,7 +97,7 @@ TEST_F(HeadlessTest, PngExportWithoutDisplayDrawsEveryRecordedSensorInItsColour)
 TEST_F(HeadlessTest, CsvExportsWriteBothFormsByteForByte) {
   const QString input = Write("fine.txt", FineFile);
   const Run run = View({"--export-csv", Path("plain.csv"), "--export-csv-excel", Path("excel.csv"), input});
-  ASSERT_EQ(run.Status, viewer::ExitCode::Done) << run.Errors;
+  ASSERT_EQ(run.Status, viewer::Code(viewer::ExitStatus::Done)) << run.Errors;
   EXPECT_EQ(FileBytes(Path("plain.csv").toStdString()),
             "Datum a čas,snim1,snim2,snim3,snim4\n"
             "2004-03-05T09:07:00,12.3,100.0,0.0,6553.5\n"
@@ -133,7 +133,7 @@ TEST_F(HeadlessTest, NamesThatAreNotUtf8AreReadAndWrittenByteForByte) {
   for (const char* option : {"--export-png", "--export-svg", "--export-csv", "--export-csv-excel"}) {
     SCOPED_TRACE(option);
     const std::string output = scratch_.File(std::string("out\xff-") + (option + 9));
-    EXPECT_EQ(ViewBytes({option, output, input}), viewer::ExitCode::Done);
+    EXPECT_EQ(ViewBytes({option, output, input}), viewer::Code(viewer::ExitStatus::Done));
     EXPECT_FALSE(FileBytes(output).empty());
   }
   // Nothing was written under a name changed on the way.
@@ -151,17 +151,17 @@ TEST_F(HeadlessTest, FailuresEndWithTheirExitStatusAndACzechMessage) {
     std::string message;
   };
   const Case cases[] = {
-      {{"--export-csv", Path("out.csv"), good, bad}, viewer::ExitCode::FileNotRead, "řádek 5: chybné pole čas „24:7“"},
-      {{"--export-png", Path("out.png"), Path("missing.txt")}, viewer::ExitCode::FileNotRead, "neexistuje"},
-      {{"--export-csv", Path("no-such-folder/out.csv"), good}, viewer::ExitCode::OutputNotWritten, "nelze zapsat"},
-      {{"--export-png", Path("no-such-folder/out.png"), good}, viewer::ExitCode::OutputNotWritten,
+      {{"--export-csv", Path("out.csv"), good, bad}, viewer::Code(viewer::ExitStatus::FileNotRead), "řádek 5: chybné pole čas „24:7“"},
+      {{"--export-png", Path("out.png"), Path("missing.txt")}, viewer::Code(viewer::ExitStatus::FileNotRead), "neexistuje"},
+      {{"--export-csv", Path("no-such-folder/out.csv"), good}, viewer::Code(viewer::ExitStatus::FileError), "nelze zapsat"},
+      {{"--export-png", Path("no-such-folder/out.png"), good}, viewer::Code(viewer::ExitStatus::FileError),
        "nelze uložit (Invalid filename)."},
-      {{"--export-svg", Path("no-such-folder/out.svg"), good}, viewer::ExitCode::OutputNotWritten,
+      {{"--export-svg", Path("no-such-folder/out.svg"), good}, viewer::Code(viewer::ExitStatus::FileError),
        "nelze uložit (Invalid filename)."},
-      {{"--export-png", Path(""), good}, viewer::ExitCode::OutputNotWritten, "nelze uložit (File access denied)."},
-      {{"--export-csv", Path("out.csv")}, viewer::ExitCode::WrongCommandLine, "alespoň jeden soubor"},
-      {{"--export-png"}, viewer::ExitCode::WrongCommandLine, "potřebuje název"},
-      {{"--colour", good}, viewer::ExitCode::WrongCommandLine, "Neznámá volba --colour"},
+      {{"--export-png", Path(""), good}, viewer::Code(viewer::ExitStatus::FileError), "nelze uložit (File access denied)."},
+      {{"--export-csv", Path("out.csv")}, viewer::Code(viewer::ExitStatus::Usage), "alespoň jeden soubor"},
+      {{"--export-png"}, viewer::Code(viewer::ExitStatus::Usage), "potřebuje název"},
+      {{"--colour", good}, viewer::Code(viewer::ExitStatus::Usage), "Neznámá volba --colour"},
   };
   for (const Case& c : cases) {
     const Run run = View(c.arguments);
@@ -179,7 +179,7 @@ TEST_F(HeadlessTest, ExportsReplaceOnlyWritablePlainFilesAndLeaveOthersAsTheyWer
   for (const char* option : {"--export-csv", "--export-csv-excel", "--export-png", "--export-svg"}) {
     for (const QString& target : {QString::fromStdString(fifo), prot}) {
       const Run run = View({option, target, good});
-      EXPECT_EQ(run.Status, viewer::ExitCode::OutputNotWritten) << option << ' ' << target.toStdString();
+      EXPECT_EQ(run.Status, viewer::Code(viewer::ExitStatus::FileError)) << option << ' ' << target.toStdString();
     }
   }
   struct stat info {};

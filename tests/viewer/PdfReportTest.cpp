@@ -64,7 +64,7 @@ class PdfReport : public ::testing::Test {
     const std::string input = scratch_.File(EntryName);
     std::ofstream(input, std::ios::binary) << Readout;
     const ToolRun run = Start(QStringLiteral(TERRGR_VIEWER), {"--export-pdf", Path(name), QString::fromStdString(input)});
-    EXPECT_EQ(run.Status, viewer::ExitCode::Done) << run.Errors;
+    EXPECT_EQ(run.Status, viewer::Code(viewer::ExitStatus::Done)) << run.Errors;
     return Path(name);
   }
 
@@ -139,7 +139,7 @@ TEST_F(PdfReport, TargetsThatCannotBeWrittenAreRefusedAndLeftAsTheyWere) {
   for (const std::string& target : {folder, prot, scratch_.File("missing/report.pdf")}) {
     const ToolRun run = Start(QStringLiteral(TERRGR_VIEWER), {"--export-pdf", QString::fromStdString(target),
                                                           QString::fromStdString(input)});
-    EXPECT_EQ(run.Status, viewer::ExitCode::OutputNotWritten) << target;
+    EXPECT_EQ(run.Status, viewer::Code(viewer::ExitStatus::FileError)) << target;
     EXPECT_NE(run.Errors.find("Protokol „" + target + "“ nelze uložit ("), std::string::npos) << run.Errors;
   }
   EXPECT_TRUE(std::filesystem::is_directory(folder));

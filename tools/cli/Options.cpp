@@ -1,11 +1,12 @@
 #include "tools/cli/Options.h"
 
 #include <charconv>
-#include <map>
 
+#include "logger/SettingsEntries.h"
 #include "platform/clock/DateTime.h"
 #include "platform/serial/PortMap.h"
 #include "tools/cli/ExitStatus.h"
+#include "tools/options/OptionTable.h"
 
 namespace cli {
 
@@ -23,34 +24,74 @@ Příkazy:
 
 )";
 
-const char* const PlanHelp = R"(Použití: terramigraph-cli plan --sensors SEZNAM --interval N --start "RRRR-MM-DD HH:MM"
+const char* const PlanIntro = R"(Použití: terramigraph-cli plan --sensors SEZNAM --interval N --start "RRRR-MM-DD HH:MM"
                            [--resolution TEXT] [--json]
 Spočítá plán kampaně bez loggeru: kolik měření se vejde do paměti loggeru (16384 bajtů vzorků:
 jeden bajt na vzorek při 0,2 %, dva při 0,1 %), kdy bude poslední, a zda hodiny loggeru
 (do 24.11.2032 20:15) neskončí dřív; pak i poslední měření, které ještě stihnou. Interval
-a čidla kontroluje jako okno nastavení, se stejnými hlášeními a návratovými kódy jako setup.
+a snímače kontroluje jako okno nastavení, se stejnými hlášeními a návratovými kódy jako setup.
 
-  --sensors SEZNAM     čidla, která se mají zaznamenávat, např. 1,3 (prázdný text: žádné)
-  --resolution TEXT    „0,2%“ pro kroky 0,2 %; jakýkoli jiný text znamená 0,1 % (výchozí „0,1%“)
-  --interval N         minuty mezi měřeními, 1 až 29999; také $3C, 0x3C (šestnáctkově)
-  --start ČAS          první měření, „RRRR-MM-DD HH:MM“, 2001-01-01 až 2030-12-31
-  --json               plán jako jeden objekt JSON
-  --help               ukáže tento text
 )";
 
 namespace {
 
-// The options of one command: name -> whether it takes a value.
-using OptionTable = std::map<std::string_view, bool>;
+const options::Option PortOption{"--port", "TEXT", "„COM 1“ až „COM 4“, přiřazené jako v poli portu programu (viz --help)"};
+const options::Option HelpOption{"--help", {}, "ukáže tento text"};
+// The settings window's entries, the same for setup and plan.
+const options::Option SensorsOption{"--sensors", "SEZNAM", "snímače, které se mají zaznamenávat, např. 1,3 (prázdný text: žádný)"};
+const options::Option ResolutionOption{"--resolution", "TEXT",
+                                       "„0,2%“, „0.2%“, „0,2 %“, „0,2“ nebo „0.2“ pro kroky 0,2 %, stejně zapsané\n"
+                                       "0,1 pro kroky 0,1 % (výchozí); jiný text je chybný příkazový řádek"};
+const options::Option IntervalOption{"--interval", "N", "minuty mezi měřeními, 1 až 29999; také $3C, 0x3C (šestnáctkově)"};
 
-const OptionTable ReadoutOptionTable = {
-    {"--port", true}, {"--device", true}, {"--out", true}, {"--force", false}, {"--help", false}};
-const OptionTable PortsOptionTable = {{"--json", false}, {"--help", false}};
-const OptionTable SetupOptionTable = {{"--port", true},       {"--device", true},   {"--sensors", true},
-                                      {"--resolution", true}, {"--interval", true}, {"--start", true},
-                                      {"--help", false}};
-const OptionTable PlanOptionTable = {{"--sensors", true}, {"--resolution", true}, {"--interval", true},
-                                     {"--start", true},   {"--json", false},      {"--help", false}};
+// Built on first use: the device's argument and help are each system's own texts.
+options::OptionTable ReadoutOptionTable() {
+  static const options::Option table[] = {
+      PortOption,
+      {"--device", DeviceArgument, DeviceHelp},
+      {"--out", "SOUBOR", "exportní soubor, který se zapíše"},
+      {"--force", {}, ForceHelp},
+      HelpOption,
+  };
+  return table;
+}
+
+options::OptionTable SetupOptionTable() {
+  static const options::Option table[] = {
+      PortOption,
+      {"--device", DeviceArgument, DeviceHelp},
+      SensorsOption,
+      ResolutionOption,
+      IntervalOption,
+      {"--start", "ČAS", "první měření, „RRRR-MM-DD HH:MM“, 2001-01-01 až 2030-12-31, nejméně dvě\nminuty po čase počítače"},
+      HelpOption,
+  };
+  return table;
+}
+
+options::OptionTable PlanOptionTable() {
+  static const options::Option table[] = {
+      SensorsOption,
+      ResolutionOption,
+      IntervalOption,
+      {"--start", "ČAS", "první měření, „RRRR-MM-DD HH:MM“, 2001-01-01 až 2030-12-31"},
+      {"--json", {}, "plán jako jeden objekt JSON"},
+      HelpOption,
+  };
+  return table;
+}
+
+options::OptionTable PortsOptionTable() {
+  static const options::Option table[] = {
+      {"--json", {}, "totéž jako jeden objekt JSON"},
+      HelpOption,
+  };
+  return table;
+}
+
+// The option lines of each command's help start in this column.
+constexpr std::size_t HelpColumn = 23;
+constexpr std::size_t PortsHelpColumn = 11;
 
 std::optional<int> WholeNumber(std::string_view text) {
   int value = 0;
@@ -62,44 +103,36 @@ std::optional<int> WholeNumber(std::string_view text) {
   return value;
 }
 
-// Each option given at most once, with its value ("--opt value" or "--opt=value").
+std::string MessageOf(const options::ParseError& error) {
+  switch (error.Kind) {
+    case options::ErrorKind::GivenTwice: return error.Argument + " zadána dvakrát";
+    case options::ErrorKind::ValueNotAllowed: return error.Argument.substr(0, error.Argument.find('=')) + " nemá hodnotu";
+    case options::ErrorKind::ValueMissing: return error.Argument + " chce hodnotu";
+    case options::ErrorKind::UnknownOption:
+    case options::ErrorKind::UnexpectedOperand: break;
+  }
+  return "neznámá volba „" + error.Argument + "“";
+}
+
 struct GivenOptions {
-  std::map<std::string, std::string> Values;
+  options::ParsedArguments Parsed;
   std::optional<UsageError> Error;
 
-  [[nodiscard]] bool Has(const std::string& name) const { return Values.count(name) != 0; }
+  [[nodiscard]] bool Has(std::string_view name) const { return Parsed.Has(name); }
+  [[nodiscard]] const std::string& Value(std::string_view name) const { return Parsed.Value(name); }
 };
 
-GivenOptions CollectOptions(const std::vector<std::string_view>& args, const OptionTable& table,
+GivenOptions CollectOptions(const std::vector<std::string_view>& args, options::OptionTable table,
                             std::string_view command) {
-  GivenOptions given;
-  auto fail = [&](std::string message) {
-    given.Error = UsageError{std::move(message), std::string(command)};
-    return given;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    std::optional<std::string_view> inlineValue;
-    if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-      inlineValue = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-    }
-    const auto option = table.find(arg);
-    if (option == table.end()) return fail("neznámá volba „" + std::string(args[i]) + "“");
-    const std::string name(arg);
-    if (given.Has(name)) return fail(name + " zadána dvakrát");
-    if (!option->second) {
-      if (inlineValue) return fail(name + " nemá hodnotu");
-      given.Values[name] = "";
-    } else if (inlineValue) {
-      given.Values[name] = std::string(*inlineValue);
-    } else if (i + 1 < args.size()) {
-      given.Values[name] = std::string(args[++i]);
-    } else {
-      return fail(name + " chce hodnotu");
-    }
-  }
+  GivenOptions given{options::ParseArguments(args, table), std::nullopt};
+  if (given.Parsed.Error) given.Error = UsageError{MessageOf(*given.Parsed.Error), std::string(command)};
   return given;
+}
+
+std::string CommandHelp(std::string_view intro, options::OptionTable table, std::size_t column,
+                        std::string_view outro, unsigned statusScope) {
+  return std::string(intro) + options::OptionLines(table, column) + std::string(outro) + "\n" +
+         options::ExitStatusLines(statusScope) + StopStatusHelp;
 }
 
 std::optional<UsageError> TakePort(const GivenOptions& given, PortSpec& port, std::string_view command) {
@@ -110,14 +143,14 @@ std::optional<UsageError> TakePort(const GivenOptions& given, PortSpec& port, st
   }
   if (hasPort) {
     // The port box's four texts only: anything else would fail only once the logger is reached for.
-    port.PortText = given.Values.at("--port");
+    port.PortText = given.Value("--port");
     if (!platform::ComNumberOf(*port.PortText)) {
       return UsageError{"„" + *port.PortText + "“ neoznačuje žádný port: zadejte „COM 1“ až „COM 4“, nebo --device " +
                             DeviceExample,
                         std::string(command)};
     }
   }
-  if (hasDevice) port.DevicePath = given.Values.at("--device");
+  if (hasDevice) port.DevicePath = given.Value("--device");
   return std::nullopt;
 }
 
@@ -128,39 +161,52 @@ std::optional<UsageError> TakeCampaignEntries(const GivenOptions& given, Campaig
   for (const char* required : {"--sensors", "--interval", "--start"}) {
     if (!given.Has(required)) return UsageError{"chybí " + std::string(required), name};
   }
-  const auto sensors = ParseSensorList(given.Values.at("--sensors"));
-  if (!sensors) return UsageError{"--sensors chce čísla čidel 1 až 4 oddělená čárkami, např. 1,3", name};
+  const auto sensors = ParseSensorList(given.Value("--sensors"));
+  if (!sensors) return UsageError{"--sensors chce čísla snímačů 1 až 4 oddělená čárkami, např. 1,3", name};
   entries.Sensors = *sensors;
-  const auto start = ParseStartText(given.Values.at("--start"));
+  const auto start = ParseStartText(given.Value("--start"));
   if (!start) {
     return UsageError{"--start chce „RRRR-MM-DD HH:MM“ od 2001-01-01 00:00 do 2030-12-31 23:59", name};
   }
   entries.StartDay = start->Day;
   entries.StartTimeOfDay = start->TimeOfDay;
-  // The interval and resolution texts go to the settings checks as they are.
-  entries.IntervalText = given.Values.at("--interval");
-  if (given.Has("--resolution")) entries.ResolutionText = given.Values.at("--resolution");
+  if (given.Has("--resolution")) {
+    const auto coarse = ParseResolution(given.Value("--resolution"));
+    if (!coarse) {
+      return UsageError{"--resolution chce 0,1 nebo 0,2 zapsané jako „0,2%“, „0.2%“, „0,2 %“, „0,2“ nebo „0.2“, ne „" +
+                            given.Value("--resolution") + "“",
+                        name};
+    }
+    // The settings checks take the window's own text.
+    entries.ResolutionText = *coarse ? logger::CoarseResolutionText : "0,1%";
+  }
+  // The interval text goes to the settings checks as it is.
+  entries.IntervalText = given.Value("--interval");
   return std::nullopt;
 }
 
 Command ParseReadout(const std::vector<std::string_view>& args) {
-  const auto given = CollectOptions(args, ReadoutOptionTable, "readout");
+  const auto given = CollectOptions(args, ReadoutOptionTable(), "readout");
   if (given.Error) return *given.Error;
-  if (given.Has("--help")) return HelpRequest{std::string(ReadoutHelp) + "\n" + ExitStatusHelp + StopStatusHelp};
+  if (given.Has("--help")) {
+    return HelpRequest{CommandHelp(ReadoutIntro, ReadoutOptionTable(), HelpColumn, ReadoutOutro, options::Readout)};
+  }
   ReadoutOptions options;
   if (auto error = TakePort(given, options.Port, "readout")) return *error;
-  if (!given.Has("--out") || given.Values.at("--out").empty()) {
+  if (!given.Has("--out") || given.Value("--out").empty()) {
     return UsageError{"chybí --out SOUBOR", "readout"};
   }
-  options.OutPath = given.Values.at("--out");
+  options.OutPath = given.Value("--out");
   options.Force = given.Has("--force");
   return options;
 }
 
 Command ParseSetup(const std::vector<std::string_view>& args) {
-  const auto given = CollectOptions(args, SetupOptionTable, "setup");
+  const auto given = CollectOptions(args, SetupOptionTable(), "setup");
   if (given.Error) return *given.Error;
-  if (given.Has("--help")) return HelpRequest{std::string(SetupHelp) + "\n" + ExitStatusHelp + StopStatusHelp};
+  if (given.Has("--help")) {
+    return HelpRequest{CommandHelp(SetupIntro, SetupOptionTable(), HelpColumn, SetupOutro, options::Setup)};
+  }
   SetupOptions options;
   if (auto error = TakePort(given, options.Port, "setup")) return *error;
   if (auto error = TakeCampaignEntries(given, options, "setup")) return *error;
@@ -168,9 +214,13 @@ Command ParseSetup(const std::vector<std::string_view>& args) {
 }
 
 Command ParsePlan(const std::vector<std::string_view>& args) {
-  const auto given = CollectOptions(args, PlanOptionTable, "plan");
+  const auto given = CollectOptions(args, PlanOptionTable(), "plan");
   if (given.Error) return *given.Error;
-  if (given.Has("--help")) return HelpRequest{std::string(PlanHelp) + "\n" + ExitStatusHelp};
+  if (given.Has("--help")) {
+    // No port is opened, so no signal stops it: no line of the stop signals.
+    return HelpRequest{PlanIntro + options::OptionLines(PlanOptionTable(), HelpColumn) + "\n" +
+                       options::ExitStatusLines(options::Plan)};
+  }
   PlanOptions options;
   if (auto error = TakeCampaignEntries(given, options, "plan")) return *error;
   options.Json = given.Has("--json");
@@ -178,9 +228,9 @@ Command ParsePlan(const std::vector<std::string_view>& args) {
 }
 
 Command ParsePorts(const std::vector<std::string_view>& args) {
-  const auto given = CollectOptions(args, PortsOptionTable, "ports");
+  const auto given = CollectOptions(args, PortsOptionTable(), "ports");
   if (given.Error) return *given.Error;
-  if (given.Has("--help")) return HelpRequest{PortsHelp};
+  if (given.Has("--help")) return HelpRequest{PortsIntro + options::OptionLines(PortsOptionTable(), PortsHelpColumn)};
   return PortsOptions{given.Has("--json")};
 }
 
@@ -199,6 +249,18 @@ std::optional<std::array<bool, 4>> ParseSensorList(std::string_view text) {
     if (text.empty()) return std::nullopt;  // a trailing comma
   }
   return sensors;
+}
+
+std::optional<bool> ParseResolution(std::string_view text) {
+  for (const std::string_view unit : {" %", "%"}) {
+    if (text.ends_with(unit)) {
+      text.remove_suffix(unit.size());
+      break;
+    }
+  }
+  if (text == "0,2" || text == "0.2") return true;
+  if (text == "0,1" || text == "0.1") return false;
+  return std::nullopt;
 }
 
 std::optional<StartEntry> ParseStartText(std::string_view text) {
@@ -230,7 +292,8 @@ Command ParseCommandLine(const std::vector<std::string_view>& args) {
   const std::string_view command = args.front();
   const std::vector<std::string_view> rest(args.begin() + 1, args.end());
   if (command == "--help" || command == "-h" || command == "help") {
-    return HelpRequest{std::string(CommandsHelp) + PortRulesHelp + "\n" + ExitStatusHelp + StopStatusHelp};
+    return HelpRequest{std::string(CommandsHelp) + PortRulesHelp + "\n" + options::ExitStatusLines(options::AnyCommand) +
+                       StopStatusHelp};
   }
   if (command == "readout") return ParseReadout(rest);
   if (command == "setup") return ParseSetup(rest);

@@ -61,6 +61,10 @@ using Command = std::variant<ReadoutOptions, SetupOptions, PlanOptions, PortsOpt
 // "1,3" gives sensors 1 and 3; the empty text gives none. Nothing for any other text.
 [[nodiscard]] std::optional<std::array<bool, 4>> ParseSensorList(std::string_view text);
 
+// The resolution as people type it: "0,2%", "0.2%", "0,2 %", "0,2" or "0.2" give true (0.2 % steps),
+// the same spellings of 0,1 false. Nothing for any other text.
+[[nodiscard]] std::optional<bool> ParseResolution(std::string_view text);
+
 // "YYYY-MM-DD HH:MM" within the calendar's dates, as a day number and a time of day (0 seconds).
 struct StartEntry {
   int Day = 0;
@@ -68,14 +72,20 @@ struct StartEntry {
 };
 [[nodiscard]] std::optional<StartEntry> ParseStartText(std::string_view text);
 
-// The help texts: the commands (shared) and, per system, the port rules, each command's options,
-// the line of the stop signals under the exit statuses, and a device for examples ("COM7").
+// The help texts: the commands (shared) and, per system (posix/, win32/), the port rules, the prose
+// around each command's options, what --device and --force say, the line of the stop signals under
+// the exit statuses, and a device for examples ("COM7").
 extern const char* const CommandsHelp;
 extern const char* const PortRulesHelp;
-extern const char* const ReadoutHelp;
-extern const char* const SetupHelp;
-extern const char* const PortsHelp;
-extern const char* const PlanHelp;
+extern const char* const ReadoutIntro;
+extern const char* const ReadoutOutro;
+extern const char* const SetupIntro;
+extern const char* const SetupOutro;
+extern const char* const PortsIntro;
+extern const char* const PlanIntro;
+extern const char* const DeviceArgument;
+extern const char* const DeviceHelp;
+extern const char* const ForceHelp;
 extern const char* const StopStatusHelp;
 extern const char* const DeviceExample;
 

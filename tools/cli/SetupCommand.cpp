@@ -45,9 +45,6 @@ int RunSetupCommand(const SetupOptions& options, const Streams& streams) {
     return Code(StatusOfRefusal(verdict.Message));
   }
   const logger::LoggerSettings& settings = *verdict.Settings;
-  if (options.ResolutionText != "0,1%" && options.ResolutionText != logger::CoarseResolutionText) {
-    streams.Err << "Rozlišení „" << options.ResolutionText << "“ není „0,2%“: platí 0,1%.\n";
-  }
 
   logger::LoggerLink link;
   if (const PortOpening opening = OpenLink(link, options.Port, streams.Err); !opening.Opened) {

@@ -1,7 +1,6 @@
 // logger-sim: plays the logger on a pseudo-terminal until SIGINT or SIGTERM. The first line of
 // standard output is the path the PC side opens; each settings frame received follows as one line.
 
-#include <getopt.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,43 +17,56 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tools/logger-sim/CampaignText.h"
 #include "tools/logger-sim/Simulator.h"
+#include "tools/options/ExitStatus.h"
+#include "tools/options/OptionTable.h"
 
 namespace {
 
-constexpr const char* Usage = R"(Usage: logger-sim [OPTION]...
-Plays the logger on a pseudo-terminal. Prints the terminal's path as the first line, then one line
-per settings frame received. Runs until SIGINT or SIGTERM. Without options it serves a demo campaign.
+// The options in the order of the help, in three groups.
+constexpr options::Option OptionTable[] = {
+    {"--link", "PATH", "also make PATH a symbolic link to the terminal (removed at the end)"},
+    {"--pace", "MS", "milliseconds per sent byte, e.g. 29.3 or 8.33 (default 0: as fast as possible)"},
 
-Line:
-  --link PATH            also make PATH a symbolic link to the terminal (removed at the end)
-  --pace MS              milliseconds per sent byte, e.g. 29.3 or 8.33 (default 0: as fast as possible)
+    {"--mode", "N", "the mode byte as a number (sensor bits 1,2,4,8, coarse 16)"},
+    {"--sensors", "LIST", "the sensors recorded, e.g. 1,3"},
+    {"--coarse", {}, "coarse resolution (one byte per sample)"},
+    {"--fault", {}, "report a fault of the logger (header bit 64)"},
+    {"--start", "\"YYYY-MM-DD HH:MM\"", "time of the first measurement"},
+    {"--stamp", "N", "time of the first measurement as minutes since 2001-01-01 00:00"},
+    {"--interval", "N", "minutes between measurements"},
+    {"--samples", "N", "number of samples, all sensors together (default: 96 rows)"},
+    {"--battery", "N", "raw battery value (356 is 88 %)"},
 
-Campaign (what a read-out reports; an upload replaces it):
-  --mode N               the mode byte as a number (sensor bits 1,2,4,8, coarse 16)
-  --sensors LIST         the sensors recorded, e.g. 1,3
-  --coarse               coarse resolution (one byte per sample)
-  --fault                report a fault of the logger (header bit 64)
-  --start "YYYY-MM-DD HH:MM"  time of the first measurement
-  --stamp N              time of the first measurement as minutes since 2001-01-01 00:00
-  --interval N           minutes between measurements
-  --samples N            number of samples, all sensors together (default: 96 rows)
-  --battery N            raw battery value (356 is 88 %)
+    {"--readout-reply", "N", "answer the read-out request with N instead of 76 (and send nothing more)"},
+    {"--upload-reply", "N", "answer the setup request with N instead of 77 (13: not read out)"},
+    {"--silent", {}, "answer nothing"},
+    {"--silent-after", "K", "fall silent after K sample bytes"},
+    {"--hang-up-after", "K", "close the line after K sample bytes; a closed terminal cannot be\n"
+                             "opened again, so the program then ends (and removes its link)"},
+    {"--wrong-sum", {}, "send a block sum one higher than the true one"},
+    {"--oversized-header", {}, "announce more than 16384 sample bytes and send nothing after the header"},
 
-Faults:
-  --readout-reply N      answer the read-out request with N instead of 76 (and send nothing more)
-  --upload-reply N       answer the setup request with N instead of 77 (13: not read out)
-  --silent               answer nothing
-  --silent-after K       fall silent after K sample bytes
-  --hang-up-after K      close the line after K sample bytes; a closed terminal cannot be
-                         opened again, so the program then ends (and removes its link)
-  --wrong-sum            send a block sum one higher than the true one
-  --oversized-header     announce more than 16384 sample bytes and send nothing after the header
+    {"--help", {}, "show this text"},
+};
+constexpr std::size_t LineOptions = 2, CampaignOptions = 9, FaultOptions = 7;
+constexpr std::size_t HelpColumn = 25;
 
-  --help                 show this text
-)";
+std::string Usage() {
+  const options::OptionTable table = OptionTable;
+  return "Usage: logger-sim [OPTION]...\n"
+         "Plays the logger on a pseudo-terminal. Prints the terminal's path as the first line, then one line\n"
+         "per settings frame received. Runs until SIGINT or SIGTERM. Without options it serves a demo campaign.\n"
+         "\nLine:\n" +
+         options::OptionLines(table.subspan(0, LineOptions), HelpColumn) +
+         "\nCampaign (what a read-out reports; an upload replaces it):\n" +
+         options::OptionLines(table.subspan(LineOptions, CampaignOptions), HelpColumn) + "\nFaults:\n" +
+         options::OptionLines(table.subspan(LineOptions + CampaignOptions, FaultOptions), HelpColumn) + "\n" +
+         options::OptionLines(table.subspan(LineOptions + CampaignOptions + FaultOptions), HelpColumn);
+}
 
 struct Options {
   sim::Campaign Campaign = sim::Simulator::DemoCampaign();
@@ -66,7 +78,7 @@ struct Options {
 
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "logger-sim: %s\nTry 'logger-sim --help'.\n", message.c_str());
-  std::exit(2);
+  std::exit(options::Code(options::ExitStatus::Usage));
 }
 
 long long NumberArg(const char* option, const char* text, long long low, long long high) {
@@ -98,98 +110,71 @@ int SensorCountOf(std::uint8_t mode) {
   return count;
 }
 
+std::string MessageOf(const options::ParseError& error) {
+  switch (error.Kind) {
+    case options::ErrorKind::GivenTwice: return error.Argument + " given twice";
+    case options::ErrorKind::UnexpectedOperand: return "unexpected argument '" + error.Argument + "'";
+    case options::ErrorKind::UnknownOption:
+    case options::ErrorKind::ValueNotAllowed:
+    case options::ErrorKind::ValueMissing: break;
+  }
+  return "unknown option or missing value: '" + error.Argument + "'";
+}
+
 Options ParseOptions(int argc, char** argv) {
-  enum : int {
-    Link = 1000, Pace, Mode, Sensors, Coarse, Fault, Start, Stamp, Interval, Samples, Battery,
-    ReadoutReply, UploadReply, Silent, SilentAfter, HangUpAfter, WrongSum, Oversized, Help
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const options::ParsedArguments given = options::ParseArguments(args, OptionTable);
+  if (given.Error) Fail(MessageOf(*given.Error));
+  if (given.Has("--help")) {
+    std::fputs(Usage().c_str(), stdout);
+    std::exit(options::Code(options::ExitStatus::Done));
+  }
+  auto number = [&given](const char* option, long long low, long long high) {
+    return NumberArg(option + 2, given.Value(option).c_str(), low, high);
   };
-  static const option Table[] = {
-      {"link", required_argument, nullptr, Link},
-      {"pace", required_argument, nullptr, Pace},
-      {"mode", required_argument, nullptr, Mode},
-      {"sensors", required_argument, nullptr, Sensors},
-      {"coarse", no_argument, nullptr, Coarse},
-      {"fault", no_argument, nullptr, Fault},
-      {"start", required_argument, nullptr, Start},
-      {"stamp", required_argument, nullptr, Stamp},
-      {"interval", required_argument, nullptr, Interval},
-      {"samples", required_argument, nullptr, Samples},
-      {"battery", required_argument, nullptr, Battery},
-      {"readout-reply", required_argument, nullptr, ReadoutReply},
-      {"upload-reply", required_argument, nullptr, UploadReply},
-      {"silent", no_argument, nullptr, Silent},
-      {"silent-after", required_argument, nullptr, SilentAfter},
-      {"hang-up-after", required_argument, nullptr, HangUpAfter},
-      {"wrong-sum", no_argument, nullptr, WrongSum},
-      {"oversized-header", no_argument, nullptr, Oversized},
-      {"help", no_argument, nullptr, Help},
-      {nullptr, 0, nullptr, 0}};
 
   Options o;
-  std::optional<std::uint8_t> sensorBits;
-  bool coarse = false;
-  opterr = 0;
-  int opt = 0;
-  while ((opt = getopt_long(argc, argv, "", Table, nullptr)) != -1) {
-    switch (opt) {
-      case Link: o.LinkPath = optarg; break;
-      case Pace: {
-        char* end = nullptr;
-        const double ms = std::strtod(optarg, &end);
-        if (end == optarg || *end != '\0' || !(ms >= 0) || ms > 60000) {
-          Fail(std::string("--pace wants milliseconds from 0 to 60000, not '") + optarg + "'");
-        }
-        o.Pace = std::chrono::microseconds(std::llround(ms * 1000.0));
-        break;
-      }
-      case Mode: o.Campaign.Mode = static_cast<std::uint8_t>(NumberArg("mode", optarg, 0, 255)); break;
-      case Sensors: sensorBits = SensorBitsOf(optarg); break;
-      case Coarse: coarse = true; break;
-      case Fault: o.Campaign.Fault = true; break;
-      case Start: {
-        const auto stamp = sim::ParseStampText(optarg);
-        if (!stamp) Fail(std::string("--start wants \"YYYY-MM-DD HH:MM\" from 2001 on, not '") + optarg + "'");
-        o.Campaign.Start = *stamp;
-        break;
-      }
-      case Stamp:
-        o.Campaign.Start = static_cast<logger::MinuteStamp>(NumberArg("stamp", optarg, 0, 16777215));
-        break;
-      case Interval:
-        o.Campaign.Interval = static_cast<std::uint16_t>(NumberArg("interval", optarg, 0, 65535));
-        break;
-      case Samples:
-        o.Campaign.Samples = static_cast<std::uint16_t>(NumberArg("samples", optarg, 0, 65535));
-        o.SamplesGiven = true;
-        break;
-      case Battery:
-        o.Campaign.Battery = static_cast<std::uint16_t>(NumberArg("battery", optarg, 0, 65535));
-        break;
-      case ReadoutReply:
-        o.Faults.ReadoutReply = static_cast<std::uint8_t>(NumberArg("readout-reply", optarg, 0, 255));
-        break;
-      case UploadReply:
-        o.Faults.UploadReply = static_cast<std::uint8_t>(NumberArg("upload-reply", optarg, 0, 255));
-        break;
-      case Silent: o.Faults.Silent = true; break;
-      case SilentAfter:
-        o.Faults.SilentAfterBlockBytes =
-            static_cast<std::size_t>(NumberArg("silent-after", optarg, 0, std::numeric_limits<int>::max()));
-        break;
-      case HangUpAfter:
-        o.Faults.HangUpAfterBlockBytes =
-            static_cast<std::size_t>(NumberArg("hang-up-after", optarg, 0, std::numeric_limits<int>::max()));
-        break;
-      case WrongSum: o.Faults.WrongSum = true; break;
-      case Oversized: o.Faults.OversizedHeader = true; break;
-      case Help:
-        std::fputs(Usage, stdout);
-        std::exit(0);
-      default:
-        Fail(std::string("unknown option or missing value: '") + argv[optind - 1] + "'");
+  o.LinkPath = given.Value("--link");
+  if (given.Has("--pace")) {
+    const char* text = given.Value("--pace").c_str();
+    char* end = nullptr;
+    const double ms = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(ms >= 0) || ms > 60000) {
+      Fail(std::string("--pace wants milliseconds from 0 to 60000, not '") + text + "'");
     }
+    o.Pace = std::chrono::microseconds(std::llround(ms * 1000.0));
   }
-  if (optind < argc) Fail(std::string("unexpected argument '") + argv[optind] + "'");
+  if (given.Has("--mode")) o.Campaign.Mode = static_cast<std::uint8_t>(number("--mode", 0, 255));
+  std::optional<std::uint8_t> sensorBits;
+  if (given.Has("--sensors")) sensorBits = SensorBitsOf(given.Value("--sensors").c_str());
+  const bool coarse = given.Has("--coarse");
+  o.Campaign.Fault = o.Campaign.Fault || given.Has("--fault");
+  if (given.Has("--start")) {
+    const auto stamp = sim::ParseStampText(given.Value("--start"));
+    if (!stamp) Fail("--start wants \"YYYY-MM-DD HH:MM\" from 2001 on, not '" + given.Value("--start") + "'");
+    o.Campaign.Start = *stamp;
+  }
+  if (given.Has("--stamp")) o.Campaign.Start = static_cast<logger::MinuteStamp>(number("--stamp", 0, 16777215));
+  if (given.Has("--interval")) o.Campaign.Interval = static_cast<std::uint16_t>(number("--interval", 0, 65535));
+  if (given.Has("--samples")) {
+    o.Campaign.Samples = static_cast<std::uint16_t>(number("--samples", 0, 65535));
+    o.SamplesGiven = true;
+  }
+  if (given.Has("--battery")) o.Campaign.Battery = static_cast<std::uint16_t>(number("--battery", 0, 65535));
+  if (given.Has("--readout-reply")) {
+    o.Faults.ReadoutReply = static_cast<std::uint8_t>(number("--readout-reply", 0, 255));
+  }
+  if (given.Has("--upload-reply")) o.Faults.UploadReply = static_cast<std::uint8_t>(number("--upload-reply", 0, 255));
+  o.Faults.Silent = given.Has("--silent");
+  constexpr long long most = std::numeric_limits<int>::max();
+  if (given.Has("--silent-after")) {
+    o.Faults.SilentAfterBlockBytes = static_cast<std::size_t>(number("--silent-after", 0, most));
+  }
+  if (given.Has("--hang-up-after")) {
+    o.Faults.HangUpAfterBlockBytes = static_cast<std::size_t>(number("--hang-up-after", 0, most));
+  }
+  o.Faults.WrongSum = given.Has("--wrong-sum");
+  o.Faults.OversizedHeader = given.Has("--oversized-header");
 
   // --sensors and --coarse refine the mode byte, whether it came from --mode or from the demo.
   if (sensorBits) o.Campaign.Mode = static_cast<std::uint8_t>((o.Campaign.Mode & ~15) | *sensorBits);
@@ -255,7 +240,7 @@ int main(int argc, char** argv) {
     simulator.Stop();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
-    return 1;
+    return options::Code(options::ExitStatus::Unexpected);
   }
   return 0;
 }

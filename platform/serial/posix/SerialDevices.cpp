@@ -174,12 +174,20 @@ bool IsOtherCharDevice(dev_t device, const SystemRoots& roots) {
   return !error && subsystem.filename() != "tty";
 }
 
+// The pseudo-terminal multiplexer (/dev/ptmx, /dev/pts/ptmx, by whatever link) answers every open
+// with the master side of a new pseudo-terminal, as the old BSD masters (major 2) did: a terminal to
+// isatty, but the line of no device.
+bool IsPseudoTerminalMaster(dev_t device) {
+  return (::major(device) == 5 && ::minor(device) == 2) || ::major(device) == 2;
+}
+
 NodeKind KindOf(const struct stat& info, const SystemRoots& roots) {
   if (S_ISREG(info.st_mode)) return NodeKind::RegularFile;
   if (S_ISDIR(info.st_mode)) return NodeKind::Folder;
   if (S_ISFIFO(info.st_mode)) return NodeKind::Fifo;
   if (S_ISSOCK(info.st_mode)) return NodeKind::Socket;
-  if (S_ISCHR(info.st_mode) && !IsOtherCharDevice(info.st_rdev, roots)) return NodeKind::Terminal;
+  if (S_ISCHR(info.st_mode) && !IsOtherCharDevice(info.st_rdev, roots) && !IsPseudoTerminalMaster(info.st_rdev))
+    return NodeKind::Terminal;
   return NodeKind::OtherDevice;
 }
 
@@ -337,7 +345,8 @@ int OpenDeviceDescriptor(const std::string& path) {
 
 OpenedAs JudgeOpened(int fd, const SystemRoots& roots) {
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) return OpenedAs::NotTerminal;
+  if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || IsPseudoTerminalMaster(info.st_rdev))
+    return OpenedAs::NotTerminal;
   if (IsConsoleNumber(info.st_rdev, ConsoleNames(roots), roots)) return OpenedAs::Console;
   if (IsOwnTerminal(info.st_rdev, roots)) return OpenedAs::OwnTerminal;
   // isatty reads the terminal's settings and changes nothing.

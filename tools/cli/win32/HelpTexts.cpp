@@ -6,6 +6,9 @@
 namespace cli {
 
 const char* const DeviceExample = "COM7";
+const char* const DeviceArgument = "COM7";
+const char* const DeviceHelp = "port systému sám, jak ho ukazuje Správce zařízení";
+const char* const ForceHelp = "přepsat existující SOUBOR (jinak odmítnuto); soubor jen pro čtení ani\nsložka se nepřepíše nikdy";
 
 const char* const PortRulesHelp = R"(Porty: „COM n“ označuje (platí první shoda)
   1. zařízení v proměnné prostředí TERRGR_COMn, je-li nastavená a neprázdná;
@@ -19,47 +22,35 @@ const char* const PortRulesHelp = R"(Porty: „COM n“ označuje (platí první
 i změnit. --device COM7 otevře port přímo, bez přiřazení.
 )";
 
-const char* const ReadoutHelp = R"(Použití: terramigraph-cli readout (--port "COM n" | --device COM7) --out SOUBOR [--force]
+const char* const ReadoutIntro = R"(Použití: terramigraph-cli readout (--port "COM n" | --device COM7) --out SOUBOR [--force]
 Přečte logger a uloží data jako exportní soubor (oddělený tabulátory, řádky končí CR). Průběh
 jde na standardní chybový výstup; stav baterie, hlášení poruchy loggeru, cesta k souboru a cesta
 k záznamu čtení v deníku čtení (%LOCALAPPDATA%\terramigraph\cteni) na standardní výstup.
-Soubor vznikne jen po dokončeném čtení s aspoň jedním zaznamenaným čidlem.
+Soubor vznikne jen po dokončeném čtení s aspoň jedním zaznamenaným snímačem.
 
-  --port TEXT       „COM 1“ až „COM 4“, přiřazené jako v poli portu programu (viz --help)
-  --device COM7     port systému sám, jak ho ukazuje Správce zařízení
-  --out SOUBOR      exportní soubor, který se zapíše
-  --force           přepsat existující SOUBOR (jinak odmítnuto); soubor jen pro čtení ani
-                    složka se nepřepíše nikdy
-  --help            ukáže tento text
-Soubor vznikne celý, nebo vůbec: zapíše se nejdřív vedle a teprve pak dostane své jméno.
+)";
+
+const char* const ReadoutOutro = R"(Soubor vznikne celý, nebo vůbec: zapíše se nejdřív vedle a teprve pak dostane své jméno.
 Ctrl+C zastaví čtení před dalším bajtem a uvolní port.
 )";
 
-const char* const SetupHelp = R"(Použití: terramigraph-cli setup (--port "COM n" | --device COM7) --sensors SEZNAM --interval N
+const char* const SetupIntro = R"(Použití: terramigraph-cli setup (--port "COM n" | --device COM7) --sensors SEZNAM --interval N
                             --start "RRRR-MM-DD HH:MM" [--resolution TEXT]
 Zkontroluje nastavení jako okno nastavení, v jeho pořadí a s jeho hlášeními, a pošle ho loggeru
 s aktuálním časem počítače.
 
-  --port TEXT          „COM 1“ až „COM 4“, přiřazené jako v poli portu programu (viz --help)
-  --device COM7        port systému sám, jak ho ukazuje Správce zařízení
-  --sensors SEZNAM     čidla, která se mají zaznamenávat, např. 1,3 (prázdný text: žádné)
-  --resolution TEXT    „0,2%“ pro kroky 0,2 %; jakýkoli jiný text znamená 0,1 % (výchozí „0,1%“)
-  --interval N         minuty mezi měřeními, 1 až 29999; také $3C, 0x3C (šestnáctkově)
-  --start ČAS          první měření, „RRRR-MM-DD HH:MM“, 2001-01-01 až 2030-12-31, nejméně dvě
-                       minuty po čase počítače
-  --help               ukáže tento text
-Ctrl+C zastaví odesílání před dalším bajtem a uvolní port.
 )";
 
-const char* const PortsHelp = R"(Použití: terramigraph-cli ports [--json]
+const char* const SetupOutro = R"(Ctrl+C zastaví odesílání před dalším bajtem a uvolní port.
+)";
+
+const char* const PortsIntro = R"(Použití: terramigraph-cli ports [--json]
 Ukáže „COM 1“ až „COM 4“: port systému, který každý označuje, se jménem, které mu dává Správce
 zařízení, odkud to přiřazení je (proměnná prostředí, soubor s porty a jeho řádek, vlastní číslo
 portu, další port systému) a výrobce, výrobek a sériové číslo adaptéru USB, pokud je systém zná.
 Potom sériové porty systému, ke kterým nevede žádné číslo COM, a každý chybný řádek souboru
 s porty. Žádný port neotevře. Návratový kód 0.
 
-  --json   totéž jako jeden objekt JSON
-  --help   ukáže tento text
 )";
 
 const char* const StopStatusHelp = R"( 130  zastaveno klávesami Ctrl+C před dalším bajtem; port je uvolněn a žádný soubor nezapsán
