@@ -94,6 +94,25 @@ std::string JournalEntryStem(platform::ClockReading taken, logger::MinuteStamp f
   return stem;
 }
 
+std::optional<std::string> ReadoutTimeOfEntry(std::string_view fileName) {
+  // "2026-12-17_103512_zacatek-": fixed positions, digits only where the stem has them.
+  constexpr std::string_view Pattern = "dddd-dd-dd_dddddd_zacatek-";
+  if (fileName.size() < Pattern.size()) return std::nullopt;
+  for (std::size_t i = 0; i < Pattern.size(); ++i) {
+    const char c = fileName[i];
+    if (Pattern[i] == 'd' ? (c < '0' || c > '9') : c != Pattern[i]) return std::nullopt;
+  }
+  const auto number = [&](std::size_t at, std::size_t length) {
+    return std::stoi(std::string(fileName.substr(at, length)));
+  };
+  const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+  const int hour = number(11, 2), minute = number(13, 2), second = number(15, 2);
+  if (!platform::IsValidDate(year, month, day) || !platform::IsValidTime(hour, minute, second, 0)) return std::nullopt;
+  char text[48];
+  std::snprintf(text, sizeof text, "%d.%d.%d %d:%02d:%02d", day, month, year, hour, minute, second);
+  return text;
+}
+
 JournalEntry KeepInJournal(const logger::ReadoutRecord& record, platform::ClockReading taken) {
   const SavePlan plan = PlanSave(record);
   if (plan.Refusal != SaveRefusal::None) return {};

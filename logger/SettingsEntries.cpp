@@ -38,19 +38,26 @@ double PickerTimeForMinute(int minute) {
   return static_cast<double>(static_cast<long double>(minute) * platform::K + PickerNudge);
 }
 
-EntriesVerdict CheckSettingsEntries(const SettingsEntries& entries, const platform::ClockSource& clock) {
+ChoiceVerdict CheckIntervalAndSensors(std::string_view intervalText, const std::array<bool, 4>& sensors) {
   std::int32_t interval = 0;
   try {
-    interval = platform::StrToInt(entries.IntervalText);
+    interval = platform::StrToInt(intervalText);
   } catch (const platform::ConvertError&) {
-    return Refused(notices::IntervalNotInteger, true);
+    return {0, notices::IntervalNotInteger, true};
   }
   if (interval <= 0 || interval > LargestInterval) {
-    return Refused(notices::IntervalOutOfRange, true);
+    return {0, notices::IntervalOutOfRange, true};
   }
-  if (std::none_of(entries.SensorTicked.begin(), entries.SensorTicked.end(), [](bool on) { return on; })) {
-    return Refused(notices::NoSensorTicked);
+  if (std::none_of(sensors.begin(), sensors.end(), [](bool on) { return on; })) {
+    return {0, notices::NoSensorTicked, false};
   }
+  return {interval, {}, false};
+}
+
+EntriesVerdict CheckSettingsEntries(const SettingsEntries& entries, const platform::ClockSource& clock) {
+  const ChoiceVerdict choice = CheckIntervalAndSensors(entries.IntervalText, entries.SensorTicked);
+  if (!choice.Message.empty()) return Refused(choice.Message, choice.ResetInterval);
+  const std::int32_t interval = choice.Interval;
 
   const platform::ClockReading now = clock();
   const MinuteStamp clockStamp = ClockStampFrom(now.Day, now.TimeOfDay);

@@ -43,6 +43,16 @@ struct EntriesVerdict {
   bool ResetInterval = false;   // the interval field must read IntervalResetText afterwards
 };
 
+// The checks that need no clock, interval syntax, interval range and sensors, in that order: the
+// interval when all pass, else the first failure.
+struct ChoiceVerdict {
+  std::int32_t Interval = 0;    // 1 to LargestInterval when Message is empty
+  std::string_view Message;
+  bool ResetInterval = false;
+};
+[[nodiscard]] ChoiceVerdict CheckIntervalAndSensors(std::string_view intervalText,
+                                                    const std::array<bool, 4>& sensors);
+
 // Runs the checks in order and stops at the first failure; the clock is read once, at the time check.
 [[nodiscard]] EntriesVerdict CheckSettingsEntries(const SettingsEntries& entries,
                                                   const platform::ClockSource& clock);

@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-svg-dev qt6-translations-l10n
   xvfb xauth x11-utils x11-apps openbox xdotool imagemagick libx11-dev
   fonts-liberation locales
+  qpdf poppler-utils
   dpkg-dev fakeroot lintian debootstrap appstream
 )
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "data/CampaignPlan.h"
 #include "logger/Notices.h"
 #include "logger/SettingsEntries.h"
 #include "logger/SettingsUpload.h"
@@ -47,7 +48,8 @@ void ShowUploadReport(logger::UploadOutcome outcome, const std::optional<std::st
 }  // namespace
 
 TForm1::TForm1()
-    : platform::TForm("NASTAVENÍ", 194, 178, 544, 375),
+    // 25 pixels taller than designed, for the plan's line below the designed controls.
+    : platform::TForm("NASTAVENÍ", 194, 178, 544, 400),
       Label1(this, 144, 24, "NASTAVENÍ LOGGERU"),
       CheckBox1(this, 72, 64, 97, 17, "SNIMAČ  1"),
       CheckBox2(this, 72, 88, 97, 17, "SNIMAČ  2"),
@@ -61,7 +63,8 @@ TForm1::TForm1()
       DateTimePicker1(this, 136, 248, 89, 24),
       MonthCalendar1(this, 280, 176, 183, 153, platform::FirstCalendarDay, platform::LastCalendarDay),
       Button1(this, 16, 304, 209, 33, "ZAPSAT DO LOGGERU"),
-      Label5(this, 72, 44, "") {
+      Label5(this, 72, 44, ""),
+      Label6(this, 16, 346, "") {
   Label1.SetFont(platform::Font{FontFace::Arial, 16, FontStyle::Bold});
   Label1.SetTextColour(platform::colors::clBlue);
   for (platform::TCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4}) {
@@ -84,6 +87,13 @@ TForm1::TForm1()
   Label5.SetTextColour(platform::colors::clRed);
   Label5.Hide();
 
+  for (platform::TCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4}) box->OnChange = [this] { ShowPlan(); };
+  ComboBox1.OnChange = [this] { ShowPlan(); };
+  Edit1.OnChange = [this] { ShowPlan(); };
+  DateTimePicker1.OnChange = [this] { ShowPlan(); };
+  MonthCalendar1.OnChange = [this] { ShowPlan(); };
+  ShowPlan();
+
   SetTabOrder({&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &ComboBox1, &Button1, &DateTimePicker1,
                &MonthCalendar1, &Edit1});
 
@@ -96,6 +106,15 @@ void TForm1::FormActivate() {
   // A date outside the calendar's range raises here, and the picker keeps its time.
   MonthCalendar1.SetDate(now.Day);
   DateTimePicker1.SetTime(logger::PickerTimeForMinute(logger::MinuteOfDay(now.TimeOfDay)));
+}
+
+void TForm1::ShowPlan() {
+  const data::PlanVerdict verdict = data::PlanCampaign(
+      {{CheckBox1.Checked(), CheckBox2.Checked(), CheckBox3.Checked(), CheckBox4.Checked()}, ComboBox1.Text(),
+       Edit1.Text(), logger::StartStampFrom(MonthCalendar1.Date(), DateTimePicker1.Time())});
+  const bool warning = !verdict.Plan || verdict.Plan->ClockEndsFirst;
+  Label6.SetCaption(verdict.Plan ? data::PlanLine(*verdict.Plan) : std::string(verdict.Message));
+  Label6.SetTextColour(warning ? platform::colors::clRed : platform::colors::clWindowText);
 }
 
 void TForm1::Button1Click() {

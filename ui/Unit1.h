@@ -28,6 +28,9 @@ public:
   platform::TButton Button1;
   // The wait for a logger still sending, shown only meanwhile.
   platform::TLabel Label5;
+  // The campaign's plan below the designed controls: how many measurements fit and when the last
+  // falls, red when the logger's clock ends first or a choice is refused. Follows every change.
+  platform::TLabel Label6;
 
   // The PC's clock, read once by each handler; tests put a clock of their own here.
   platform::ClockSource Clock = platform::ReadLocalClock;
@@ -36,6 +39,8 @@ public:
   void Button1Click();
 
 private:
+  void ShowPlan();
+
   // A logger still sending is waited out before the upload: only that wait may be given up.
   bool waiting_ = false;
 };

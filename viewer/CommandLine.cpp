@@ -12,6 +12,7 @@ namespace {
 constexpr options::Option OptionTable[] = {
     {"--export-png", "VÝSTUP.png", "graf jako obrázek PNG"},
     {"--export-svg", "VÝSTUP.svg", "graf jako obrázek SVG"},
+    {"--export-pdf", "VÝSTUP.pdf", "protokol na jednu stránku A4: údaje, graf a tabulka"},
     {"--export-csv", "VÝSTUP.csv", "data jako CSV (čárka, desetinná tečka, UTF-8, LF)"},
     {"--export-csv-excel", "VÝSTUP.csv", "data jako CSV pro Excel (středník, desetinná čárka, CRLF)"},
     {"--help", {}, "tato nápověda", "-h"},
@@ -43,6 +44,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   view.Files = given.Operands;
   view.Help = given.Has("--help");
   for (const auto& [name, output] : {std::pair{"--export-png", &view.PngOut}, std::pair{"--export-svg", &view.SvgOut},
+                                     std::pair{"--export-pdf", &view.PdfOut},
                                      std::pair{"--export-csv", &view.CsvOut},
                                      std::pair{"--export-csv-excel", &view.ExcelCsvOut}}) {
     if (!given.Has(name)) continue;

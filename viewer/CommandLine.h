@@ -17,12 +17,13 @@ struct ViewerOptions {
   std::vector<std::string> Files;
   std::string PngOut;
   std::string SvgOut;
+  std::string PdfOut;
   std::string CsvOut;
   std::string ExcelCsvOut;
   bool Help = false;
   // An export was asked for: the program writes it and ends, showing no window.
   [[nodiscard]] bool Headless() const {
-    return !PngOut.empty() || !SvgOut.empty() || !CsvOut.empty() || !ExcelCsvOut.empty();
+    return !PngOut.empty() || !SvgOut.empty() || !PdfOut.empty() || !CsvOut.empty() || !ExcelCsvOut.empty();
   }
 };
 

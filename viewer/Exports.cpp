@@ -7,6 +7,7 @@
 #include "platform/files/TextFile.h"
 #include "platform/window/Canvas.h"
 #include "viewer/ChartScene.h"
+#include "viewer/PdfReport.h"
 #include "viewer/SvgCanvas.h"
 
 namespace viewer {
@@ -17,18 +18,23 @@ std::string PictureFailure(const std::string& path, const std::string& reason) {
   return "Obrázek „" + path + "“ nelze uložit (" + reason + ").";
 }
 
+std::string ReportFailure(const std::string& path, const std::string& reason) {
+  return "Protokol „" + path + "“ nelze uložit (" + reason + ").";
+}
+
 void PrintError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
 // Pictures are made in memory and then replace the file whole, as every file the program writes
 // does: a failed export never leaves a cut picture or clobbers a FIFO, device or protected file.
-std::string ReplaceWith(const std::string& path, std::string_view bytes) {
+std::string ReplaceWith(const std::string& path, std::string_view bytes,
+                        std::string (*failureText)(const std::string&, const std::string&) = PictureFailure) {
   try {
     platform::TextFileWriter file = platform::TextFileWriter::Replacing(path);
     file.Write(bytes);
     file.Close();
     return {};
   } catch (const platform::IoError& failure) {
-    return PictureFailure(path, failure.what());
+    return failureText(path, failure.what());
   }
 }
 
@@ -71,6 +77,10 @@ std::string SaveSvg(const ChartScene& scene, const std::string& path, PictureSiz
   return ReplaceWith(path, svg.Document());
 }
 
+std::string SavePdf(const ChartScene& scene, const std::string& path) {
+  return ReplaceWith(path, PdfReport(scene, TERRGR_VERSION), ReportFailure);
+}
+
 std::string SaveCsv(const std::vector<const Campaign*>& campaigns, const std::string& path, CsvForm form) {
   try {
     WriteCsv(path, campaigns, form);
@@ -101,12 +111,20 @@ int RunHeadless(const ViewerOptions& options, int argc, char** argv) {
       return Code(ExitStatus::FileError);
     }
   }
-  if (options.PngOut.empty() && options.SvgOut.empty()) return Code(ExitStatus::Done);
+  if (options.PngOut.empty() && options.SvgOut.empty() && options.PdfOut.empty()) return Code(ExitStatus::Done);
 
-  // Pictures need fonts and a paint engine, never a display.
-  const platform::DrawingToolkit drawing(argc, argv);
   ChartScene scene;
   for (Campaign& campaign : campaigns) scene.AddCampaign(std::move(campaign));
+  // The report draws on its own canvas and measures by its own font: no window system.
+  if (!options.PdfOut.empty()) {
+    if (const std::string failure = SavePdf(scene, options.PdfOut); !failure.empty()) {
+      PrintError(failure);
+      return Code(ExitStatus::FileError);
+    }
+  }
+  if (options.PngOut.empty() && options.SvgOut.empty()) return Code(ExitStatus::Done);
+  // Pictures need fonts and a paint engine, never a display.
+  const platform::DrawingToolkit drawing(argc, argv);
   for (const auto& [out, svg] : {std::pair{options.PngOut, false}, std::pair{options.SvgOut, true}}) {
     if (out.empty()) continue;
     const std::string failure = svg ? SaveSvg(scene, out) : SavePng(scene, out);

@@ -1,5 +1,5 @@
 #pragma once
-// The chart as PNG and SVG pictures, the data as CSV, and the exports the command line asks for
+// The chart as PNG and SVG pictures, the report as PDF, the data as CSV, and the exports the command line asks for
 // without a window.
 
 #include <string>
@@ -22,6 +22,8 @@ struct PictureSize {
 // carry the title and the axis labels; they need a Toolkit or a DrawingToolkit, never a display.
 [[nodiscard]] std::string SavePng(const ChartScene& scene, const std::string& path, PictureSize size = {});
 [[nodiscard]] std::string SaveSvg(const ChartScene& scene, const std::string& path, PictureSize size = {});
+// The one-page report (see PdfReport.h); needs no window system at all.
+[[nodiscard]] std::string SavePdf(const ChartScene& scene, const std::string& path);
 [[nodiscard]] std::string SaveCsv(const std::vector<const Campaign*>& campaigns, const std::string& path,
                                   CsvForm form);
 

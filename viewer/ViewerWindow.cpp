@@ -87,6 +87,7 @@ void ViewerWindow::BuildMenus() {
   file.AddItem("Uložit graf jako &SVG…", [this] { ExportPicture(true); });
   file.AddItem("Exportovat &CSV…", [this] { ExportCsv(false); });
   file.AddItem("Exportovat CSV pro &Excel…", [this] { ExportCsv(true); });
+  file.AddItem("Exportovat protokol PDF…", [this] { ExportReport(); });
   file.AddSeparator();
   file.AddItem("&Zavřít soubory", [this] { CloseFiles(); }, ShortCut{Key::LetterW, true});
   file.AddItem("&Konec", [this] { Close(); }, ShortCut{Key::LetterQ, true});
@@ -227,6 +228,20 @@ void ViewerWindow::ExportPicture(bool svg) {
   settings_.LastFolder = FolderOf(*path);
   const PictureSize size{std::max(box_.Width(), 1), std::max(box_.Height(), 1)};
   const std::string failure = svg ? SaveSvg(chart_.Scene(), *path, size) : SavePng(chart_.Scene(), *path, size);
+  if (!failure.empty()) ShowError(failure);
+}
+
+void ViewerWindow::ExportReport() {
+  platform::SaveFileRequest request;
+  request.Title = "Exportovat protokol PDF";
+  request.StartFolder = settings_.LastFolder;
+  request.DefaultExtension = "pdf";
+  request.SuggestedName = SuggestedName(".pdf");
+  request.Filters = {{"Protokol PDF", {"*.pdf"}}};
+  const std::optional<std::string> path = platform::ChooseSaveFile(request);
+  if (!path) return;
+  settings_.LastFolder = FolderOf(*path);
+  const std::string failure = SavePdf(chart_.Scene(), *path);
   if (!failure.empty()) ShowError(failure);
 }
 

@@ -42,6 +42,8 @@ class ViewerWindow : public platform::TForm {
   void ChooseFromJournal();
   void ExportPicture(bool svg);
   void ExportCsv(bool excel);
+  // The one-page PDF report of what the chart shows.
+  void ExportReport();
   void SetAlignedStarts(bool aligned);
 
  private:

@@ -9,6 +9,9 @@
 //   view_journal_dialog_block_ms  the longest the window's event loop waits while "Poslední čtení…"
 //                                 opens its dialog on a journal of 50 000 entries and shows it for 3 s
 //   view_journal_dialog_rss_mb    the resident memory that dialog adds at most
+//   view_export_pdf_1m_ms      the PDF report of the million rows, start to end, no display (median of 3)
+//   view_export_pdf_1m_rss_mb  its peak resident memory
+//   view_export_pdf_1m_bytes   the size of the report
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -22,6 +25,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QApplication>
@@ -49,18 +53,32 @@ bench::ProgramStart OpenInProgram(const std::string& file) {
   return *start;
 }
 
-// The peak resident memory of the viewer run to its end with the arguments, without a display.
-double PeakMegabytes(std::vector<std::string> arguments) {
+struct Finished {
+  double Milliseconds = 0;
+  double PeakMegabytes = 0;
+  bool Done = false;  // ended with status 0
+};
+
+// The viewer run to its end with the arguments, without a display: its time and peak resident memory.
+Finished RunToEnd(std::vector<std::string> arguments) {
   std::string path = TERRGR_VIEWER;
   std::vector<char*> argv{path.data()};
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  std::vector<char*> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::string_view(*entry).starts_with("DISPLAY=")) continue;
+    environment.push_back(*entry);
+  }
+  environment.push_back(nullptr);
+  const Clock::time_point start = Clock::now();
   pid_t child = 0;
-  if (posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) std::exit(1);
+  if (posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environment.data()) != 0) std::exit(1);
   int status = 0;
   rusage usage{};
   wait4(child, &status, 0, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+  const double milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  return {milliseconds, static_cast<double>(usage.ru_maxrss) / 1024.0, WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 
 void WriteLongLine(const std::string& path, int megabytes) {
@@ -210,14 +228,27 @@ int main(int argc, char** argv) {
     peak = std::max(peak, result.PeakMegabytes);
   }
   const double pan = PanFrame99(million, argc, argv);
-  const double csvPeak = PeakMegabytes({"--export-csv", (folder / "million.csv").string(), million});
+  const double csvPeak = RunToEnd({"--export-csv", (folder / "million.csv").string(), million}).PeakMegabytes;
+  std::vector<double> pdfTimes;
+  double pdfPeak = 0;
+  const std::string report = (folder / "million.pdf").string();
+  for (int run = 0; run < 3; ++run) {
+    const Finished pdf = RunToEnd({"--export-pdf", report, million});
+    if (!pdf.Done) {
+      std::fprintf(stderr, "bench_viewer: the PDF export failed\n");
+      return 1;
+    }
+    pdfTimes.push_back(pdf.Milliseconds);
+    pdfPeak = std::max(pdfPeak, pdf.PeakMegabytes);
+  }
+  const auto pdfBytes = std::filesystem::file_size(report);
   const std::string longLine = (folder / "long-line.txt").string();
   WriteLongLine(longLine, 100);
-  const double longLinePeak = PeakMegabytes({"--export-csv", (folder / "long-line.csv").string(), longLine});
+  const double longLinePeak = RunToEnd({"--export-csv", (folder / "long-line.csv").string(), longLine}).PeakMegabytes;
   const std::string endlessRow = (folder / "endless-row.txt").string();
   std::ofstream(endlessRow, std::ios::binary) << "De-Me-Ro\tHo:Mi\tsnim1\tsnim2\tsnim3\tsnim4\r";
   std::filesystem::resize_file(endlessRow, 1ull << 30);
-  const double endlessRowPeak = PeakMegabytes({"--export-csv", (folder / "endless-row.csv").string(), endlessRow});
+  const double endlessRowPeak = RunToEnd({"--export-csv", (folder / "endless-row.csv").string(), endlessRow}).PeakMegabytes;
   WriteJournal(folder, 50000);
   const DialogFigures dialog = JournalDialog(argc, argv);
   std::filesystem::remove_all(folder);
@@ -228,6 +259,9 @@ int main(int argc, char** argv) {
   std::printf("view_rss_mb %.1f MB\n", peak);
   std::printf("view_csv_1m_rss_mb %.1f MB\n", csvPeak);
   std::printf("view_long_line_rss_mb %.1f MB\n", longLinePeak);
+  std::printf("view_export_pdf_1m_ms %.1f ms\n", Median(pdfTimes));
+  std::printf("view_export_pdf_1m_rss_mb %.1f MB\n", pdfPeak);
+  std::printf("view_export_pdf_1m_bytes %ju bytes\n", static_cast<std::uintmax_t>(pdfBytes));
   std::printf("view_endless_row_rss_mb %.1f MB\n", endlessRowPeak);
   std::printf("view_journal_dialog_block_ms %.1f ms\n", dialog.BlockMs);
   std::printf("view_journal_dialog_rss_mb %.1f MB\n", dialog.AddedMegabytes);

@@ -17,6 +17,8 @@
 #   win_view_open_ms            start of terramigraph-view.exe to its chart of 16384 rows painted
 #                               (median of 5; the viewer reports the moment its window is painted)
 #   win_view_export_png_1m_ms   the PNG of a million rows without a display (median of 3)
+#   win_view_export_pdf_1m_ms   the PDF report of a million rows without a display (median of 3)
+#   win_view_export_pdf_1m_bytes  that report's size; it must be the Linux build's bytes
 #   terramigraph_view_exe_bytes the size of terramigraph-view.exe
 #
 #   benchmarks/win32/wine-windows.sh [LINUX_BUILD_DIR]
@@ -149,4 +151,13 @@ for _ in 1 2 3; do
   times+=($(( ($(now_ns) - started) / 1000000 )))
 done
 echo "win_view_export_png_1m_ms $(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p) ms"
+times=()
+for _ in 1 2 3; do
+  started=$(now_ns)
+  env -u DISPLAY wine "$view" --export-pdf "$(winepath -w "$work/million.pdf")" "$(winepath -w "$million")" \
+    >"$work/view-pdf.log" 2>&1 || session_fail "the PDF export failed: $(tr -d '\r' <"$work/view-pdf.log")"
+  times+=($(( ($(now_ns) - started) / 1000000 )))
+done
+echo "win_view_export_pdf_1m_ms $(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p) ms"
+echo "win_view_export_pdf_1m_bytes $(stat -c %s "$work/million.pdf") bytes"
 echo "terramigraph_view_exe_bytes $(stat -c %s "$view") bytes"

@@ -1,8 +1,11 @@
 #pragma once
 // The controls that hold a value the user enters or reads: check box, one-line edit, time picker,
 // month calendar and string grid, placed in pixels on their form's client area like those of
-// Controls.h. Texts are UTF-8.
+// Controls.h. Texts are UTF-8. Unlike the combo box's, the OnChange of the check box, the edit, the
+// time picker and the calendar runs after every change of the value, by the user or the program,
+// so that what is derived from the value follows it.
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,6 +19,7 @@ public:
   TCheckBox(TForm* form, int left, int top, int width, int height, std::string_view caption);
   [[nodiscard]] bool Checked() const;
   void SetChecked(bool checked);
+  std::function<void()> OnChange;
 };
 
 // A one-line edit with no length limit.
@@ -24,6 +28,7 @@ public:
   TEdit(TForm* form, int left, int top, int width, int height, std::string_view text);
   [[nodiscard]] std::string Text() const;
   void SetText(std::string_view text);
+  std::function<void()> OnChange;
 };
 
 // A time of day, edited field by field (typed digits or up and down arrows), shown as h:mm:ss. One
@@ -35,6 +40,7 @@ public:
   [[nodiscard]] double Time() const;
   // Keeps only the time of day of the value, to the millisecond.
   void SetTime(double value);
+  std::function<void()> OnChange;
 };
 
 // What a month calendar raises for a date outside its earliest and latest date.
@@ -51,6 +57,7 @@ public:
   [[nodiscard]] int Date() const;
   // Selects a date; one outside the range raises CalendarRangeError and changes nothing.
   void SetDate(int day);
+  std::function<void()> OnChange;
 };
 
 // A grid of text cells with one fixed row (row 0, the header) and no fixed column, read-only, all in

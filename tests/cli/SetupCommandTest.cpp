@@ -83,6 +83,8 @@ TEST_F(SetupCommand, GoodSetupSendsTheFrameTheSimulatorChecks) {
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_TRUE(run.Err.empty()) << run.Err;
   EXPECT_TRUE(run.Out.starts_with("Nastavení zapsáno")) << run.Out;
+  // Two coarse sensors: 8192 measurements, the plan's line follows the report.
+  EXPECT_NE(run.Out.find("\nVejde se 8192 měření, poslední "), std::string::npos) << run.Out;
 
   const auto frames = simulator_.ReceivedFrames();
   ASSERT_EQ(frames.size(), 1u);
@@ -189,21 +191,26 @@ TEST(CliHelp, EachHelpListsItsOwnOptionsAndExitStatusesInTheWindowsWords) {
     std::vector<std::string> args;
     std::vector<std::string> present, absent;
   };
+  const std::string stops = "(SIGINT, SIGTERM, SIGHUP)";
   const Case cases[] = {
-      {{"--help"}, {"14  setup: první měření", "10  readout: soubor nelze zapsat"}, {}},
+      {{"--help"}, {"14  setup: první měření", "10  readout: soubor nelze zapsat", stops}, {}},
       {{"readout", "--help"},
-       {"--out SOUBOR", "10  readout: soubor nelze zapsat", "8  readout: žádný snímač"},
+       {"--out SOUBOR", "10  readout: soubor nelze zapsat", "8  readout: žádný snímač", stops},
        {"setup:", "--sensors", "--resolution"}},
       {{"setup", "--help"},
-       {"--sensors SEZNAM     snímače", "14  setup: první měření", "13  setup: není zvolen žádný snímač"},
+       {"--sensors SEZNAM     snímače", "14  setup: první měření", "13  setup, plan: není zvolen žádný snímač", stops},
        {"readout:", "--out", "--force"}},
+      // The plan opens no port: no port's statuses, no stop by a signal.
+      {{"plan", "--help"},
+       {"--sensors SEZNAM     snímače", "--json", "0  čtení dokončeno", "plán spočítán",
+        "13  setup, plan: není zvolen žádný snímač"},
+       {"readout:", "--port", "14  setup", "port nelze otevřít", stops}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.size() == 1 ? c.args[0] : c.args[0] + " " + c.args[1]);
     const auto run = RunCli(c.args);
     EXPECT_EQ(run.Status, 0);
     EXPECT_NE(run.Out.find("Návratové kódy:"), std::string::npos);
-    EXPECT_NE(run.Out.find("(SIGINT, SIGTERM, SIGHUP)"), std::string::npos);
     EXPECT_EQ(run.Out.find("čidl"), std::string::npos) << "the window says snímač";
     for (const auto& text : c.present) EXPECT_NE(run.Out.find(text), std::string::npos) << text;
     for (const auto& text : c.absent) EXPECT_EQ(run.Out.find(text), std::string::npos) << text;

@@ -68,6 +68,15 @@ wait_file "$data/export.csv"
   fail "the Linux viewer's export failed"
 cmp "$data/export.csv" "$work/linux.csv" || fail "the CSV from the Windows viewer's menu differs from the Linux viewer's"
 
+step "the PDF report: the Linux viewer's bytes, Czech in pdftotext"
+env -u DISPLAY wine "$view" --export-pdf "$(winepath -w "$data/protokol.pdf")" "$(winepath -w "$data/měření.txt")" \
+  >"$work/pdf.log" 2>&1 || fail "the Windows PDF export failed: $(tr -d '\r' <"$work/pdf.log")"
+"$linux_view" --export-pdf "$work/linux.pdf" "$data/měření.txt" >"$work/linux-pdf.log" 2>&1 ||
+  fail "the Linux viewer's PDF export failed"
+cmp "$data/protokol.pdf" "$work/linux.pdf" || fail "the PDF from the Windows viewer differs from the Linux viewer's"
+qpdf --check "$data/protokol.pdf" >/dev/null || fail "qpdf finds the Windows PDF broken"
+pdftotext "$data/protokol.pdf" - | grep -q 'Protokol měření' || fail "pdftotext reads no Czech header"
+
 step "PNG from the menu, a name typed without an extension"
 keys "$chart" alt+s p
 save_as '^Uložit graf jako PNG$' "$(winepath -w "$data/graf")" png

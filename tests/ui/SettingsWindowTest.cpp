@@ -2,17 +2,21 @@
 // simulated logger and its reports, and closing after every upload.
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
 #include "logger/Notices.h"
 #include "logger/SettingsEntries.h"
 #include "logger/SettingsUpload.h"
+#include "tests/data/PlanCases.h"
 #include "tests/ui/ProgramFixture.h"
 #include "ui/Unit1.h"
 
@@ -303,6 +307,72 @@ TEST_F(SettingsWindowTest, TheWaitBeforeAnUploadIsShownAndItsCloseBoxMayGiveTheU
   EXPECT_FALSE(form.Visible());
   EXPECT_FALSE(Widget(form.Label5).isVisible());
   EXPECT_TRUE(logger.ReceivedFrames().empty());
+}
+
+TEST_F(SettingsWindowTest, ThePlansLineFollowsEveryChoiceAsTheCommandLinesPlanDoes) {
+  form.Show();
+  for (const plancases::PlanCase& c : plancases::kPlanCases) {
+    SCOPED_TRACE(std::string(c.Name));
+    TickSensors(c.Sensors[0], c.Sensors[1], c.Sensors[2], c.Sensors[3]);
+    // The resolution and the interval as the user types them.
+    Widget(form.ComboBox1).lineEdit()->selectAll();
+    QTest::keyClicks(Widget(form.ComboBox1).lineEdit(), QString::fromUtf8(c.Resolution.data(), static_cast<int>(c.Resolution.size())));
+    Widget(form.Edit1).selectAll();
+    if (c.Interval.empty()) QTest::keyClick(&Widget(form.Edit1), Qt::Key_Delete);
+    QTest::keyClicks(&Widget(form.Edit1), QString::fromUtf8(c.Interval.data(), static_cast<int>(c.Interval.size())));
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    ASSERT_EQ(std::sscanf(std::string(c.StartText).c_str(), "%d-%d-%d %d:%d", &year, &month, &day, &hour, &minute), 5);
+    form.MonthCalendar1.SetDate(platform::EncodeDate(year, month, day));
+    form.DateTimePicker1.SetTime(platform::EncodeTime(hour, minute, 0, 0));
+
+    const QLabel& line = Widget(form.Label6);
+    EXPECT_EQ(line.text().toStdString(), c.Line);
+    EXPECT_EQ(line.palette().color(QPalette::WindowText), c.Warning ? QColor(255, 0, 0) : QColor(0, 0, 0));
+  }
+  EXPECT_TRUE(user.Events().empty());
+}
+
+TEST_F(SettingsWindowTest, EachControlAloneRenewsThePlansLine) {
+  form.Show();
+  TickSensors(true, true, true, true);
+  form.MonthCalendar1.SetDate(platform::EncodeDate(2027, 1, 4));
+  form.DateTimePicker1.SetTime(platform::EncodeTime(8, 0, 0, 0));
+  Widget(form.Edit1).selectAll();
+  QTest::keyClicks(&Widget(form.Edit1), "10");
+  const QLabel& line = Widget(form.Label6);
+  ASSERT_EQ(line.text().toStdString(), "Vejde se 2048 měření, poslední 18.1.2027 13:10");
+
+  QTest::mouseClick(&Widget(form.CheckBox4), Qt::LeftButton);
+  EXPECT_EQ(line.text().toStdString(), "Vejde se 2730 měření, poslední 23.1.2027 6:50");
+  Widget(form.ComboBox1).lineEdit()->selectAll();
+  QTest::keyClicks(Widget(form.ComboBox1).lineEdit(), "0,2%");
+  EXPECT_EQ(line.text().toStdString(), "Vejde se 5461 měření, poslední 11.2.2027 6:00");
+  QTest::keyClick(&Widget(form.Edit1), Qt::Key_Backspace);
+  EXPECT_EQ(line.text().toStdString(), "Vejde se 5461 měření, poslední 8.1.2027 3:00");
+  Widget(form.MonthCalendar1).setSelectedDate(QDate(2027, 1, 5));
+  EXPECT_EQ(line.text().toStdString(), "Vejde se 5461 měření, poslední 9.1.2027 3:00");
+  Widget(form.DateTimePicker1).setTime(QTime(9, 0));
+  EXPECT_EQ(line.text().toStdString(), "Vejde se 5461 měření, poslední 9.1.2027 4:00");
+}
+
+TEST_F(SettingsWindowTest, ThePlansLineLiesBelowTheDesignedControlsAndFitsTheWindow) {
+  form.Show();
+  // The widest line of all.
+  TickSensors(true, true, true, true);
+  form.Edit1.SetText("500");
+  form.MonthCalendar1.SetDate(platform::EncodeDate(2030, 12, 15));
+  form.DateTimePicker1.SetTime(platform::EncodeTime(1, 56, 0, 0));
+  const QWidget& line = Widget(form.Label6);
+  ASSERT_NE(Widget(form.Label6).text().indexOf(QStringLiteral("skončí dřív")), -1);
+  for (const platform::TControl* control : std::initializer_list<const platform::TControl*>{
+           &form.Label1, &form.CheckBox4, &form.ComboBox1, &form.Edit1, &form.DateTimePicker1, &form.MonthCalendar1,
+           &form.Button1}) {
+    EXPECT_GE(line.geometry().top(), Widget(*control).geometry().bottom());
+  }
+  const QRect client = Widget(form).contentsRect();
+  EXPECT_LE(line.geometry().right(), client.right());
+  EXPECT_LE(line.geometry().bottom(), client.bottom());
+  EXPECT_GE(line.geometry().width(), line.sizeHint().width());
 }
 
 }  // namespace

@@ -172,6 +172,14 @@ TEST_F(ViewerWindowTest, ExportsTypedWithoutAnExtensionGetTheirsAndCsvKeepsAbsol
   user_.AnswerFile(scratch_.File("chart"));
   window_->ExportPicture(true);
   EXPECT_NE(FileBytes(scratch_.File("chart.svg")).find("čas od prvního měření"), std::string::npos);
+  // The report of what the chart shows: its chart too has the aligned starts.
+  user_.AnswerFile(scratch_.File("report"));
+  window_->ExportReport();
+  EXPECT_EQ(user_.SaveRequests().back().SuggestedName, "first.pdf");
+  const std::string pdf = FileBytes(scratch_.File("report.pdf"));
+  EXPECT_TRUE(pdf.starts_with("%PDF-1.4\n")) << pdf.substr(0, 16);
+  // "čas od prvního měření" in the page's encoding, its letters beyond ASCII as octal escapes.
+  EXPECT_NE(pdf.find("(\\350as od prvn\\355ho m\\354\\370en\\355)"), std::string::npos);
   EXPECT_TRUE(user_.Boxes().empty());
 }
 

@@ -1,4 +1,5 @@
-// The Win32 controls keep what the window layer promises: change events from the user only, clamped
+// The Win32 controls keep what the window layer promises: the port box's change events from the user
+// only, the value controls' from the user and the program alike, clamped
 // and wrapping progress, the calendar's range, the picker's time, the grid's cells and the designed
 // geometry.
 
@@ -43,6 +44,34 @@ void TypeKey(HWND window, WPARAM key) {
   PostMessageW(window, WM_KEYDOWN, key, 1);
   PostMessageW(window, WM_KEYUP, key, 0xC0000001);
   wintest::PumpFor(50ms);
+}
+
+TEST_F(ControlsTest, ValueControlsTellOfEveryChangeByTheUserAndByTheProgram) {
+  platform::TCheckBox box(&form, 72, 64, 97, 17, "SNIMAČ  1");
+  platform::TEdit edit(&form, 352, 136, 57, 24, "60");
+  platform::TDateTimePicker picker(&form, 136, 248, 89, 24);
+  platform::TMonthCalendar calendar(&form, 280, 176, 183, 153, platform::FirstCalendarDay, platform::LastCalendarDay);
+  std::vector<std::string> seen;
+  box.OnChange = [&] { seen.push_back(box.Checked() ? "ticked" : "cleared"); };
+  edit.OnChange = [&] { seen.push_back("edit " + edit.Text()); };
+  picker.OnChange = [&] { seen.push_back("picker"); };
+  calendar.OnChange = [&] { seen.push_back("calendar " + std::to_string(calendar.Date())); };
+  form.Show();
+  wintest::PumpFor(100ms);
+
+  SendMessageW(WindowOf(box), BM_CLICK, 0, 0);
+  box.SetChecked(false);
+  box.SetChecked(false);  // no change
+  edit.SetFocus();
+  SendMessageW(WindowOf(edit), EM_SETSEL, 2, 2);
+  PostMessageW(WindowOf(edit), WM_CHAR, '0', 1);
+  wintest::PumpFor(50ms);
+  edit.SetText("15");
+  picker.SetTime(platform::EncodeTime(9, 15, 0, 0));
+  calendar.SetDate(platform::FirstCalendarDay + 1);
+  const std::vector<std::string> expected = {"ticked", "cleared", "edit 600", "edit 15", "picker",
+                                             "calendar " + std::to_string(platform::FirstCalendarDay + 1)};
+  EXPECT_EQ(seen, expected);
 }
 
 TEST_F(ControlsTest, PortBoxChangesOnEachUserEditAndChoiceButNotOnSetTextOrReturn) {

@@ -19,6 +19,8 @@ struct Streams {
 // A command ends with its exit status, or with 128 + the signal that stopped its exchange.
 [[nodiscard]] int RunReadoutCommand(const ReadoutOptions& options, const Streams& streams);
 [[nodiscard]] int RunSetupCommand(const SetupOptions& options, const Streams& streams);
+// Prints the campaign's plan, or the settings checks' refusal with setup's status.
+[[nodiscard]] int RunPlanCommand(const PlanOptions& options, const Streams& streams);
 // Lists the ports; always Done.
 [[nodiscard]] ExitStatus RunPortsCommand(const PortsOptions& options, const Streams& streams);
 

@@ -17,9 +17,19 @@ Obě práce s loggerem bez okna, a kam vedou porty.
 Příkazy:
   readout   přečte vše, co logger uložil, a uloží to jako exportní soubor
   setup     zkontroluje nové nastavení jako okno nastavení a pošle ho loggeru
+  plan      spočítá bez loggeru, kolik měření se vejde a kdy bude poslední
   ports     ukáže, kam vede „COM 1“ až „COM 4“, a sériová zařízení systému
 
 „terramigraph-cli PŘÍKAZ --help“ ukáže volby příkazu.
+
+)";
+
+const char* const PlanIntro = R"(Použití: terramigraph-cli plan --sensors SEZNAM --interval N --start "RRRR-MM-DD HH:MM"
+                           [--resolution TEXT] [--json]
+Spočítá plán kampaně bez loggeru: kolik měření se vejde do paměti loggeru (16384 bajtů vzorků:
+jeden bajt na vzorek při 0,2 %, dva při 0,1 %), kdy bude poslední, a zda hodiny loggeru
+(do 24.11.2032 20:15) neskončí dřív; pak i poslední měření, které ještě stihnou. Interval
+a snímače kontroluje jako okno nastavení, se stejnými hlášeními a návratovými kódy jako setup.
 
 )";
 
@@ -27,6 +37,12 @@ namespace {
 
 const options::Option PortOption{"--port", "TEXT", "„COM 1“ až „COM 4“, přiřazené jako v poli portu programu (viz --help)"};
 const options::Option HelpOption{"--help", {}, "ukáže tento text"};
+// The settings window's entries, the same for setup and plan.
+const options::Option SensorsOption{"--sensors", "SEZNAM", "snímače, které se mají zaznamenávat, např. 1,3 (prázdný text: žádný)"};
+const options::Option ResolutionOption{"--resolution", "TEXT",
+                                       "„0,2%“, „0.2%“, „0,2 %“, „0,2“ nebo „0.2“ pro kroky 0,2 %, stejně zapsané\n"
+                                       "0,1 pro kroky 0,1 % (výchozí); jiný text je chybný příkazový řádek"};
+const options::Option IntervalOption{"--interval", "N", "minuty mezi měřeními, 1 až 29999; také $3C, 0x3C (šestnáctkově)"};
 
 // Built on first use: the device's argument and help are each system's own texts.
 options::OptionTable ReadoutOptionTable() {
@@ -44,11 +60,22 @@ options::OptionTable SetupOptionTable() {
   static const options::Option table[] = {
       PortOption,
       {"--device", DeviceArgument, DeviceHelp},
-      {"--sensors", "SEZNAM", "snímače, které se mají zaznamenávat, např. 1,3 (prázdný text: žádný)"},
-      {"--resolution", "TEXT", "„0,2%“, „0.2%“, „0,2 %“, „0,2“ nebo „0.2“ pro kroky 0,2 %, stejně zapsané\n"
-                               "0,1 pro kroky 0,1 % (výchozí); jiný text je chybný příkazový řádek"},
-      {"--interval", "N", "minuty mezi měřeními, 1 až 29999; také $3C, 0x3C (šestnáctkově)"},
+      SensorsOption,
+      ResolutionOption,
+      IntervalOption,
       {"--start", "ČAS", "první měření, „RRRR-MM-DD HH:MM“, 2001-01-01 až 2030-12-31, nejméně dvě\nminuty po čase počítače"},
+      HelpOption,
+  };
+  return table;
+}
+
+options::OptionTable PlanOptionTable() {
+  static const options::Option table[] = {
+      SensorsOption,
+      ResolutionOption,
+      IntervalOption,
+      {"--start", "ČAS", "první měření, „RRRR-MM-DD HH:MM“, 2001-01-01 až 2030-12-31"},
+      {"--json", {}, "plán jako jeden objekt JSON"},
       HelpOption,
   };
   return table;
@@ -127,6 +154,37 @@ std::optional<UsageError> TakePort(const GivenOptions& given, PortSpec& port, st
   return std::nullopt;
 }
 
+// The settings window's entries of setup and plan.
+std::optional<UsageError> TakeCampaignEntries(const GivenOptions& given, CampaignEntries& entries,
+                                              std::string_view command) {
+  const std::string name(command);
+  for (const char* required : {"--sensors", "--interval", "--start"}) {
+    if (!given.Has(required)) return UsageError{"chybí " + std::string(required), name};
+  }
+  const auto sensors = ParseSensorList(given.Value("--sensors"));
+  if (!sensors) return UsageError{"--sensors chce čísla snímačů 1 až 4 oddělená čárkami, např. 1,3", name};
+  entries.Sensors = *sensors;
+  const auto start = ParseStartText(given.Value("--start"));
+  if (!start) {
+    return UsageError{"--start chce „RRRR-MM-DD HH:MM“ od 2001-01-01 00:00 do 2030-12-31 23:59", name};
+  }
+  entries.StartDay = start->Day;
+  entries.StartTimeOfDay = start->TimeOfDay;
+  if (given.Has("--resolution")) {
+    const auto coarse = ParseResolution(given.Value("--resolution"));
+    if (!coarse) {
+      return UsageError{"--resolution chce 0,1 nebo 0,2 zapsané jako „0,2%“, „0.2%“, „0,2 %“, „0,2“ nebo „0.2“, ne „" +
+                            given.Value("--resolution") + "“",
+                        name};
+    }
+    // The settings checks take the window's own text.
+    entries.ResolutionText = *coarse ? logger::CoarseResolutionText : "0,1%";
+  }
+  // The interval text goes to the settings checks as it is.
+  entries.IntervalText = given.Value("--interval");
+  return std::nullopt;
+}
+
 Command ParseReadout(const std::vector<std::string_view>& args) {
   const auto given = CollectOptions(args, ReadoutOptionTable(), "readout");
   if (given.Error) return *given.Error;
@@ -151,33 +209,21 @@ Command ParseSetup(const std::vector<std::string_view>& args) {
   }
   SetupOptions options;
   if (auto error = TakePort(given, options.Port, "setup")) return *error;
-  for (const char* required : {"--sensors", "--interval", "--start"}) {
-    if (!given.Has(required)) return UsageError{"chybí " + std::string(required), "setup"};
+  if (auto error = TakeCampaignEntries(given, options, "setup")) return *error;
+  return options;
+}
+
+Command ParsePlan(const std::vector<std::string_view>& args) {
+  const auto given = CollectOptions(args, PlanOptionTable(), "plan");
+  if (given.Error) return *given.Error;
+  if (given.Has("--help")) {
+    // No port is opened, so no signal stops it: no line of the stop signals.
+    return HelpRequest{PlanIntro + options::OptionLines(PlanOptionTable(), HelpColumn) + "\n" +
+                       options::ExitStatusLines(options::Plan)};
   }
-  const auto sensors = ParseSensorList(given.Value("--sensors"));
-  if (!sensors) {
-    return UsageError{"--sensors chce čísla snímačů 1 až 4 oddělená čárkami, např. 1,3", "setup"};
-  }
-  options.Sensors = *sensors;
-  const auto start = ParseStartText(given.Value("--start"));
-  if (!start) {
-    return UsageError{"--start chce „RRRR-MM-DD HH:MM“ od 2001-01-01 00:00 do 2030-12-31 23:59",
-                      "setup"};
-  }
-  options.StartDay = start->Day;
-  options.StartTimeOfDay = start->TimeOfDay;
-  if (given.Has("--resolution")) {
-    const auto coarse = ParseResolution(given.Value("--resolution"));
-    if (!coarse) {
-      return UsageError{"--resolution chce 0,1 nebo 0,2 zapsané jako „0,2%“, „0.2%“, „0,2 %“, „0,2“ nebo „0.2“, ne „" +
-                            given.Value("--resolution") + "“",
-                        "setup"};
-    }
-    // The settings checks take the window's own text.
-    options.ResolutionText = *coarse ? logger::CoarseResolutionText : "0,1%";
-  }
-  // The interval text goes to the settings checks as it is.
-  options.IntervalText = given.Value("--interval");
+  PlanOptions options;
+  if (auto error = TakeCampaignEntries(given, options, "plan")) return *error;
+  options.Json = given.Has("--json");
   return options;
 }
 
@@ -218,7 +264,11 @@ std::optional<bool> ParseResolution(std::string_view text) {
 }
 
 std::optional<StartEntry> ParseStartText(std::string_view text) {
-  // Fixed positions: YYYY-MM-DD HH:MM
+  // YYYY-MM-DD HH:MM, the hour also in one digit ("2027-01-04 8:00").
+  if (text.size() == 15) {
+    if (text[10] != ' ') return std::nullopt;
+    return ParseStartText(std::string(text.substr(0, 11)) + "0" + std::string(text.substr(11)));
+  }
   if (text.size() != 16 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':') {
     return std::nullopt;
   }
@@ -238,7 +288,7 @@ std::optional<StartEntry> ParseStartText(std::string_view text) {
 }
 
 Command ParseCommandLine(const std::vector<std::string_view>& args) {
-  if (args.empty()) return UsageError{"chybí příkaz: readout, setup nebo ports", ""};
+  if (args.empty()) return UsageError{"chybí příkaz: readout, setup, plan nebo ports", ""};
   const std::string_view command = args.front();
   const std::vector<std::string_view> rest(args.begin() + 1, args.end());
   if (command == "--help" || command == "-h" || command == "help") {
@@ -247,6 +297,7 @@ Command ParseCommandLine(const std::vector<std::string_view>& args) {
   }
   if (command == "readout") return ParseReadout(rest);
   if (command == "setup") return ParseSetup(rest);
+  if (command == "plan") return ParsePlan(rest);
   if (command == "ports") return ParsePorts(rest);
   return UsageError{"neznámý příkaz „" + std::string(command) + "“", ""};
 }

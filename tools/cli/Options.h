@@ -23,13 +23,21 @@ struct ReadoutOptions {
 };
 
 // The settings window's entries, as texts where the window checks them.
-struct SetupOptions {
-  PortSpec Port;
+struct CampaignEntries {
   std::array<bool, 4> Sensors{};
   std::string ResolutionText = "0,1%";
   std::string IntervalText;
   int StartDay = 0;
   double StartTimeOfDay = 0.0;
+};
+
+struct SetupOptions : CampaignEntries {
+  PortSpec Port;
+};
+
+// The campaign's plan from the same entries, without a logger.
+struct PlanOptions : CampaignEntries {
+  bool Json = false;
 };
 
 // The port listing: each COM number's device, where the mapping came from and what stands in the way.
@@ -46,7 +54,7 @@ struct UsageError {
   std::string HelpHint;  // the command whose --help to suggest, or empty for the general one
 };
 
-using Command = std::variant<ReadoutOptions, SetupOptions, PortsOptions, HelpRequest, UsageError>;
+using Command = std::variant<ReadoutOptions, SetupOptions, PlanOptions, PortsOptions, HelpRequest, UsageError>;
 
 [[nodiscard]] Command ParseCommandLine(const std::vector<std::string_view>& args);
 
@@ -74,6 +82,7 @@ extern const char* const ReadoutOutro;
 extern const char* const SetupIntro;
 extern const char* const SetupOutro;
 extern const char* const PortsIntro;
+extern const char* const PlanIntro;
 extern const char* const DeviceArgument;
 extern const char* const DeviceHelp;
 extern const char* const ForceHelp;

@@ -25,6 +25,8 @@ int Run(const cli::Command& command) {
           return cli::RunReadoutCommand(c, streams);
         } else if constexpr (std::is_same_v<T, cli::SetupOptions>) {
           return cli::RunSetupCommand(c, streams);
+        } else if constexpr (std::is_same_v<T, cli::PlanOptions>) {
+          return cli::RunPlanCommand(c, streams);
         } else if constexpr (std::is_same_v<T, cli::PortsOptions>) {
           return cli::Code(cli::RunPortsCommand(c, streams));
         } else if constexpr (std::is_same_v<T, cli::HelpRequest>) {

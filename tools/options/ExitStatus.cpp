@@ -14,7 +14,7 @@ struct StatusLine {
 
 // In the order of the numbers; one status may read differently for the command line and the viewer.
 constexpr StatusLine StatusLines[] = {
-    {ExitStatus::Done, AnyCommand, "čtení dokončeno a soubor zapsán; nastavení odesláno; porty vypsány"},
+    {ExitStatus::Done, AnyCommand, "čtení dokončeno a soubor zapsán; nastavení odesláno; plán spočítán; porty vypsány"},
     {ExitStatus::Done, Viewer, "hotovo"},
     {ExitStatus::Unexpected, AnyCommand | Viewer, "neočekávaná chyba"},
     {ExitStatus::Usage, AnyCommand | Viewer, "chybný příkazový řádek"},
@@ -27,9 +27,9 @@ constexpr StatusLine StatusLines[] = {
     {ExitStatus::FileExists, Readout, "readout: soubor existuje a chybí --force"},
     {ExitStatus::FileError, Readout, "readout: soubor nelze zapsat"},
     {ExitStatus::FileError, Viewer, "výstup nelze zapsat"},
-    {ExitStatus::IntervalNotInteger, Setup, "setup: interval není celé číslo"},
-    {ExitStatus::IntervalOutOfRange, Setup, "setup: interval není 1 až 29999"},
-    {ExitStatus::NoSensorChosen, Setup, "setup: není zvolen žádný snímač"},
+    {ExitStatus::IntervalNotInteger, Setup | Plan, "setup, plan: interval není celé číslo"},
+    {ExitStatus::IntervalOutOfRange, Setup | Plan, "setup, plan: interval není 1 až 29999"},
+    {ExitStatus::NoSensorChosen, Setup | Plan, "setup, plan: není zvolen žádný snímač"},
     {ExitStatus::StartTooSoon, Setup, "setup: první měření je méně než dvě minuty dopředu"},
     {ExitStatus::FileNotRead, Viewer, "soubor nelze přečíst nebo není exportním souborem"},
 };

@@ -29,7 +29,14 @@ enum class ExitStatus : int {
 [[nodiscard]] constexpr int Code(ExitStatus status) { return static_cast<int>(status); }
 
 // Who gives a status: a command of terramigraph-cli or the viewer; the help of each lists its own.
-enum StatusScope : unsigned { Readout = 1u, Setup = 2u, Ports = 4u, Viewer = 8u, AnyCommand = Readout | Setup | Ports };
+enum StatusScope : unsigned {
+  Readout = 1u,
+  Setup = 2u,
+  Ports = 4u,
+  Viewer = 8u,
+  Plan = 16u,
+  AnyCommand = Readout | Setup | Ports | Plan
+};
 
 // "Návratové kódy:" and one line per status the scope gives, for --help.
 [[nodiscard]] std::string ExitStatusLines(unsigned scope);

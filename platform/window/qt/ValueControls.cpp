@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 
 #include "platform/clock/DateTime.h"
+#include "platform/window/Dialogs.h"
 #include "platform/window/qt/Native.h"
 
 namespace platform {
@@ -56,7 +57,11 @@ public:
 
 TCheckBox::TCheckBox(TForm* form, int left, int top, int width, int height, std::string_view caption)
     : TControl(std::make_unique<NativeControl>(new QCheckBox(FromUtf8(caption), WindowOf(form)))) {
-  Native().Widget().setGeometry(left, top, width, height);
+  auto& box = WidgetOf<QCheckBox>(*this);
+  box.setGeometry(left, top, width, height);
+  QObject::connect(&box, &QCheckBox::toggled, &box, [this] {
+    if (OnChange) RunHandler(OnChange);
+  });
 }
 
 bool TCheckBox::Checked() const { return WidgetOf<QCheckBox>(*this).isChecked(); }
@@ -68,6 +73,9 @@ TEdit::TEdit(TForm* form, int left, int top, int width, int height, std::string_
   auto& edit = WidgetOf<QLineEdit>(*this);
   edit.setGeometry(left, top, width, height);
   edit.setMaxLength(std::numeric_limits<int>::max());
+  QObject::connect(&edit, &QLineEdit::textChanged, &edit, [this] {
+    if (OnChange) RunHandler(OnChange);
+  });
 }
 
 std::string TEdit::Text() const { return WidgetOf<QLineEdit>(*this).text().toStdString(); }
@@ -79,6 +87,9 @@ TDateTimePicker::TDateTimePicker(TForm* form, int left, int top, int width, int 
   auto& picker = WidgetOf<TimePickerWidget>(*this);
   picker.setGeometry(left, top, width, height);
   picker.setDisplayFormat(QStringLiteral("h:mm:ss"));
+  QObject::connect(&picker, &QTimeEdit::timeChanged, &picker, [this] {
+    if (OnChange) RunHandler(OnChange);
+  });
 }
 
 double TDateTimePicker::Time() const {
@@ -116,6 +127,9 @@ TMonthCalendar::TMonthCalendar(TForm* form, int left, int top, int width, int he
   calendar.setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   // Short day names do not fit columns of a 183-pixel calendar.
   calendar.setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+  QObject::connect(&calendar, &QCalendarWidget::selectionChanged, &calendar, [this] {
+    if (OnChange) RunHandler(OnChange);
+  });
 }
 
 int TMonthCalendar::Date() const { return DayOfDate(WidgetOf<QCalendarWidget>(*this).selectedDate()); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/clock/DateTime.h"
+#include "platform/window/Dialogs.h"
 #include "platform/window/win32/Native.h"
 
 namespace platform {
@@ -108,12 +109,19 @@ LRESULT DrawCell(const NativeControl& grid, NMLVCUSTOMDRAW& draw) {
 // --- TCheckBox -------------------------------------------------------------------------------------
 
 TCheckBox::TCheckBox(TForm* form, int left, int top, int width, int height, std::string_view caption)
-    : TControl(CreateControl(form, L"BUTTON", caption, BS_AUTOCHECKBOX | WS_TABSTOP, left, top, width, height)) {}
+    : TControl(CreateControl(form, L"BUTTON", caption, BS_AUTOCHECKBOX | WS_TABSTOP, left, top, width, height)) {
+  Native().OnCommand = [this](WORD code) {
+    if (code == BN_CLICKED && OnChange) RunHandler(OnChange);
+  };
+}
 
 bool TCheckBox::Checked() const { return SendMessageW(Native().Window, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void TCheckBox::SetChecked(bool checked) {
+  if (checked == Checked()) return;
+  // The system tells only of clicks.
   SendMessageW(Native().Window, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (OnChange) RunHandler(OnChange);
 }
 
 // --- TEdit -----------------------------------------------------------------------------------------
@@ -123,6 +131,10 @@ TEdit::TEdit(TForm* form, int left, int top, int width, int height, std::string_
                              WS_EX_CLIENTEDGE)) {
   // 0: as long as the system allows.
   SendMessageW(Native().Window, EM_SETLIMITTEXT, 0, 0);
+  // Also sent for a text the program sets.
+  Native().OnCommand = [this](WORD code) {
+    if (code == EN_CHANGE && OnChange) RunHandler(OnChange);
+  };
 }
 
 std::string TEdit::Text() const { return WindowText(Native().Window); }
@@ -134,6 +146,10 @@ void TEdit::SetText(std::string_view text) { SetWindowTextW(Native().Window, Wid
 TDateTimePicker::TDateTimePicker(TForm* form, int left, int top, int width, int height)
     : TControl(CreateControl(form, DATETIMEPICK_CLASSW, "", DTS_TIMEFORMAT | WS_TABSTOP, left, top, width, height)) {
   SendMessageW(Native().Window, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(L"H:mm:ss"));
+  Native().OnNotify = [this](NMHDR& header) -> LRESULT {
+    if (header.code == DTN_DATETIMECHANGE && OnChange) RunHandler(OnChange);
+    return 0;
+  };
 }
 
 double TDateTimePicker::Time() const {
@@ -151,6 +167,8 @@ void TDateTimePicker::SetTime(double value) {
   time.wSecond = static_cast<WORD>(clock.Second);
   time.wMilliseconds = static_cast<WORD>(clock.Millisecond);
   SendMessageW(Native().Window, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time));
+  // The system tells only of the user's changes.
+  if (OnChange) RunHandler(OnChange);
 }
 
 // --- TMonthCalendar --------------------------------------------------------------------------------
@@ -160,6 +178,10 @@ TMonthCalendar::TMonthCalendar(TForm* form, int left, int top, int width, int he
   Native().Extra = std::make_shared<CalendarRange>(CalendarRange{minDay, maxDay});
   SYSTEMTIME range[2] = {SystemDate(minDay), SystemDate(maxDay)};
   SendMessageW(Native().Window, MCM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
+  Native().OnNotify = [this](NMHDR& header) -> LRESULT {
+    if (header.code == MCN_SELCHANGE && OnChange) RunHandler(OnChange);
+    return 0;
+  };
 }
 
 int TMonthCalendar::Date() const {
@@ -177,6 +199,8 @@ void TMonthCalendar::SetDate(int day) {
   }
   SYSTEMTIME date = SystemDate(day);
   SendMessageW(Native().Window, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&date));
+  // The system tells only of the user's choices.
+  if (OnChange) RunHandler(OnChange);
 }
 
 // --- TStringGrid -----------------------------------------------------------------------------------
