@@ -11,7 +11,7 @@
 #   benchmarks/soak/wine-soak.sh [LINUX_BUILD_DIR] [--check]
 #
 # --check: 20 of each (the short test); status 1 when handles, GDI or USER objects grew, the journal
-# does not match, or anything is left behind. Says SKIPPED and ends with status 0 without Wine.
+# does not match, or anything is left behind.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 linux_build=$(realpath --relative-to=. "${1:-build}")
@@ -20,7 +20,7 @@ check=${2:-}
 # shellcheck source=../../scripts/wine-session.sh
 . scripts/wine-session.sh
 session_cover_serial_devices benchmarks/soak/wine-soak.sh "$@"
-session_skip_without_wine "the soak under Wine"
+session_require_wine "the soak under Wine"
 session_programs wine-soak "$linux_build"
 scripts/build-windows.sh --target bench_soak terramigraph-cli >/dev/null
 win=$PWD/build-windows
