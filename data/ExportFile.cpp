@@ -88,8 +88,11 @@ void ExportReader::Open(const std::string& path) {
 }
 
 std::optional<ExportFields> ExportReader::NextFields() {
-  if (File().AtEnd()) return std::nullopt;
-  File().ReadLine(line_);
+  if (tooLong_ || File().AtEnd()) return std::nullopt;
+  if (!File().ReadLine(line_, longestLine_)) {
+    tooLong_ = true;
+    return std::nullopt;
+  }
   return SplitExportLine(line_);
 }
 

@@ -4,6 +4,7 @@
 // ExportReader.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@ namespace data {
 
 inline constexpr std::string_view ExportHeaderLine = "De-Me-Ro\tHo:Mi\tsnim1\tsnim2\tsnim3\tsnim4\r";
 inline constexpr int ExportFieldTotal = 6;
+// Longer than any line of an export file, with room for readings far beyond a logger's and for
+// blanks before them: a reader that stops there never holds more of an endless line.
+inline constexpr std::size_t LongestExportLine = 256;
 
 // One data line as it stands in the file: date, time and the four reading texts, untrimmed.
 struct ExportFields {
@@ -41,17 +45,26 @@ void WriteExportFile(const SampleTable& table, const std::string& path, platform
 
 class ExportReader {
  public:
+  // Lines of any length, as the save window reads back what it wrote.
+  ExportReader() = default;
+  // Stops at the first line longer than longestLine instead.
+  explicit ExportReader(std::size_t longestLine) : longestLine_(longestLine) {}
+
   // Opens the file and passes over its first line, whatever it holds.
   void Open(const std::string& path);
-  // The fields of the next line, or nothing at the end of the text.
+  // The fields of the next line, or nothing at the end of the text and at a line that is too long.
   [[nodiscard]] std::optional<ExportFields> NextFields();
+  // Whether NextFields stopped at a line that is too long.
+  [[nodiscard]] bool StoppedAtLongLine() const { return tooLong_; }
   void Close();
 
  private:
   platform::TextFileReader& File();
 
+  std::size_t longestLine_ = std::string::npos;
   std::optional<platform::TextFileReader> file_;
   std::string line_;  // the line being split, its storage kept from line to line
+  bool tooLong_ = false;
 };
 
 }  // namespace data

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "data/ExportFile.h"
 #include "data/SaveRules.h"
@@ -13,12 +15,24 @@ namespace data {
 
 namespace {
 
-// Entries of the same second and campaign get "_2", "_3", ..., which sort after the first one's
-// ".txt"; beyond this many the journal gives up.
+// Entries of the same second and campaign get "_002", "_003", ..., which sort after the first one's
+// ".txt" and among themselves in order, by name as by number; beyond this many the journal gives up.
 constexpr int MaxEntriesPerName = 100;
 
 std::string Numbered(const std::string& stem, int number) {
-  return number == 1 ? stem + ".txt" : stem + "_" + std::to_string(number) + ".txt";
+  char suffix[8];
+  std::snprintf(suffix, sizeof suffix, "_%03d", number);
+  return number == 1 ? stem + ".txt" : stem + suffix + ".txt";
+}
+
+// The name an entry of that number had before the numbers were padded ("_2"): still taken.
+bool NumberTaken(const std::string& stem, int number) {
+  return platform::NameInUse(Numbered(stem, number)) ||
+         (number > 1 && platform::NameInUse(stem + "_" + std::to_string(number) + ".txt"));
+}
+
+std::string Unsaved(const std::string& folder, const std::string& reason) {
+  return "Čtení nebylo uloženo do deníku " + folder + ": " + reason + ".";
 }
 
 // Why the entry could not be written, in the user's words, with the system's in parentheses.
@@ -31,7 +45,34 @@ std::string ProblemText(const std::string& folder, const platform::IoError& erro
     case platform::IoCode::InvalidFilename: reason = "složku nelze vytvořit"; break;
     default: reason = "zápis selhal"; break;
   }
-  return "Čtení nebylo uloženo do deníku " + folder + ": " + reason + " (" + error.what() + ").";
+  return Unsaved(folder, reason + " (" + error.what() + ")");
+}
+
+// What stands where a folder on the way to the journal should be; empty for a folder or nothing.
+std::string NotAFolder(const std::filesystem::path& folder) {
+  for (std::filesystem::path step = folder; !step.empty() && step != step.parent_path(); step = step.parent_path()) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(step, error);
+    if (!std::filesystem::exists(status)) continue;
+    if (std::filesystem::is_directory(status)) return {};
+    const char* what = std::filesystem::is_regular_file(status) ? "soubor"
+                       : std::filesystem::is_fifo(status)       ? "roura (FIFO)"
+                       : std::filesystem::is_socket(status)     ? "soket"
+                                                                : "zařízení";
+    return "„" + platform::Utf8Of(step) + "“ není složka, je to " + what;
+  }
+  return {};
+}
+
+// Makes the journal's folder; why not, when it could not.
+std::string MakeFolder(const std::string& folder) {
+  const std::filesystem::path path = platform::PathOf(folder);
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (std::filesystem::is_directory(path)) return {};
+  if (std::string what = NotAFolder(path); !what.empty()) return Unsaved(folder, what);
+  const int number = error ? error.default_error_condition().value() : 0;
+  return Unsaved(folder, "složku nelze vytvořit (" + platform::IoErrnoMessage(number, platform::FileStep::Create) + ")");
 }
 
 }  // namespace
@@ -58,14 +99,12 @@ JournalEntry KeepInJournal(const logger::ReadoutRecord& record, platform::ClockR
   if (plan.Refusal != SaveRefusal::None) return {};
   const std::string folder = JournalFolder();
   if (folder.empty()) return {{}, "Čtení nebylo uloženo do deníku: systém neudává složku pro data uživatele."};
-  // A folder that cannot be made is reported by the write into it.
-  std::error_code ignored;
-  std::filesystem::create_directories(platform::PathOf(folder), ignored);
+  if (std::string problem = MakeFolder(folder); !problem.empty()) return {{}, std::move(problem)};
 
   const std::string stem = platform::Utf8Of(platform::PathOf(folder) / JournalEntryStem(taken, record.StartStamp()));
   for (int number = 1; number <= MaxEntriesPerName; ++number) {
+    if (NumberTaken(stem, number)) continue;
     const std::string path = Numbered(stem, number);
-    if (platform::NameInUse(path)) continue;
     try {
       WriteExportFile(plan.Table, path, platform::ExistingFile::Keep);
       return {path, {}};
@@ -74,7 +113,8 @@ JournalEntry KeepInJournal(const logger::ReadoutRecord& record, platform::ClockR
       if (!platform::NameInUse(path)) return {{}, ProblemText(folder, error)};
     }
   }
-  return {{}, ProblemText(folder, platform::IoError(platform::IoCode::AccessDenied))};
+  return {{}, Unsaved(folder, "deník už má " + std::to_string(MaxEntriesPerName) +
+                                  " záznamů téhož čtení z téže sekundy, další nepřijme")};
 }
 
 }  // namespace data

@@ -32,6 +32,11 @@ inline constexpr std::string_view LoggerStillSending = "Logger dokončuje přeno
   return std::string(LoggerStillSending) + std::to_string(secondsLeft) + " s";
 }
 
+// The reason under PortNotConnected when a COM number's device of this run is gone.
+[[nodiscard]] inline std::string DeviceNotConnected(std::string_view device) {
+  return std::string(device) + " není připojen";
+}
+
 inline constexpr std::string_view UploadNotReadOut = "LOGGER NEBYL VYČTEN";
 inline constexpr std::string_view UploadWrongReply = "VADNÝ PŘENOS DAT Z LOGGERU";
 inline constexpr std::string_view UploadLinkFailed = "VADA SERIOVÉHO PORTU";

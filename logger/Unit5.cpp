@@ -37,20 +37,42 @@ std::optional<std::string> DevicePathForPort(std::string_view portText) {
 
 LoggerLink::LoggerLink() : LoggerLink(platform::MakeSystemSerialApi()) {}
 
-LoggerLink::LoggerLink(std::unique_ptr<platform::SerialApi> api) : api_(std::move(api)) {}
+LoggerLink::LoggerLink(std::unique_ptr<platform::SerialApi> api, PortSourceReader sources)
+    : api_(std::move(api)), sources_(sources ? std::move(sources) : PortSourceReader([] { return platform::ReadPortSources(); })) {}
 
 LoggerLink::~LoggerLink() {
   if (portOpen_) CloseLoggerPort();
 }
 
 LinkFault LoggerLink::OpenLoggerPort(std::string_view portText) {
-  const auto path = DevicePathForPort(portText);
+  missing_.reset();
+  const auto com = platform::ComNumberOf(portText);
+  bool automatic = false;
+  const auto path = com ? DeviceFor(*com, automatic) : std::nullopt;
   if (!path) {
     // Like the bare name "COM": names no port, so obtaining the device fails.
     handle_ = platform::InvalidSerialHandle;
     return LinkFailure;
   }
-  return OpenLoggerDevice(*path);
+  const LinkFault fault = OpenLoggerDevice(*path);
+  if (!portOpen_) return fault;
+  portText_ = portText;
+  if (automatic) reached_[static_cast<std::size_t>(*com - 1)] = ReachedDevice{*path, platform::DeviceLabel(*path)};
+  return fault;
+}
+
+std::optional<std::string> LoggerLink::DeviceFor(int com, bool& automatic) {
+  const platform::PortSources sources = sources_();
+  const platform::PortMapping mapping = platform::MapPort(com, sources);
+  // A device named by the variable or the port file is the user's own choice, reached or not.
+  automatic = mapping.Source != platform::MappingSource::Environment && mapping.Source != platform::MappingSource::PortFile;
+  const std::optional<ReachedDevice>& reached = reached_[static_cast<std::size_t>(com - 1)];
+  if (!automatic || !reached || mapping.Device == reached->Device) return mapping.Device;
+  const bool present = std::any_of(sources.Present.begin(), sources.Present.end(),
+                                   [&](const platform::SerialDevice& device) { return device.Path == reached->Device; });
+  if (present) return reached->Device;
+  missing_ = reached->Label;
+  return std::nullopt;
 }
 
 LinkFault LoggerLink::OpenLoggerDevice(const std::string& devicePath) {
@@ -72,6 +94,7 @@ void LoggerLink::CloseLoggerPort() {
   api_->Close(handle_);
   handle_ = platform::InvalidSerialHandle;
   portOpen_ = false;
+  portText_.clear();
   devicePath_.clear();
 }
 

@@ -34,8 +34,9 @@ std::string PortFilePath() { return platform::Utf8Of(platform::PathOf(PortFileDi
 // port file's bad lines follow. A link left holding the device (its configuration failed) stays so.
 void ReportPortNotConnected(const std::string& portText) {
   const logger::PortRoute route = logger::RoutePort(portText);
-  std::string text = std::string(logger::notices::PortNotConnected) + "\n" +
-                     logger::ExplainPortFailure(route, Link->PortOpen());
+  const std::string reason = Link->MissingDevice() ? logger::notices::DeviceNotConnected(*Link->MissingDevice())
+                                                   : logger::ExplainPortFailure(route, Link->PortOpen());
+  std::string text = std::string(logger::notices::PortNotConnected) + "\n" + reason;
   for (const std::string& problem : route.FileProblems) text += "\n" + problem;
   platform::Beep();
   platform::MessageDlg(text, platform::MsgDlgType::mtError, platform::mbAbort, 0);
@@ -104,6 +105,7 @@ void TSDIAppForm::Button2Click() { ShowWorkingWindow(*Form2); }
 void TSDIAppForm::FormClose() {}
 
 void TSDIAppForm::ShowWorkingWindow(platform::TForm& window) {
+  (void)ClosePortIfBoxMoved();
   (void)ClosePortIfDeviceGone();
   if (!Link->PortOpen() && Link->OpenLoggerPort(ComboBox1.Text()) != logger::LinkOk) {
     ReportPortNotConnected(ComboBox1.Text());
@@ -119,9 +121,16 @@ std::optional<std::string> ClosePortIfDeviceGone() {
   return device;
 }
 
+bool ClosePortIfBoxMoved() {
+  if (!Link->PortOpen() || Link->PortText() == SDIAppForm->ComboBox1.Text()) return false;
+  Link->CloseLoggerPort();
+  return true;
+}
+
 std::optional<std::string> RenewPortIfDeviceGone() {
+  const bool moved = ClosePortIfBoxMoved();
   std::optional<std::string> gone = ClosePortIfDeviceGone();
-  if (gone && Link->OpenLoggerPort(SDIAppForm->ComboBox1.Text()) == logger::LinkOk) return std::nullopt;
+  if ((gone || moved) && Link->OpenLoggerPort(SDIAppForm->ComboBox1.Text()) == logger::LinkOk) return std::nullopt;
   return gone;
 }
 

@@ -50,9 +50,15 @@ extern logger::StopRequest ExchangeStop;
 // are served and the user's input to them waits (onCloseBox: see platform::HeldUserInput).
 void RunExchangeHoldingInput(const std::function<void()>& exchange, platform::CloseBoxHandler onCloseBox = {});
 // Before an exchange: a port whose device has gone (unplugged, or its name now leads to another
-// device) is closed and opened again on the port box's text, which finds the adapter wherever it was
-// plugged back. Gives the gone device's name when the port could not be opened again.
+// device), or that the port box no longer shows, is closed and opened again on the port box's text,
+// which finds the adapter wherever it was plugged back. Gives the gone device's name when the port
+// could not be opened again.
 [[nodiscard]] std::optional<std::string> RenewPortIfDeviceGone();
+// The port box and the port in use never disagree: a port opened on another text than the box shows
+// now (the box took the nastav.txt of the folder the save dialog moved to, or writing the file failed
+// before the port was changed) is closed, so that the next exchange opens the box's port. True when
+// it closed the port.
+bool ClosePortIfBoxMoved();
 // After an exchange failed: closes the port when its device has gone and gives the device's name.
 [[nodiscard]] std::optional<std::string> ClosePortIfDeviceGone();
 

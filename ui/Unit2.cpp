@@ -90,8 +90,12 @@ void TForm2::FormActivate() {
   logger::ReadoutOutcome outcome = logger::ReadoutOutcome::Cancelled;
   RunExchangeHoldingInput([&] { outcome = logger::RunReadout(Readout, *Link, progress, watch); },
                           [this](platform::TForm& form) { return CloseBoxDuringReadout(form); });
-  // Kept before anything is shown or asked; a journal that cannot be written changes nothing here.
-  if (outcome == logger::ReadoutOutcome::Completed) (void)data::KeepInJournal(Readout, platform::ReadLocalClock());
+  // Kept before anything is shown or asked; a journal that cannot be written is told after the
+  // read-out's own outcome and changes nothing else.
+  std::string journalProblem;
+  if (outcome == logger::ReadoutOutcome::Completed) {
+    journalProblem = data::KeepInJournal(Readout, platform::ReadLocalClock()).Problem;
+  }
   if (outcome == logger::ReadoutOutcome::LinkFailed) {
     if (std::optional<std::string> gone = ClosePortIfDeviceGone()) unplugged = std::move(gone);
   }
@@ -102,6 +106,7 @@ void TForm2::FormActivate() {
     Close();
   } else if (outcome != logger::ReadoutOutcome::Cancelled) {
     ShowOutcome(outcome, unplugged);
+    TellJournalProblem(journalProblem);
   }
   // Cancelled otherwise: the run is ending on a signal.
 }
@@ -156,6 +161,13 @@ void TForm2::ShowOutcome(logger::ReadoutOutcome outcome, const std::optional<std
   }
   // A countdown that stopped part-way would stay frozen after the box.
   if (outcome != ReadoutOutcome::Completed) Label2.SetCaption("");
+}
+
+void TForm2::TellJournalProblem(const std::string& problem) {
+  if (problem.empty() || journalProblemTold_) return;
+  journalProblemTold_ = true;
+  platform::Beep();
+  platform::MessageDlg(problem, platform::MsgDlgType::mtWarning, platform::mbOK, 0);
 }
 
 void TForm2::Button1Click() { Form4->Show(); }

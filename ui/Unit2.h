@@ -31,8 +31,13 @@ private:
   // The close box of this window or of the main window during a read-out: asks whether to give it up.
   bool CloseBoxDuringReadout(platform::TForm& form);
 
+  // Tells the journal's problem the first time a read-out could not be kept in this run: a journal
+  // that cannot be written stays so, and one box says it.
+  void TellJournalProblem(const std::string& problem);
+
   bool giveUp_ = false;
   bool endRun_ = false;
+  bool journalProblemTold_ = false;
 };
 
 extern TForm2* Form2;

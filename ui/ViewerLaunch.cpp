@@ -14,7 +14,19 @@ constexpr const char* ViewerName = "terramigraph-view";
 
 }  // namespace
 
-std::string ViewerProgram() { return platform::FindProgram(platform::OwnFolder(), ViewerName); }
+std::string ViewerProgramFor(const std::string& ownFolder) {
+  const std::string besideOrOnPath = platform::FindProgram(ownFolder, ViewerName);
+  const std::filesystem::path own = platform::PathOf(ownFolder);
+  if (ownFolder.empty() || platform::PathOf(besideOrOnPath).parent_path() == own) return besideOrOnPath;
+  // The build puts each program in a folder of its own under the tree's top.
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(own.parent_path() / "CMakeCache.txt", ignored)) {
+    return platform::FindProgram(platform::Utf8Of(own.parent_path() / "viewer"), ViewerName);
+  }
+  return besideOrOnPath;
+}
+
+std::string ViewerProgram() { return ViewerProgramFor(platform::OwnFolder()); }
 
 std::vector<std::string> ViewerArguments(const std::string& file) {
   std::error_code ignored;

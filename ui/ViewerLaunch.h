@@ -6,8 +6,10 @@
 
 namespace ui {
 
-// The viewer next to the running program's own executable, else the one found on PATH; empty when
-// there is none.
+// The viewer for a program in ownFolder: the one beside it; in a build tree (a CMakeCache.txt in the
+// folder above), the one built there (viewer/); else the one found on PATH. Empty when there is none.
+[[nodiscard]] std::string ViewerProgramFor(const std::string& ownFolder);
+// The same for the running program.
 [[nodiscard]] std::string ViewerProgram();
 
 // What the viewer is given for the file (UTF-8, a relative name made absolute).

@@ -251,6 +251,12 @@ void ChartScene::ResetView() {
     first = std::min(first, ShownTime(i, campaign.Time.front()));
     last = std::max(last, ShownTime(i, campaign.Time.back()));
   }
+  if (first > last) first = last = 0;  // nothing to show: the epoch is as good as any, and no axis is drawn
+  SetView({first, last}, value_);
+  FitValues();
+}
+
+void ChartScene::FitValues() {
   double lowest = std::numeric_limits<double>::infinity();
   double highest = -lowest;
   for (const Series& series : series_) {
@@ -261,10 +267,9 @@ void ChartScene::ResetView() {
     lowest = std::min(lowest, *low);
     highest = std::max(highest, *high);
   }
-  if (first > last) first = last = 0;  // nothing to show: the epoch is as good as any
   if (lowest > highest) lowest = highest = 0;
   const double room = (highest - lowest) * 0.05;
-  SetView({first, last}, {lowest - room, highest + room});
+  SetView(time_, {lowest - room, highest + room});
 }
 
 void ChartScene::SetView(Span time, Span value) {
@@ -424,9 +429,18 @@ void ChartScene::PaintLegend(Canvas& canvas, const ChartLayout& layout) const {
 void ChartScene::PaintAxes(Canvas& canvas, const ChartLayout& layout, const PaintStyle& style) const {
   const RectF& plot = layout.Plot;
   const double line = layout.LineHeight;
+  const RectF& area = layout.Area;
+  // Centred under its point, but never cut off by the picture's edge.
   const auto centred = [&](const std::string& text, double x, double y) {
-    canvas.Text({x - canvas.MeasureText(text).Width / 2, y}, text, Black);
+    const double width = canvas.MeasureText(text).Width;
+    canvas.Text({std::max(area.Left, std::min(x - width / 2, area.Right() - width - 1)), y}, text, Black);
   };
+  // Without data there is no time and no value to label.
+  if (campaigns_.empty()) {
+    canvas.SetPen(Black, 0);
+    canvas.FrameRect(plot);
+    return;
+  }
 
   canvas.SetPen(GridGrey, 0);
   for (const TimeTick& tick : TimeTicks(time_, plot.Width, aligned_)) {

@@ -103,6 +103,8 @@ class ChartScene {
 
   // The whole time of all campaigns and the values of the visible series, with a little room.
   void ResetView();
+  // The values of the visible series, with the same room, the time in view kept.
+  void FitValues();
   [[nodiscard]] Span TimeSpan() const { return time_; }
   [[nodiscard]] Span ValueSpan() const { return value_; }
   void SetView(Span time, Span value);

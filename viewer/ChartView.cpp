@@ -10,6 +10,7 @@ constexpr double ZoomStep = 1.5;
 constexpr double WheelStep = 1.25;
 constexpr double HoverReach = 12;  // pixels
 constexpr double SmallestBand = 4;
+constexpr double KeyPanShare = 0.1;
 constexpr Colour BandColour{40, 80, 160};
 constexpr Colour HoverColour{120, 120, 120};
 constexpr Colour White{255, 255, 255};
@@ -60,7 +61,26 @@ void ChartView::ResetView() {
 }
 
 void ChartView::ToggleSeries(int series) {
-  scene_.SetVisible(series, !scene_.AllSeries()[series].Visible);
+  const bool shown = !scene_.AllSeries()[series].Visible;
+  scene_.SetVisible(series, shown);
+  // A series shown again may lie outside the values in view.
+  if (shown) scene_.FitValues();
+  SceneChanged();
+}
+
+void ChartView::ToggleSensor(int sensor) {
+  const std::vector<ChartScene::Series>& all = scene_.AllSeries();
+  int first = -1;
+  for (int i = 0; i < static_cast<int>(all.size()) && first < 0; ++i) {
+    if (all[i].Sensor == sensor) first = i;
+  }
+  if (first < 0) return;
+  // Every file's series of the sensor follow the first one's new state.
+  const bool shown = !all[first].Visible;
+  for (int i = 0; i < static_cast<int>(all.size()); ++i) {
+    if (all[i].Sensor == sensor) scene_.SetVisible(i, shown);
+  }
+  if (shown) scene_.FitValues();
   SceneChanged();
 }
 
@@ -122,13 +142,29 @@ void ChartView::Wheel(double notches, PointF position, platform::ShiftState shif
 }
 
 void ChartView::KeyDown(const platform::KeyPress& key) {
+  using platform::Key;
+  const RectF& plot = layout_.Plot;
   switch (key.Pressed) {
-    case platform::Key::Plus:
-    case platform::Key::Equal: ZoomIn(); break;
-    case platform::Key::Minus: ZoomOut(); break;
-    case platform::Key::Home: ResetView(); break;
+    case Key::Plus:
+    case Key::Equal: ZoomIn(); break;
+    case Key::Minus: ZoomOut(); break;
+    case Key::Home: ResetView(); break;
+    // An arrow shows what lies that way, a tenth of the plot further.
+    case Key::Left: PanBy({plot.Width * KeyPanShare, 0}); break;
+    case Key::Right: PanBy({-plot.Width * KeyPanShare, 0}); break;
+    case Key::Up: PanBy({0, plot.Height * KeyPanShare}); break;
+    case Key::Down: PanBy({0, -plot.Height * KeyPanShare}); break;
+    case Key::Digit1:
+    case Key::Digit2:
+    case Key::Digit3:
+    case Key::Digit4: ToggleSensor(static_cast<int>(key.Pressed) - static_cast<int>(Key::Digit1)); break;
     default: break;
   }
+}
+
+void ChartView::PanBy(PointF pixels) {
+  scene_.PanBy(pixels, layout_.Plot);
+  SceneChanged();
 }
 
 void ChartView::UpdateHover(PointF position) {

@@ -1,7 +1,8 @@
 #pragma once
 // The chart on the screen, in the window layer's terms: wheel zooms the time (with Ctrl the values
 // too) around the mouse, a rubber band drawn with the left button zooms into it, the right or middle
-// button pans, a click on a legend item switches its series on or off, +, - and Home zoom. The time
+// button pans, a click on a legend item switches its series on or off, +, - and Home zoom, the arrows
+// pan and the keys 1 to 4 switch the sensors of every file on or off. The time
 // and value under the mouse, and the nearest drawn row, are offered as a text. Hit tests use the
 // layout last painted, which is what the user sees.
 
@@ -36,7 +37,10 @@ class ChartView {
   void ZoomIn();
   void ZoomOut();
   void ResetView();
+  // Shows a hidden series, fitting the values in view to the visible series, or hides a shown one.
   void ToggleSeries(int series);
+  // The same for the sensor (0 is sensor 1) of every open file, as the keys 1 to 4 do.
+  void ToggleSensor(int sensor);
   void SetAlignedStarts(bool aligned);
 
   // The visible range or the set of visible series changed.
@@ -49,6 +53,7 @@ class ChartView {
   enum class Drag { None, Band, Pan };
 
   void UpdateHover(PointF position);
+  void PanBy(PointF pixels);
   void Repaint() const;
   void Hover(const std::string& text) const;
 

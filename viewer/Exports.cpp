@@ -1,5 +1,6 @@
 #include "viewer/Exports.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -33,7 +34,24 @@ std::string ReplaceWith(const std::string& path, std::string_view bytes) {
 
 constexpr PaintStyle ExportStyle{true, true};
 
+// File names compared as Windows compares them, without regard to the case of ASCII letters.
+bool SameName(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 }  // namespace
+
+std::string SuggestedExportName(const std::vector<std::string>& openPaths, const std::string& ending) {
+  if (openPaths.empty()) return "graf" + ending;
+  const std::string stem = platform::Utf8Of(platform::PathOf(openPaths.front()).stem());
+  const auto isOpen = [&](const std::string& name) {
+    return std::ranges::any_of(openPaths, [&](const std::string& path) {
+      return SameName(platform::Utf8Of(platform::PathOf(path).filename()), name);
+    });
+  };
+  return isOpen(stem + ending) ? stem + "-export" + ending : stem + ending;
+}
 
 std::string SavePng(const ChartScene& scene, const std::string& path, PictureSize size) {
   platform::PictureCanvas picture(size.Width, size.Height);

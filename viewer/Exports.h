@@ -25,6 +25,11 @@ struct PictureSize {
 [[nodiscard]] std::string SaveCsv(const std::vector<const Campaign*>& campaigns, const std::string& path,
                                   CsvForm form);
 
+// The name a save dialog offers for an export: the first open file's name with the ending (".png",
+// "-excel.csv"), "graf" and the ending without one, and never the name of an open file, which the
+// export would replace: "-export" goes before the ending then.
+[[nodiscard]] std::string SuggestedExportName(const std::vector<std::string>& openPaths, const std::string& ending);
+
 // Reads the files and writes the exports the options name; messages go to standard error. Pictures
 // are drawn without a display. Gives the exit status.
 [[nodiscard]] int RunHeadless(const ViewerOptions& options, int argc, char** argv);

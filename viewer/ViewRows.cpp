@@ -124,22 +124,6 @@ std::string OpenFailureText(const std::string& path, int code) {
   }
 }
 
-// Up to limit bytes from the start of a regular file: a header is looked at without reading a first
-// line of any length.
-std::string FirstBytes(const std::string& path, std::size_t limit) {
-  platform::SystemFile file(path, platform::SystemFile::Access::Read);
-  std::string bytes(limit, '\0');
-  std::size_t filled = 0;
-  while (filled < limit) {
-    const std::size_t n = file.Read(bytes.data() + filled, limit - filled);
-    if (n == 0) break;
-    filled += n;
-  }
-  bytes.resize(filled);
-  file.Close();
-  return bytes;
-}
-
 // What is wrong with the start of a file for an export file's header; empty when it is the header.
 // The header line ends at its CR (an LF after it belongs to the line end), at byte 26 or at the end
 // of the file, as the reader's lines do.
@@ -280,11 +264,11 @@ LoadResult LoadCampaign(const std::string& path) {
     return result;
   }
   try {
-    if (const std::string wrong = HeaderProblem(FirstBytes(path, data::ExportHeaderLine.size() + 1)); !wrong.empty()) {
+    if (const std::string wrong = HeaderProblem(platform::ReadFirstBytes(path, data::ExportHeaderLine.size() + 1)); !wrong.empty()) {
       result.Error = LinePrefix(path, 1) + wrong;
       return result;
     }
-    data::ExportReader reader;
+    data::ExportReader reader(data::LongestExportLine);
     reader.Open(path);
     long long line = 2;
     while (const std::optional<data::ExportFields> fields = reader.NextFields()) {
@@ -299,6 +283,11 @@ LoadResult LoadCampaign(const std::string& path) {
       }
       // A row holds no LF (no field takes one), so editors count its line as one, as the reader does.
       ++line;
+    }
+    if (reader.StoppedAtLongLine()) {
+      result.Error = LinePrefix(path, line) + "řádek je delší než " + std::to_string(data::LongestExportLine) +
+                     " znaků; řádek s daty je mnohem kratší (datum, čas a čtyři hodnoty).";
+      return result;
     }
     reader.Close();
   } catch (const platform::IoError& failure) {

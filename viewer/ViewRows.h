@@ -73,7 +73,8 @@ struct LoadResult {
 };
 
 // Reads an export file. Refuses what is not a regular file (a folder, a FIFO, a device: reading one
-// could wait forever), a first line that is not the header, and the first line that is not a row.
+// could wait forever), a first line that is not the header, and the first line that is not a row
+// or is longer than data::LongestExportLine (without reading the rest of it).
 // Rows out of time order (an edited file) are put in order, equal times keeping their file order.
 [[nodiscard]] LoadResult LoadCampaign(const std::string& path);
 

@@ -1,8 +1,9 @@
 #include "viewer/ViewerSettings.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "platform/files/TextFile.h"
@@ -17,6 +18,48 @@ constexpr std::string_view RecentKey = "recent=";
 constexpr std::string_view FolderKey = "folder=";
 constexpr std::string_view BoundsKey = "bounds=";
 constexpr std::string_view MaximizedKey = "maximized=";
+
+// A whole number within the farthest pixel, taken off the front of text with the comma after it.
+bool TakeCoordinate(std::string_view& text, int& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || value < -FarthestScreenPixel || value > FarthestScreenPixel) return false;
+  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+  if (text.starts_with(',')) text.remove_prefix(1);
+  return true;
+}
+
+std::optional<platform::ScreenRect> BoundsOf(std::string_view text) {
+  platform::ScreenRect bounds;
+  for (int* value : {&bounds.Left, &bounds.Top, &bounds.Width, &bounds.Height}) {
+    if (!TakeCoordinate(text, *value)) return std::nullopt;
+  }
+  if (!text.empty() || bounds.Width <= 0 || bounds.Height <= 0) return std::nullopt;
+  return bounds;
+}
+
+// The value after the key, when the line has that key and a value the viewer could have written.
+std::optional<std::string_view> ValueOf(std::string_view line, std::string_view key) {
+  if (!line.starts_with(key) || line.size() - key.size() > LongestSettingValue) return std::nullopt;
+  return line.substr(key.size());
+}
+
+void TakeLine(ViewerSettings& settings, std::string_view line) {
+  if (line.starts_with(RecentKey)) {
+    const std::optional<std::string_view> recent = ValueOf(line, RecentKey);
+    if (recent && settings.RecentFiles.size() < RecentFilesKept) settings.RecentFiles.emplace_back(*recent);
+  } else if (line.starts_with(FolderKey)) {
+    if (const std::optional<std::string_view> folder = ValueOf(line, FolderKey)) settings.LastFolder = *folder;
+  } else if (line.starts_with(BoundsKey)) {
+    if (const std::optional<platform::ScreenRect> bounds = BoundsOf(line.substr(BoundsKey.size()))) settings.Bounds = bounds;
+  } else if (line.starts_with(MaximizedKey)) {
+    settings.Maximized = line.substr(MaximizedKey.size()) == "1";
+  }
+}
+
+// What the writer keeps: a value the reader takes back whole.
+bool Writable(const std::string& value) {
+  return value.size() <= LongestSettingValue && value.find('\r') == std::string::npos;
+}
 
 }  // namespace
 
@@ -39,29 +82,22 @@ ViewerSettings LoadSettings(const std::string& path) {
   if (path.empty()) return settings;
   std::error_code error;
   if (!std::filesystem::is_regular_file(platform::PathOf(path), error)) return settings;
+  std::string bytes;
   try {
-    platform::TextFileReader file(path);
-    std::string line;
-    while (!file.AtEnd()) {
-      file.ReadLine(line);
-      const std::string_view text = line;
-      if (text.starts_with(RecentKey)) {
-        if (settings.RecentFiles.size() < RecentFilesKept) settings.RecentFiles.emplace_back(text.substr(RecentKey.size()));
-      } else if (text.starts_with(FolderKey)) {
-        settings.LastFolder = text.substr(FolderKey.size());
-      } else if (text.starts_with(BoundsKey)) {
-        platform::ScreenRect bounds;
-        const std::string numbers(text.substr(BoundsKey.size()));
-        if (std::sscanf(numbers.c_str(), "%d,%d,%d,%d", &bounds.Left, &bounds.Top, &bounds.Width, &bounds.Height) == 4 &&
-            bounds.Width > 0 && bounds.Height > 0) {
-          settings.Bounds = bounds;
-        }
-      } else if (text.starts_with(MaximizedKey)) {
-        settings.Maximized = text.substr(MaximizedKey.size()) == "1";
-      }
-    }
+    bytes = platform::ReadFirstBytes(path, SettingsFileRead + 1);
   } catch (const platform::IoError&) {
-    return {};
+    return settings;
+  }
+  std::string_view text = bytes;
+  // The line the limit cuts is no whole line; the text ends at a byte 26, as text files do.
+  if (text.size() > SettingsFileRead) text = text.substr(0, text.substr(0, SettingsFileRead).find_last_of('\r') + 1);
+  text = text.substr(0, text.find('\x1a'));
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\r'), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (text.starts_with('\n')) text.remove_prefix(1);
+    TakeLine(settings, line);
   }
   return settings;
 }
@@ -72,11 +108,12 @@ bool SaveSettings(const std::string& path, const ViewerSettings& settings) {
   std::filesystem::create_directories(platform::PathOf(path).parent_path(), ignored);
   try {
     platform::TextFileWriter file = platform::TextFileWriter::Replacing(path);
-    // The reader ends a line at CR, so names with an LF survive; a name with a CR is not kept.
+    // The reader ends a line at CR, so names with an LF survive; a name with a CR is not kept, nor
+    // one longer than the reader takes.
     for (const std::string& recent : settings.RecentFiles) {
-      if (recent.find('\r') == std::string::npos) file.Write(std::string(RecentKey) + recent + "\r\n");
+      if (Writable(recent)) file.Write(std::string(RecentKey) + recent + "\r\n");
     }
-    if (!settings.LastFolder.empty() && settings.LastFolder.find('\r') == std::string::npos) {
+    if (!settings.LastFolder.empty() && Writable(settings.LastFolder)) {
       file.Write(std::string(FolderKey) + settings.LastFolder + "\r\n");
     }
     if (settings.Bounds) {
@@ -90,6 +127,22 @@ bool SaveSettings(const std::string& path, const ViewerSettings& settings) {
   } catch (const platform::IoError&) {
     return false;
   }
+}
+
+std::string RecentFileCaption(std::string_view path) {
+  std::string caption;
+  for (const char c : path) {
+    if (c == '&') {
+      caption += "&&";
+    } else if (c == '\t') {
+      caption += ' ';
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      caption += "\xEF\xBF\xBD";
+    } else {
+      caption += c;
+    }
+  }
+  return caption;
 }
 
 platform::ScreenRect FitOnScreen(platform::ScreenRect wanted, const platform::ScreenRect& area) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/window/Forms.h"
@@ -12,6 +13,12 @@
 namespace viewer {
 
 inline constexpr std::size_t RecentFilesKept = 8;
+// The file is read up to this size, and a line longer than the longest value and its name is
+// passed over: room for the longest paths of both systems, and never more memory or time than that.
+inline constexpr std::size_t LongestSettingValue = 4096;
+inline constexpr std::size_t SettingsFileRead = 64 * 1024;
+// A remembered place or size further out than this is no place on any screen.
+inline constexpr int FarthestScreenPixel = 1 << 20;
 
 struct ViewerSettings {
   std::vector<std::string> RecentFiles;  // newest first
@@ -25,10 +32,15 @@ struct ViewerSettings {
 
 // <user data folder>/terramigraph/terramigraph-view.txt (empty when the system names no such folder).
 [[nodiscard]] std::string SettingsPath();
-// What the file holds; lines it does not know are skipped.
+// What the file holds; lines it does not know, lines too long and what lies beyond
+// SettingsFileRead are skipped.
 [[nodiscard]] ViewerSettings LoadSettings(const std::string& path);
 // Replaces the file whole, creating its folder; false when it could not.
 bool SaveSettings(const std::string& path, const ViewerSettings& settings);
+
+// A recent file's name as a menu shows it as written: "&" stays an ampersand (no mnemonic), a TAB
+// a blank (no shortcut column), other control characters U+FFFD.
+[[nodiscard]] std::string RecentFileCaption(std::string_view path);
 
 // The window's rectangle moved and, if need be, shrunk so that all of it lies in the screen's
 // available area.

@@ -80,7 +80,7 @@ void ViewerWindow::BuildMenus() {
   platform::Menu file = menu_.AddMenu("&Soubor");
   file.AddItem("&Otevřít…", [this] { ChooseFiles(); }, ShortCut{Key::LetterO, true});
   // The read-outs the program kept, newest last by name.
-  file.AddItem("Poslední čtení…", [this] { ChooseFiles(data::JournalFolder()); });
+  file.AddItem("Poslední čtení…", [this] { ChooseFromJournal(); });
   recentMenu_ = file.AddSubmenu("&Nedávné soubory");
   file.AddSeparator();
   file.AddItem("Uložit graf jako &PNG…", [this] { ExportPicture(false); });
@@ -106,6 +106,7 @@ void ViewerWindow::BuildMenus() {
                                  "Tažení pravým nebo prostředním tlačítkem: posun.\n"
                                  "Klik na položku legendy: zobrazit nebo skrýt snímač.\n"
                                  "+ a −: přiblížit a oddálit, Home: celý rozsah.\n"
+                                 "Šipky: posun, 1 až 4: zobrazit nebo skrýt snímač.\n"
                                  "Zarovnat začátky: kampaně od svého prvního měření.",
                                  platform::mbOK});
   });
@@ -115,7 +116,7 @@ void ViewerWindow::BuildMenus() {
 void ViewerWindow::FillRecentMenu() {
   recentMenu_.Clear();
   for (const std::string& path : settings_.RecentFiles) {
-    recentMenu_.AddItem(path, [this, path] { OpenFiles({path}); });
+    recentMenu_.AddItem(RecentFileCaption(path), [this, path] { OpenFiles({path}); });
   }
   recentMenu_.SetEnabled(!settings_.RecentFiles.empty());
 }
@@ -194,10 +195,24 @@ void ViewerWindow::ChooseFiles(const std::string& folder) {
   OpenFiles(paths);
 }
 
-std::string ViewerWindow::SuggestedName(const std::string& extension) const {
-  const std::vector<Campaign>& campaigns = chart_.Scene().Campaigns();
-  if (campaigns.empty()) return "graf." + extension;
-  return platform::Utf8Of(platform::PathOf(campaigns.front().Path).stem()) + '.' + extension;
+void ViewerWindow::ChooseFromJournal() {
+  const std::string folder = data::JournalFolder();
+  std::error_code error;
+  if (folder.empty() || !std::filesystem::is_directory(platform::PathOf(folder), error)) {
+    platform::Prompts().ShowBox({platform::BoxKind::Information, "Poslední čtení",
+                                 folder.empty() ? "Systém neudává složku pro data uživatele, deník čtení tedy není."
+                                                : "Deník čtení je zatím prázdný: složka " + folder +
+                                                      " neexistuje. Program do ní ukládá každé dokončené čtení.",
+                                 platform::mbOK});
+    return;
+  }
+  ChooseFiles(folder);
+}
+
+std::string ViewerWindow::SuggestedName(const std::string& ending) const {
+  std::vector<std::string> open;
+  for (const Campaign& campaign : chart_.Scene().Campaigns()) open.push_back(campaign.Path);
+  return SuggestedExportName(open, ending);
 }
 
 void ViewerWindow::ExportPicture(bool svg) {
@@ -205,7 +220,7 @@ void ViewerWindow::ExportPicture(bool svg) {
   request.Title = svg ? "Uložit graf jako SVG" : "Uložit graf jako PNG";
   request.StartFolder = settings_.LastFolder;
   request.DefaultExtension = svg ? "svg" : "png";
-  request.SuggestedName = SuggestedName(request.DefaultExtension);
+  request.SuggestedName = SuggestedName('.' + request.DefaultExtension);
   request.Filters = {svg ? platform::FileFilter{"Obrázek SVG", {"*.svg"}} : platform::FileFilter{"Obrázek PNG", {"*.png"}}};
   const std::optional<std::string> path = platform::ChooseSaveFile(request);
   if (!path) return;
@@ -220,7 +235,7 @@ void ViewerWindow::ExportCsv(bool excel) {
   request.Title = excel ? "Exportovat CSV pro Excel" : "Exportovat CSV";
   request.StartFolder = settings_.LastFolder;
   request.DefaultExtension = "csv";
-  request.SuggestedName = SuggestedName("csv");
+  request.SuggestedName = SuggestedName(excel ? "-excel.csv" : ".csv");
   request.Filters = {{"CSV", {"*.csv"}}};
   const std::optional<std::string> path = platform::ChooseSaveFile(request);
   if (!path) return;

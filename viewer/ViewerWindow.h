@@ -38,6 +38,8 @@ class ViewerWindow : public platform::TForm {
   // The menu's actions, for tests and the keys. The open dialog starts in folder (empty: where the
   // last choice was).
   void ChooseFiles(const std::string& folder = {});
+  // "Poslední čtení…": the open dialog in the read-out journal, or a box saying there is none yet.
+  void ChooseFromJournal();
   void ExportPicture(bool svg);
   void ExportCsv(bool excel);
   void SetAlignedStarts(bool aligned);
@@ -51,7 +53,8 @@ class ViewerWindow : public platform::TForm {
   void LayOut();
   void PlaceOnScreen();
   void KeepPlace();
-  [[nodiscard]] std::string SuggestedName(const std::string& extension) const;
+  // See SuggestedExportName.
+  [[nodiscard]] std::string SuggestedName(const std::string& ending) const;
 
   ViewerSettings settings_;
   platform::TMainMenu menu_;

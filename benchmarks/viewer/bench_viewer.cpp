@@ -5,6 +5,10 @@
 //   view_rss_mb         the program's peak resident memory with the million rows
 //   view_csv_1m_rss_mb  peak resident memory of the CSV export of the million rows, without a window
 //   view_long_line_rss_mb  peak resident memory refusing a 100 MB file with no line end
+//   view_endless_row_rss_mb  the same for a header and then a 1 GB line (a sparse file)
+//   view_journal_dialog_block_ms  the longest the window's event loop waits while "Poslední čtení…"
+//                                 opens its dialog on a journal of 50 000 entries and shows it for 3 s
+//   view_journal_dialog_rss_mb    the resident memory that dialog adds at most
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -22,6 +26,9 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
+
+#include <fstream>
 
 #include "benchmarks/CampaignFile.h"
 #include "benchmarks/ProgramStart.h"
@@ -116,6 +123,71 @@ double PanFrame99(const std::string& file, int argc, char** argv) {
   return frames[frames.size() * 99 / 100];
 }
 
+// The resident memory of this process now, in megabytes.
+double ResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      double kilobytes = 0;
+      status >> kilobytes;
+      return kilobytes / 1024.0;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return 0;
+}
+
+// A journal of that many entries under dataHome, named as the program names them.
+void WriteJournal(const std::filesystem::path& dataHome, int entries) {
+  const std::filesystem::path journal = dataHome / "terramigraph" / "cteni";
+  std::filesystem::create_directories(journal);
+  for (int i = 0; i < entries; ++i) {
+    char name[80];
+    std::snprintf(name, sizeof name, "2026-%02d-%02d_%02d%02d%02d_zacatek-2026-01-01_0800.txt", 1 + i / 4000 % 12,
+                  1 + i / 140 % 28, i / 3600 % 24, i / 60 % 60, i % 60);
+    std::ofstream(journal / name) << "De-Me-Ro\tHo:Mi\tsnim1\tsnim2\tsnim3\tsnim4\r";
+  }
+}
+
+struct DialogFigures {
+  double BlockMs = 0;
+  double AddedMegabytes = 0;
+};
+
+// The viewer's window opens "Poslední čtení…"; a timer on the window thread, due every 5 ms, finds
+// the longest wait between its ticks while the dialog opens and stays 3 s, then closes it.
+DialogFigures JournalDialog(int argc, char** argv) {
+  QApplication toolkit(argc, argv);
+  platform::Application application;
+  viewer::ViewerWindow* window = nullptr;
+  application.CreateForm(window);
+  window->SetBounds({0, 0, 1000, 700});
+  window->Show();
+  if (!QTest::qWaitForWindowExposed(&platform::qt::Widget(*window))) std::exit(1);
+  QCoreApplication::processEvents();
+
+  DialogFigures figures;
+  const double before = ResidentMegabytes();
+  const Clock::time_point opened = Clock::now();
+  Clock::time_point last = opened;
+  QTimer ticker;
+  ticker.setInterval(5);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const Clock::time_point now = Clock::now();
+    figures.BlockMs = std::max(figures.BlockMs, std::chrono::duration<double, std::milli>(now - last).count());
+    figures.AddedMegabytes = std::max(figures.AddedMegabytes, ResidentMegabytes() - before);
+    last = now;
+    if (now - opened > std::chrono::seconds(3)) {
+      if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+    }
+  });
+  ticker.start();
+  window->ChooseFromJournal();
+  ticker.stop();
+  return figures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +214,12 @@ int main(int argc, char** argv) {
   const std::string longLine = (folder / "long-line.txt").string();
   WriteLongLine(longLine, 100);
   const double longLinePeak = PeakMegabytes({"--export-csv", (folder / "long-line.csv").string(), longLine});
+  const std::string endlessRow = (folder / "endless-row.txt").string();
+  std::ofstream(endlessRow, std::ios::binary) << "De-Me-Ro\tHo:Mi\tsnim1\tsnim2\tsnim3\tsnim4\r";
+  std::filesystem::resize_file(endlessRow, 1ull << 30);
+  const double endlessRowPeak = PeakMegabytes({"--export-csv", (folder / "endless-row.csv").string(), endlessRow});
+  WriteJournal(folder, 50000);
+  const DialogFigures dialog = JournalDialog(argc, argv);
   std::filesystem::remove_all(folder);
 
   std::printf("view_open_ms %.1f ms\n", Median(opens));
@@ -150,5 +228,8 @@ int main(int argc, char** argv) {
   std::printf("view_rss_mb %.1f MB\n", peak);
   std::printf("view_csv_1m_rss_mb %.1f MB\n", csvPeak);
   std::printf("view_long_line_rss_mb %.1f MB\n", longLinePeak);
+  std::printf("view_endless_row_rss_mb %.1f MB\n", endlessRowPeak);
+  std::printf("view_journal_dialog_block_ms %.1f ms\n", dialog.BlockMs);
+  std::printf("view_journal_dialog_rss_mb %.1f MB\n", dialog.AddedMegabytes);
   return 0;
 }

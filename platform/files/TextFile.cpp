@@ -187,7 +187,9 @@ std::string TextFileReader::ReadLine() {
   return line;
 }
 
-void TextFileReader::ReadLine(std::string& line) {
+void TextFileReader::ReadLine(std::string& line) { (void)ReadLine(line, std::string::npos); }
+
+bool TextFileReader::ReadLine(std::string& line, std::size_t longest) {
   line.clear();
   // The buffered characters up to a CR or a byte 26 belong to the line; at the end of the buffer
   // the line goes on in the next fill.
@@ -195,6 +197,12 @@ void TextFileReader::ReadLine(std::string& line) {
     const char* begin = buffer_.get() + position_;
     const char* end = buffer_.get() + filled_;
     const char* stop = std::find_if(begin, end, [](char c) { return c == CarriageReturn || c == EndOfFileMark; });
+    const std::size_t room = longest - line.size();
+    if (static_cast<std::size_t>(stop - begin) > room) {
+      line.append(begin, room + 1);
+      position_ += room + 1;
+      return false;
+    }
     line.append(begin, stop);
     position_ = static_cast<std::size_t>(stop - buffer_.get());
     if (stop != end) break;
@@ -203,6 +211,7 @@ void TextFileReader::ReadLine(std::string& line) {
     ++position_;
     if (Peek() == LineFeed) ++position_;
   }
+  return true;
 }
 
 void TextFileReader::Close() {
@@ -232,6 +241,20 @@ bool TextFileReader::Fill() {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+std::string ReadFirstBytes(const std::string& path, std::size_t limit) {
+  SystemFile file(path, SystemFile::Access::Read);
+  std::string bytes(limit, '\0');
+  std::size_t filled = 0;
+  while (filled < limit) {
+    const std::size_t n = file.Read(bytes.data() + filled, limit - filled);
+    if (n == 0) break;
+    filled += n;
+  }
+  bytes.resize(filled);
+  file.Close();
+  return bytes;
+}
 
 std::string ReadFirstLine(const std::string& path) {
   TextFileReader reader(path);

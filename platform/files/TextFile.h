@@ -118,6 +118,9 @@ class TextFileReader {
   std::string ReadLine();
   // The same into a caller's string, which keeps its storage from line to line.
   void ReadLine(std::string& line);
+  // The same for a line of at most longest characters: a longer line gives false and its first
+  // longest + 1 characters, and is left there, so that no line grows memory beyond the limit.
+  [[nodiscard]] bool ReadLine(std::string& line, std::size_t longest);
   void Close();
   [[nodiscard]] bool IsOpen() const { return file_.IsOpen(); }
   // False for a FIFO, a device or a socket.
@@ -135,6 +138,9 @@ class TextFileReader {
   bool endOfText_ = false;
 };
 
+// Up to limit bytes from the start of a file, so that a file of any size is looked at in bounded
+// memory. Throws IoError.
+[[nodiscard]] std::string ReadFirstBytes(const std::string& path, std::size_t limit);
 // A small text file's first line: its text up to the first CR, or all of it.
 [[nodiscard]] std::string ReadFirstLine(const std::string& path);
 // Creates or truncates the file and writes the text with no line end. Anything but a regular file
@@ -153,7 +159,8 @@ bool DeleteFile(const std::string& path);
 // Throws IoError when the folder cannot be made current.
 void ChangeDirectory(const std::string& path);
 // Where programs keep this user's own data: $XDG_DATA_HOME, by default ~/.local/share;
-// %LOCALAPPDATA% on Windows. Empty when the system names no such folder.
+// %LOCALAPPDATA% on Windows, by default the system's known folder for it. A relative path in the
+// variable is passed over, as the systems' rules say. Empty when the system names no such folder.
 [[nodiscard]] std::string UserDataFolder();
 
 // The program's paths are UTF-8 texts on every system; a path built from a plain narrow string would

@@ -1,8 +1,13 @@
 // The read-out journal: where entries go, what they are called, that they hold the saved file's bytes
 // and that none is ever replaced or stops the read-out.
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +15,7 @@
 #include "data/ExportFile.h"
 #include "data/ReadoutJournal.h"
 #include "data/SampleTable.h"
+#include "platform/files/TextFile.h"
 #include "tests/data/DataFixtures.h"
 #include "tests/data/DataHome.h"
 
@@ -74,7 +80,7 @@ TEST(ReadoutJournal, AnEntryHoldsTheBytesASaveWritesAndASecondOneOfTheSameSecond
   EXPECT_EQ(std::filesystem::path(first.Path),
             JournalIn(home) / "2026-12-17_103512_zacatek-2026-12-01_0800.txt");
   EXPECT_EQ(std::filesystem::path(second.Path),
-            JournalIn(home) / "2026-12-17_103512_zacatek-2026-12-01_0800_2.txt");
+            JournalIn(home) / "2026-12-17_103512_zacatek-2026-12-01_0800_002.txt");
   EXPECT_LT(first.Path, second.Path);
   EXPECT_EQ(FileBytes(first.Path), FileBytes(saved));
   EXPECT_EQ(FileBytes(second.Path), FileBytes(saved));
@@ -104,6 +110,71 @@ TEST(ReadoutJournal, AReadoutWithNothingToSaveLeavesNoEntryAndNoProblem) {
     EXPECT_EQ(entry.Problem, "");
   }
   EXPECT_FALSE(std::filesystem::exists(JournalIn(home)));
+}
+
+TEST(ReadoutJournal, EntriesOfOneSecondSortByNameInTheOrderTheyWereKeptAndOldNamesStayTaken) {
+  ScratchFolder home;
+  const ScopedDataHome pointed(home.Path().string());
+  std::filesystem::create_directories(JournalIn(home));
+  const std::filesystem::path stem = JournalIn(home) / "2026-12-17_103512_zacatek-2026-12-01_0800";
+  // An entry of the same second under the unpadded name of an earlier version.
+  PutFileBytes(stem.string() + "_2.txt", "older entry");
+  std::vector<std::string> kept;
+  for (int i = 0; i < 11; ++i) kept.push_back(KeepInJournal(Campaign(), At(2026, 12, 17, 10, 35, 12)).Path);
+  EXPECT_EQ(std::filesystem::path(kept[0]), stem.string() + ".txt");
+  EXPECT_EQ(std::filesystem::path(kept[1]), stem.string() + "_003.txt");
+  EXPECT_EQ(std::filesystem::path(kept[10]), stem.string() + "_012.txt");
+  EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
+  EXPECT_EQ(FileBytes(stem.string() + "_2.txt"), "older entry");
+}
+
+TEST(ReadoutJournal, AJournalThatCannotBeWrittenSaysWhatHappened) {
+  struct Case {
+    const char* Name;
+    void (*Prepare)(const std::filesystem::path& journal);
+    const char* Reason;
+  };
+  const Case cases[] = {
+      {"cteni is a file", [](const std::filesystem::path& journal) {
+         std::filesystem::create_directories(journal.parent_path());
+         PutFileBytes(journal.string(), "x");
+       }, "cteni“ není složka, je to soubor."},
+      {"terramigraph is a file", [](const std::filesystem::path& journal) {
+         PutFileBytes(journal.parent_path().string(), "x");
+       }, "terramigraph“ není složka, je to soubor."},
+#if !defined(_WIN32)
+      {"cteni is a FIFO", [](const std::filesystem::path& journal) {
+         std::filesystem::create_directories(journal.parent_path());
+         ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0);
+       }, "cteni“ není složka, je to roura (FIFO)."},
+#endif
+      {"a hundred entries of one second", [](const std::filesystem::path& journal) {
+         std::filesystem::create_directories(journal);
+         const std::string stem = (journal / "2026-12-17_103512_zacatek-2026-12-01_0800").string();
+         PutFileBytes(stem + ".txt", "x");
+         for (int number = 2; number <= 100; ++number) {
+           PutFileBytes(stem + (number < 10 ? "_00" : number < 100 ? "_0" : "_") + std::to_string(number) + ".txt", "x");
+         }
+       }, ": deník už má 100 záznamů téhož čtení z téže sekundy, další nepřijme."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ScratchFolder home;
+    const ScopedDataHome pointed(home.Path().string());
+    c.Prepare(JournalIn(home));
+    JournalEntry entry;
+    EXPECT_NO_THROW(entry = KeepInJournal(Campaign(), At(2026, 12, 17, 10, 35, 12)));
+    EXPECT_EQ(entry.Path, "");
+    EXPECT_TRUE(entry.Problem.starts_with("Čtení nebylo uloženo do deníku " + JournalFolder())) << entry.Problem;
+    EXPECT_TRUE(entry.Problem.ends_with(c.Reason)) << entry.Problem;
+  }
+}
+
+TEST(ReadoutJournal, ARelativeDataFolderIsPassedOverForTheSystemsOwn) {
+  const ScopedDataHome pointed("relative/data");
+  const std::filesystem::path folder = platform::PathOf(JournalFolder());
+  EXPECT_TRUE(folder.is_absolute()) << folder;
+  EXPECT_EQ(folder.string().find("relative"), std::string::npos) << folder;
 }
 
 TEST(ReadoutJournal, AJournalThatCannotBeWrittenGivesItsReasonInsteadOfThrowing) {

@@ -156,6 +156,52 @@ TEST(LoggerLink, OpenFailsWithNothingLeftOpenWhenTheDeviceCannotBeHad) {
   std::filesystem::remove(multiplexerLink);
 }
 
+// Within a run a COM number that reached a device through the automatic rule keeps meaning it: while
+// it is gone the open fails naming it instead of taking the port the rule now gives the number; once
+// it is back it is that number's port again. A device the user names (variable, port file) is taken
+// as named.
+TEST(LoggerLink, AComNumberKeepsTheDeviceItReachedAndNamesItWhenItIsGone) {
+  PtyPair adapter;
+  PtyPair other;
+  auto present = [](std::vector<std::string> paths) {
+    platform::PortSources sources;
+    for (auto& path : paths) sources.Present.push_back({path, path, true, false});
+    return sources;
+  };
+  platform::PortSources sources = present({adapter.SlavePath()});
+  LoggerLink link(platform::MakeSystemSerialApi(), [&sources] { return sources; });
+  ASSERT_EQ(link.OpenLoggerPort("COM 1"), LinkOk);
+  EXPECT_EQ(link.DevicePath(), adapter.SlavePath());
+  link.CloseLoggerPort();
+
+  struct Case {
+    const char* what;
+    platform::PortSources sources;
+    std::optional<std::string> opened;  // nothing: the open fails naming the adapter
+  };
+  platform::PortSources named = present({other.SlavePath()});
+  named.Environment[0] = other.SlavePath();
+  const Case cases[] = {
+      {"the adapter gone, another port present", present({other.SlavePath()}), std::nullopt},
+      {"no port present at all", present({}), std::nullopt},
+      {"the adapter back behind another port", present({other.SlavePath(), adapter.SlavePath()}), adapter.SlavePath()},
+      {"the user names another port", named, other.SlavePath()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sources = c.sources;
+    EXPECT_EQ(link.OpenLoggerPort("COM 1"), c.opened ? LinkOk : LinkFailure);
+    EXPECT_EQ(link.PortOpen(), c.opened.has_value());
+    if (c.opened) {
+      EXPECT_EQ(link.DevicePath(), *c.opened);
+      EXPECT_FALSE(link.MissingDevice());
+      link.CloseLoggerPort();
+    } else {
+      EXPECT_EQ(link.MissingDevice(), adapter.SlavePath());
+    }
+  }
+}
+
 TEST(LoggerLink, AnOpenPortKeepsEveryOtherOpenerOut) {
   PtyPair pty;
   LoggerLink first;

@@ -143,6 +143,12 @@ TEST_F(ProgramTest, AFailedWriteOfThePortFileShowsTheIoErrorAndLeavesTheLinkOnTh
   EXPECT_EQ(user.Boxes()[0].Kind, BoxKind::Failure);
   EXPECT_EQ(user.Boxes()[0].Caption, "TERRGR95");
   EXPECT_EQ(user.Boxes()[0].Text, "File access denied.");  // a folder where the file should be
+  // The next button opens the port the box shows, not the old one.
+  user.ClearEvents();
+  Widget(ui::SDIAppForm->Button1).click();
+  EXPECT_FALSE(ui::Link->PortOpen());
+  ASSERT_EQ(user.Boxes().size(), 1u);
+  EXPECT_TRUE(user.Boxes()[0].Text.starts_with(logger::notices::PortNotConnected)) << user.Boxes()[0].Text;
 }
 
 TEST_F(ProgramTest, APortFileThatIsNoRegularFileCountsAsNoneAtStartAndIsRefusedAtAChange) {
@@ -203,9 +209,44 @@ TEST_F(ProgramTest, TheMainWindowFollowsTheCurrentDirectoryToItsNextActivation) 
   ui::Form1->Close();  // the active window closes: the main window comes to front
   EXPECT_EQ(ui::PortFileDirectory, other);
   EXPECT_EQ(ui::SDIAppForm->ComboBox1.Text(), "COM 4");
-  QTest::keyClick(&Widget(ui::SDIAppForm->ComboBox1), Qt::Key_Down);
-  EXPECT_EQ(platform::ReadFirstLine(other + "/nastav.txt"), "COM 2");
+  // The list follows the file's text: one step up from "COM 4".
+  QTest::keyClick(&Widget(ui::SDIAppForm->ComboBox1), Qt::Key_Up);
+  EXPECT_EQ(platform::ReadFirstLine(other + "/nastav.txt"), "COM 3");
   EXPECT_FALSE(std::filesystem::exists(PortFilePath()));
+}
+
+// The box and the port in use never disagree: after the save dialog moved to a folder whose
+// nastav.txt names another port, the next read-out comes from the port the box shows.
+TEST_F(ProgramTest, TheNextReadoutComesFromThePortTheBoxShowsAfterItTookAnotherFoldersPortFile) {
+  sim::Campaign first = sim::Simulator::DemoCampaign();
+  first.Mode = logger::ModeBits::Sensor1;
+  first.Samples = 20;
+  sim::Campaign second = first;
+  second.Samples = 30;
+  StartLogger(first);
+  sim::Simulator com2(second);
+  com2.Start();
+  setenv("TERRGR_COM2", com2.SlavePath().c_str(), 1);
+  ShowMainWindow();
+  Widget(ui::SDIAppForm->Button2).click();
+  EXPECT_EQ(ui::Readout.Count, 20);
+  ui::Form2->Close();
+
+  const std::string other = workDirectory_ + "/other";
+  std::filesystem::create_directory(other);
+  platform::WriteWholeText(other + "/nastav.txt", "COM 2");
+  user.AnswerFile(other + "/export.txt");
+  platform::TOpenDialog dialog;
+  dialog.Execute();
+  ui::Form1->Show();
+  ui::Form1->Close();
+  ASSERT_EQ(ui::SDIAppForm->ComboBox1.Text(), "COM 2");
+  Widget(ui::SDIAppForm->Button2).click();
+  EXPECT_EQ(ui::Readout.Count, 30) << "read from the port the box shows";
+  EXPECT_EQ(ui::Link->PortText(), "COM 2");
+  EXPECT_TRUE(user.Boxes().empty()) << user.Boxes()[0].Text;
+  ui::Form2->Close();
+  setenv("TERRGR_COM2", "/nonexistent/terrgr-com2", 1);
 }
 
 TEST_F(ProgramTest, TheEndOfTheRunClosesAnOpenLink) {

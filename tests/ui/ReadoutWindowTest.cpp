@@ -76,6 +76,30 @@ TEST_F(ProgramTest, AGoodReadoutShowsTheBatteryChargeAndOffersTheSave) {
   EXPECT_EQ(platform::Application::RememberedForm(), ui::Form4);
 }
 
+TEST_F(ProgramTest, AJournalThatCannotKeepTheReadoutIsToldOnceAfterTheReadoutsOwnOutcome) {
+  // A file where the user's data folder should be: the journal cannot be made, not even by root.
+  std::ofstream(workDirectory_ + "/data-home") << "x";
+  StartLogger(SmallCampaign(20));
+  for (int readout = 1; readout <= 2; ++readout) {
+    SCOPED_TRACE(readout);
+    user.ClearEvents();
+    ShowMainWindow();
+    Widget(ui::SDIAppForm->Button2).click();
+    EXPECT_TRUE(Widget(ui::Form2->Button1).isVisible());
+    EXPECT_EQ(ui::Form2->Label3.Caption(), Battery(88));
+    if (readout == 1) {
+      ASSERT_EQ(user.Boxes().size(), 1u);
+      EXPECT_EQ(user.Boxes()[0].Kind, BoxKind::Warning);
+      EXPECT_TRUE(user.Boxes()[0].Text.starts_with("Čtení nebylo uloženo do deníku " + workDirectory_ +
+                                                    "/data-home/terramigraph/cteni: „" + workDirectory_ +
+                                                    "/data-home“ není složka, je to soubor."))
+          << user.Boxes()[0].Text;
+    } else {
+      EXPECT_TRUE(user.Events().empty());
+    }
+  }
+}
+
 TEST_F(ProgramTest, EveryReadoutFailureEndsInOneBoxAfterABeepWithTheBatteryAndSaveHidden) {
   struct Case {
     const char* Name;

@@ -18,6 +18,8 @@
 
 #include "logger/Encodings.h"
 #include "platform/files/TextFile.h"
+#include "tests/data/DataFixtures.h"
+#include "tests/logger/PtyPair.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/ui/ProgramFixture.h"
 #include "ui/Unit4.h"
@@ -326,6 +328,39 @@ TEST_F(SaveWindowTest, OnAFullDiskTheSaveShowsDiskFullAndTheOldFileSurvivesWhole
 }  // namespace
 
 namespace {
+
+TEST(ViewerLaunch, TheViewerIsFoundBesideTheProgramThenInItsBuildTreeThenOnThePath) {
+  const data::test::ScratchFolder scratch;
+  const std::filesystem::path top = scratch.Path();
+  const auto program = [&](const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "terramigraph-view";
+    std::ofstream(file) << "#!/bin/sh\n";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    return file.string();
+  };
+  const std::string onPath = program(top / "bin");
+  const testing_support::ScopedEnv path("PATH", (top / "bin").string());
+  const std::string beside = program(top / "installed");
+  std::filesystem::create_directories(top / "tree" / "ui");
+  std::ofstream((top / "tree" / "CMakeCache.txt").string()) << "";
+  const std::string built = program(top / "tree" / "viewer");
+  std::filesystem::create_directories(top / "no-tree" / "ui");
+  program(top / "no-tree" / "viewer");
+  struct Case {
+    std::filesystem::path Own;
+    std::string Found;
+  };
+  const Case cases[] = {
+      {top / "installed", beside},
+      {top / "tree" / "ui", built},
+      {top / "no-tree" / "ui", onPath},
+      {top / "elsewhere", onPath},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ui::ViewerProgramFor(c.Own.string()), c.Found) << c.Own;
+  std::filesystem::remove((top / "bin" / "terramigraph-view"));
+  EXPECT_EQ(ui::ViewerProgramFor((top / "elsewhere").string()), "");
+}
 
 TEST(ViewerLaunch, AFileNameThatIsNotUtf8ReachesTheViewerByteForByte) {
   const std::string name = "/tmp/měření\xff\xfe.txt";

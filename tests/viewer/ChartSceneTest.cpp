@@ -1,7 +1,9 @@
 // The chart's arithmetic as plain code: ticks, zoom, pan, the nearest point, aligned starts, labels
 // and the SVG writer's text; no window.
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QXmlStreamReader>
@@ -9,6 +11,8 @@
 
 #include "platform/window/Canvas.h"
 #include "viewer/ChartScene.h"
+#include "viewer/ChartView.h"
+#include "viewer/Exports.h"
 #include "viewer/SvgCanvas.h"
 #include "viewer/ViewerSettings.h"
 
@@ -30,6 +34,136 @@ viewer::Campaign Campaign(std::string path, viewer::MinuteTime start, std::vecto
     }
   }
   return campaign;
+}
+
+// Keeps the texts drawn, where they start and how wide they are; measures with a real canvas.
+class TextsCanvas final : public platform::Canvas {
+ public:
+  struct Drawn {
+    std::string Text;
+    double Left;
+    double Width;
+  };
+  void SetPen(platform::Colour, double, platform::LineStyle) override {}
+  void SetSmooth(bool) override {}
+  void SetFont(const platform::Font& font) override { measure_.Draw().SetFont(font); }
+  void SetClip(const platform::RectF&) override {}
+  void ResetClip() override {}
+  void Line(platform::PointF, platform::PointF) override {}
+  void Polyline(std::span<const platform::PointF>) override {}
+  void Segments(std::span<const platform::PointF>) override {}
+  void FillRect(const platform::RectF&, platform::Colour, double) override {}
+  void FrameRect(const platform::RectF&) override {}
+  void Dot(platform::PointF, double, platform::Colour) override {}
+  void Text(platform::PointF topLeft, std::string_view utf8, platform::Colour) override {
+    Texts.push_back({std::string(utf8), topLeft.X, MeasureText(utf8).Width});
+  }
+  platform::TextSize MeasureText(std::string_view utf8) override { return measure_.Draw().MeasureText(utf8); }
+
+  std::vector<Drawn> Texts;
+
+ private:
+  platform::PictureCanvas measure_{1, 1};
+};
+
+TEST(ChartScene, AnEmptyChartLabelsNoTimeAndNoValueButSaysWhatToDo) {
+  ChartScene scene;
+  TextsCanvas canvas;
+  scene.Paint(canvas, {0, 0, 800, 500}, {});
+  ASSERT_EQ(canvas.Texts.size(), 1u);
+  EXPECT_TRUE(canvas.Texts[0].Text.starts_with("Žádná data")) << canvas.Texts[0].Text;
+}
+
+TEST(ChartScene, EveryLabelLiesInsideThePictureAlsoAtItsEdges) {
+  // A day from midnight to midnight: the first and the last tick lie on the plot's edges.
+  ChartScene scene;
+  std::vector<double> values(25);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i);
+  scene.AddCampaign(Campaign("a.txt", MinuteTimeOf({2025, 6, 1, 0, 0}), values));
+  for (const double width : {300.0, 640.0, 1200.0}) {
+    TextsCanvas canvas;
+    scene.Paint(canvas, {0, 0, width, 400}, {true, true});
+    bool lastDate = false;
+    for (const TextsCanvas::Drawn& text : canvas.Texts) {
+      EXPECT_GE(text.Left, 0) << text.Text << " at width " << width;
+      EXPECT_LE(text.Left + text.Width, width) << text.Text << " at width " << width;
+      lastDate = lastDate || text.Text == "2.6.2025";
+    }
+    EXPECT_TRUE(lastDate) << width;
+  }
+}
+
+TEST(ChartView, ShowingAHiddenSeriesAgainFitsTheValuesToIt) {
+  viewer::Campaign campaign = Campaign("a.txt", MinuteTimeOf({2025, 6, 1, 0, 0}), {10, 20, 30});
+  campaign.Reading[1] = {400, 500, 600};
+  viewer::ChartView view;
+  view.Scene().AddCampaign(std::move(campaign));
+  view.ToggleSeries(1);
+  view.Scene().FitValues();
+  EXPECT_LT(view.Scene().ValueSpan().To, 100);
+  view.ToggleSeries(1);
+  EXPECT_GT(view.Scene().ValueSpan().To, 600);
+  EXPECT_LT(view.Scene().ValueSpan().From, 10);
+}
+
+TEST(ChartView, TheKeysPanZoomAndSwitchTheSensorsOfEveryFile) {
+  struct Case {
+    platform::Key Pressed;
+    double TimeShift;   // of the visible time's start, in visible lengths
+    double ValueShift;  // of the visible values' start, in visible lengths
+    double Zoom;        // the visible time's length afterwards / before
+  };
+  const Case cases[] = {
+      {platform::Key::Left, -0.1, 0, 1},  {platform::Key::Right, 0.1, 0, 1}, {platform::Key::Up, 0, 0.1, 1},
+      {platform::Key::Down, 0, -0.1, 1}, {platform::Key::Plus, 1.0 / 6, 0, 1 / 1.5}, {platform::Key::Minus, -0.25, 0, 1.5},
+  };
+  for (const Case& c : cases) {
+    viewer::ChartView view;
+    view.Scene().AddCampaign(Campaign("a.txt", MinuteTimeOf({2025, 6, 1, 0, 0}), {10, 20, 30, 40, 50}));
+    platform::PictureCanvas canvas(800, 500);
+    view.Paint(canvas.Draw(), 800, 500);
+    const Span time = view.Scene().TimeSpan();
+    const Span value = view.Scene().ValueSpan();
+    view.KeyDown({c.Pressed, {}});
+    EXPECT_NEAR((view.Scene().TimeSpan().From - time.From) / time.Length(), c.TimeShift, 1e-9) << static_cast<int>(c.Pressed);
+    EXPECT_NEAR((view.Scene().ValueSpan().From - value.From) / value.Length(), c.ValueShift, 1e-9) << static_cast<int>(c.Pressed);
+    EXPECT_NEAR(view.Scene().TimeSpan().Length() / time.Length(), c.Zoom, 1e-9) << static_cast<int>(c.Pressed);
+  }
+
+  viewer::ChartView view;
+  view.Scene().AddCampaign(Campaign("a.txt", MinuteTimeOf({2025, 6, 1, 0, 0}), {10, 20}));
+  view.Scene().AddCampaign(Campaign("b.txt", MinuteTimeOf({2025, 6, 2, 0, 0}), {30, 40}));
+  const auto visible = [&] {
+    std::string shown;
+    for (const ChartScene::Series& series : view.Scene().AllSeries()) shown += series.Visible ? '1' : '0';
+    return shown;
+  };
+  EXPECT_EQ(visible(), "10001000");
+  view.KeyDown({platform::Key::Digit1, {}});
+  EXPECT_EQ(visible(), "00000000");
+  view.KeyDown({platform::Key::Digit3, {}});
+  EXPECT_EQ(visible(), "00100010");
+  view.KeyDown({platform::Key::Home, {}});
+  view.KeyDown({platform::Key::Digit1, {}});
+  EXPECT_EQ(visible(), "10101010");
+}
+
+TEST(ExportNames, TheSuggestedNameIsTheFirstFilesWithItsEndingAndNeverAnOpenFile) {
+  struct Case {
+    std::vector<std::string> Open;
+    const char* Ending;
+    const char* Suggested;
+  };
+  const Case cases[] = {
+      {{}, ".png", "graf.png"},
+      {{"/d/kampan.txt", "/d/jina.txt"}, ".png", "kampan.png"},
+      {{"/d/kampan.txt"}, ".csv", "kampan.csv"},
+      {{"/d/kampan.txt"}, "-excel.csv", "kampan-excel.csv"},
+      {{"/d/kampan.csv"}, ".csv", "kampan-export.csv"},
+      {{"/d/KAMPAN.CSV"}, ".csv", "KAMPAN-export.csv"},
+      {{"/d/a.txt", "/e/a-excel.csv"}, "-excel.csv", "a-export-excel.csv"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(viewer::SuggestedExportName(c.Open, c.Ending), c.Suggested) << c.Suggested;
 }
 
 TEST(TimeTicks, AbsoluteTicksFallOnRoundTimesWithClockAndDateLabels) {

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -235,18 +237,16 @@ TEST_F(LoadCampaignTest, AFileInAnotherEncodingOrALoopIsNamedAsSuch) {
   }
 }
 
-// The file is far larger than the memory the reading may take: only its start may be read.
-TEST_F(LoadCampaignTest, AFirstLineLongerThanTheHeaderIsRefusedWithoutReadingTheRest) {
-  const std::string path = scratch_.File("one-long-line.txt");
-  {
-    std::ofstream out(path, std::ios::binary);
-    const std::string block(1 << 20, 'x');
-    for (int i = 0; i < 100; ++i) out << block;
-  }
-  // Read by a child that may take 32 MiB more than it has at the start: the 100 MiB line read
-  // whole would fail there.
+// What LoadCampaign says of the file, said by a child that may take 32 MiB more than it has at the
+// start (an endless line read whole would fail there), and the child's peak resident memory.
+struct BoundedLoad {
+  std::string Error;
+  long PeakKiB = 0;
+};
+
+BoundedLoad LoadInBoundedChild(const std::string& path) {
   int out[2];
-  ASSERT_EQ(pipe(out), 0);
+  if (pipe(out) != 0) return {"no pipe", 0};
   const pid_t child = fork();
   if (child == 0) {
     close(out[0]);
@@ -255,19 +255,56 @@ TEST_F(LoadCampaignTest, AFirstLineLongerThanTheHeaderIsRefusedWithoutReadingThe
     const rlim_t allowed = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (32 << 20);
     const rlimit limited{allowed, allowed};
     setrlimit(RLIMIT_AS, &limited);
-    alarm(10);
+    alarm(20);
     const std::string text = viewer::LoadCampaign(path).Error;
     _exit(write(out[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1);
   }
   close(out[1]);
-  std::string error;
+  BoundedLoad load;
   char buffer[1024];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) error.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) load.Error.append(buffer, static_cast<std::size_t>(n));
   close(out[0]);
   int status = 0;
-  waitpid(child, &status, 0);
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with status " << status;
-  EXPECT_NE(error.find("řádek 1: toto není exportní soubor"), std::string::npos) << error;
+  load.PeakKiB = usage.ru_maxrss;
+  return load;
+}
+
+// Files far larger than the memory the reading may take: a line is read only up to the limit.
+TEST_F(LoadCampaignTest, ALineLongerThanTheLongestRowIsRefusedWithItsNumberInBoundedMemory) {
+  const std::string row = "5.3.2004\t9:7\t 12.3\t100.0\t  0.0\t6553.5\r";
+  // The longest line still read as a row: blanks before the last reading fill it to the limit.
+  const std::string longest =
+      "5.3.2004\t9:7\t 12.3\t100.0\t  0.0\t" + std::string(data::LongestExportLine - 37, ' ') + "6553.5";
+  ASSERT_EQ(longest.size(), data::LongestExportLine);
+  struct Case {
+    const char* Name;
+    std::string Start;          // written first
+    std::uintmax_t SparseSize;  // then the file is made this long with a hole of zero bytes; 0: no hole
+    const char* Expected;       // empty: read as rows
+  };
+  const Case cases[] = {
+      {"header-line.txt", std::string(1 << 20, 'x'), 100u << 20, "řádek 1: toto není exportní soubor"},
+      {"endless-second-line.txt", Header, 1ull << 30, "řádek 2: řádek je delší než 256 znaků"},
+      {"endless-fourth-line.txt", Header + row + row, 1ull << 30, "řádek 4: řádek je delší než 256 znaků"},
+      {"one-too-long.txt", Header + row + longest + " \r", 0, "řádek 3: řádek je delší než 256 znaků"},
+      {"longest.txt", Header + row + longest + "\r", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = Write(c.Name, c.Start);
+    if (c.SparseSize > 0) std::filesystem::resize_file(path, c.SparseSize);
+    const BoundedLoad load = LoadInBoundedChild(path);
+    if (*c.Expected == '\0') {
+      EXPECT_EQ(load.Error, "");
+    } else {
+      EXPECT_NE(load.Error.find(c.Expected), std::string::npos) << load.Error;
+    }
+    RecordProperty(std::string("peak_rss_kib_") + c.Name, static_cast<int>(load.PeakKiB));
+    std::printf("%s: peak resident memory %ld KiB\n", c.Name, load.PeakKiB);
+  }
 }
 
 TEST_F(LoadCampaignTest, RowsOutOfTimeOrderArePutInOrderKeepingEqualTimesInFileOrder) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -18,6 +19,8 @@
 #include "platform/window/ScriptedPrompts.h"
 #include "platform/window/qt/QtWidgets.h"
 #include "tests/data/DataFixtures.h"
+#include "data/ReadoutJournal.h"
+#include "platform/files/TextFile.h"
 #include "viewer/ViewerWindow.h"
 
 namespace {
@@ -170,6 +173,43 @@ TEST_F(ViewerWindowTest, ExportsTypedWithoutAnExtensionGetTheirsAndCsvKeepsAbsol
   window_->ExportPicture(true);
   EXPECT_NE(FileBytes(scratch_.File("chart.svg")).find("čas od prvního měření"), std::string::npos);
   EXPECT_TRUE(user_.Boxes().empty());
+}
+
+TEST_F(ViewerWindowTest, TheExcelCsvIsOfferedANameOfItsOwn) {
+  user_.AnswerFile(std::nullopt);
+  window_->ExportCsv(true);
+  ASSERT_EQ(user_.SaveRequests().size(), 1u);
+  EXPECT_EQ(user_.SaveRequests()[0].SuggestedName, "first-excel.csv");
+}
+
+TEST_F(ViewerWindowTest, TheLastReadoutsSayThatThereIsNoJournalYetInsteadOfOpeningAnotherFolder) {
+  const std::filesystem::path journal = platform::PathOf(data::JournalFolder());
+  std::filesystem::remove_all(journal);
+  window_->ChooseFromJournal();
+  ASSERT_EQ(user_.Boxes().size(), 1u);
+  EXPECT_EQ(user_.Boxes()[0].Kind, platform::BoxKind::Information);
+  EXPECT_NE(user_.Boxes()[0].Text.find(journal.string() + " neexistuje"), std::string::npos) << user_.Boxes()[0].Text;
+  EXPECT_EQ(user_.FileDialogs(), 0);
+
+  user_.ClearEvents();
+  std::filesystem::create_directories(journal);
+  user_.AnswerFile(std::nullopt);
+  window_->ChooseFromJournal();
+  EXPECT_EQ(user_.FileDialogs(), 1);
+  EXPECT_TRUE(user_.Boxes().empty());
+  std::filesystem::remove_all(journal);
+}
+
+TEST_F(ViewerWindowTest, TheRecentFilesAreRememberedWithTheirNamesAsWritten) {
+  const std::string name = scratch_.File("a&b\tc.txt");
+  std::ofstream(name, std::ios::binary) << SecondFile;
+  EXPECT_TRUE(window_->AddFiles({name}).empty());
+  EXPECT_EQ(viewer::LoadSettings(viewer::SettingsPath()).RecentFiles.front(), name);
+  bool shown = false;
+  for (QAction* action : platform::qt::Widget(*window_).findChildren<QAction*>()) {
+    shown = shown || action->text().toStdString() == viewer::RecentFileCaption(name);
+  }
+  EXPECT_TRUE(shown);
 }
 
 TEST_F(ViewerWindowTest, TheWindowsPlaceIsKeptAndANewWindowTakesItOnTheScreen) {

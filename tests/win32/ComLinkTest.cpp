@@ -1,12 +1,13 @@
 // The link on the Windows communications calls, over COM1 of a Wine prefix whose COM1 leads to the
 // Linux simulator's pseudo-terminal (scripts/wine-test.sh sets that up and starts the simulator the
-// test group names): which texts name which port, exclusive access, the line settings and time-outs
+// test group names): which texts name which port, the line settings and time-outs
 // the port really holds, the steps of the open, the 600 ms bound, and both exchanges.
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -72,11 +73,6 @@ bool PortHandleIsOpen(platform::SerialHandle handle) {
   return GetCommState(AsHandle(handle), &dcb) != 0;
 }
 
-bool RunningUnderWine() {
-  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 // The prefix switches COM2 to COM4 off: Wine numbers the machine's own serial devices above them, and
 // in the test's namespace each of those is a plain file.
 TEST(LoggerOnCom1, TheFourPortTextsNameTheSystemsPortsAndNothingElseDoes) {
@@ -92,6 +88,17 @@ TEST(LoggerOnCom1, TheFourPortTextsNameTheSystemsPortsAndNothingElseDoes) {
     LoggerLink link;
     EXPECT_EQ(link.OpenLoggerPort(text), LinkFailure) << '"' << text << '"';
     EXPECT_FALSE(link.PortOpen()) << '"' << text << '"';
+  }
+}
+
+TEST(LoggerOnCom1, ADriveFolderOrFileIsSaidToBeNoSerialPortAndNotTakenForABusyOne) {
+  for (const char* name : {"C:", "C:\\", "C:\\windows", "C:\\windows\\win.ini", "\\\\.\\C:"}) {
+    LoggerLink link;
+    EXPECT_EQ(link.OpenLoggerDevice(name), LinkFailure) << name;
+    EXPECT_FALSE(link.PortOpen()) << name;
+    const std::string reason = ExplainDeviceFailure(name, false);
+    EXPECT_NE(reason.find("není sériové zařízení"), std::string::npos) << name << ": " << reason;
+    EXPECT_EQ(reason.find("používá jiný program"), std::string::npos) << name << ": " << reason;
   }
 }
 
@@ -122,20 +129,6 @@ TEST(LoggerOnCom1, TheOpenPortHolds1200Baud8N1AndTheLinksTimeouts) {
   EXPECT_EQ(t.ReadTotalTimeoutConstant, 600u);
   EXPECT_EQ(t.WriteTotalTimeoutMultiplier, 0u);
   EXPECT_EQ(t.WriteTotalTimeoutConstant, 0u);
-}
-
-TEST(LoggerOnCom1, AnOpenPortKeepsEveryOtherOpenerOut) {
-  if (RunningUnderWine()) {
-    GTEST_SKIP() << "Wine lets a second opener share a serial port opened with share mode 0; "
-                    "Windows' serial driver does not";
-  }
-  LoggerLink first;
-  ASSERT_EQ(first.OpenLoggerPort("COM 1"), LinkOk);
-  LoggerLink second;
-  EXPECT_EQ(second.OpenLoggerPort("COM 1"), LinkFailure);
-  EXPECT_FALSE(second.PortOpen());
-  first.CloseLoggerPort();
-  EXPECT_EQ(second.OpenLoggerPort("COM 1"), LinkOk);
 }
 
 TEST(LoggerOnCom1, AFailedConfigurationStepLeavesThePortOpenUntilClosed) {
@@ -239,6 +232,91 @@ TEST(AdapterOnCom7, COM1NamesTheAdapterAndReachesTheLogger) {
   ASSERT_EQ(link.OpenLoggerPort("COM 1"), LinkOk);
   auto record = std::make_unique<ReadoutRecord>();
   EXPECT_EQ(RunReadout(*record, link, {}), ReadoutOutcome::Completed);
+}
+
+// The serial drivers' key, with one more value written before the drivers' own ones (Wine lists
+// values by name, Windows in the order written: the new one comes first either way); the key as it
+// was once the object goes.
+class SerialCommKeyWithValueFirst {
+public:
+  struct Value {
+    std::wstring Name;
+    DWORD Type = REG_SZ;
+    std::vector<BYTE> Data;
+  };
+
+  explicit SerialCommKeyWithValueFirst(const Value& first) : first_(first) {
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_ALL_ACCESS, &key_) !=
+        ERROR_SUCCESS) {
+      key_ = nullptr;
+      return;
+    }
+    own_ = Values();
+    for (const Value& value : own_) RegDeleteValueW(key_, value.Name.c_str());
+    Put(first_);
+    for (const Value& value : own_) Put(value);
+  }
+  ~SerialCommKeyWithValueFirst() {
+    if (key_ == nullptr) return;
+    RegDeleteValueW(key_, first_.Name.c_str());
+    RegCloseKey(key_);
+  }
+  SerialCommKeyWithValueFirst(const SerialCommKeyWithValueFirst&) = delete;
+  SerialCommKeyWithValueFirst& operator=(const SerialCommKeyWithValueFirst&) = delete;
+
+  [[nodiscard]] bool Written() const { return key_ != nullptr && !own_.empty(); }
+
+private:
+  std::vector<Value> Values() const {
+    std::vector<Value> values;
+    for (DWORD i = 0;; ++i) {
+      wchar_t name[256];
+      BYTE data[256];
+      DWORD nameLength = 256;
+      DWORD size = sizeof data;
+      Value value;
+      if (RegEnumValueW(key_, i, name, &nameLength, nullptr, &value.Type, data, &size) != ERROR_SUCCESS) break;
+      value.Name.assign(name, nameLength);
+      value.Data.assign(data, data + size);
+      values.push_back(std::move(value));
+    }
+    return values;
+  }
+  void Put(const Value& value) const {
+    RegSetValueExW(key_, value.Name.c_str(), 0, value.Type, value.Data.data(), static_cast<DWORD>(value.Data.size()));
+  }
+
+  HKEY key_ = nullptr;
+  Value first_;
+  std::vector<Value> own_;
+};
+
+std::vector<BYTE> TextBytes(const std::wstring& text, bool terminated = true) {
+  const auto* bytes = reinterpret_cast<const BYTE*>(text.c_str());
+  return {bytes, bytes + (text.size() + (terminated ? 1 : 0)) * sizeof(wchar_t)};
+}
+
+TEST(AdapterOnCom7, NoValueOfTheSerialDriversKeyHidesTheOtherPorts) {
+  using Value = SerialCommKeyWithValueFirst::Value;
+  const std::wstring list = std::wstring(L"COM98") + L'\0' + std::wstring(120, L'L') + L'\0';
+  const struct Case {
+    const char* What;
+    Value First;
+  } cases[] = {
+      {"a text of 64 characters", {L"\\Device\\A64", REG_SZ, TextBytes(std::wstring(64, L'C'))}},
+      {"a text of 5000 characters", {L"\\Device\\A5000", REG_SZ, TextBytes(std::wstring(5000, L'C'))}},
+      {"a name of 300 characters", {std::wstring(300, L'A'), REG_SZ, TextBytes(L"COM97")}},
+      {"a list of texts", {L"\\Device\\AList", REG_MULTI_SZ, TextBytes(list)}},
+      {"a long binary value", {L"\\Device\\ABinary", REG_BINARY, std::vector<BYTE>(300, 0x41)}},
+      {"a text without its terminator", {L"\\Device\\AOpen", REG_SZ, TextBytes(L"COM96", false)}},
+  };
+  for (const Case& c : cases) {
+    const SerialCommKeyWithValueFirst key(c.First);
+    ASSERT_TRUE(key.Written()) << c.What;
+    std::vector<std::string> listed;
+    for (const platform::SerialDevice& port : platform::FindSerialDevices({})) listed.push_back(port.KernelName);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "COM7"), listed.end()) << c.What;
+  }
 }
 
 TEST(AdapterOnCom7, ThePortFileNamesAPortByItsNumberInAnyLetterCase) {

@@ -1,11 +1,18 @@
 // Every program file carries what Explorer and the system read from it: the version in Czech with
 // the company, the product, a description and the licence, the manifest, and the program's icon at
-// every size the system asks for.
+// every size the system asks for; and it imports no DLL that a file beside it could stand in for.
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +98,59 @@ TEST(ProgramResources, EveryProgramHasTheManifestAndTheIconAtEverySize) {
       widths.push_back(width == 0 ? 256 : width);
     }
     EXPECT_EQ(widths, (std::vector<int>{16, 24, 32, 48, 256}));
+  }
+}
+
+// The DLLs a program file imports by name, in lower case, read from its import table.
+std::vector<std::string> ImportedDlls(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto at = [&](std::size_t offset, auto& value) {
+    if (offset + sizeof value > bytes.size()) return false;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return true;
+  };
+  IMAGE_DOS_HEADER dos{};
+  IMAGE_NT_HEADERS64 nt{};
+  if (!at(0, dos) || !at(static_cast<std::size_t>(dos.e_lfanew), nt)) return {};
+  const std::size_t sections = static_cast<std::size_t>(dos.e_lfanew) + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
+                               nt.FileHeader.SizeOfOptionalHeader;
+  // A relative address in the loaded image, as an offset in the file.
+  auto fileOffset = [&](DWORD address) -> std::size_t {
+    for (WORD i = 0; i < nt.FileHeader.NumberOfSections; ++i) {
+      IMAGE_SECTION_HEADER section{};
+      if (!at(sections + i * sizeof section, section)) break;
+      if (address >= section.VirtualAddress && address < section.VirtualAddress + section.SizeOfRawData) {
+        return address - section.VirtualAddress + section.PointerToRawData;
+      }
+    }
+    return bytes.size();
+  };
+  std::vector<std::string> dlls;
+  const DWORD table = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+  IMAGE_IMPORT_DESCRIPTOR entry{};
+  for (std::size_t offset = fileOffset(table); at(offset, entry) && entry.Name != 0; offset += sizeof entry) {
+    const std::size_t name = fileOffset(entry.Name);
+    if (name >= bytes.size()) break;
+    std::string dll(bytes.c_str() + name);
+    std::transform(dll.begin(), dll.end(), dll.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+    dlls.push_back(dll);
+  }
+  return dlls;
+}
+
+TEST(ProgramImports, EveryProgramImportsOnlyDllsTheSystemLoadsFromItsOwnFolder) {
+  // The system's known DLLs, which it never looks for beside a program, and the common controls,
+  // which the manifest (checked above) takes from the system's side-by-side store. Any other DLL is
+  // loaded at run time from the system folder only, as GDI+ is.
+  const std::set<std::string> known = {"advapi32.dll", "comdlg32.dll", "gdi32.dll",    "kernel32.dll",
+                                       "msvcrt.dll",   "ole32.dll",    "oleaut32.dll", "setupapi.dll",
+                                       "shell32.dll",  "shlwapi.dll",  "user32.dll",   "comctl32.dll"};
+  for (const std::wstring& program : Programs) {
+    SCOPED_TRACE(std::string(program.begin(), program.end()));
+    const std::vector<std::string> imported = ImportedDlls(program);
+    EXPECT_NE(std::find(imported.begin(), imported.end(), "kernel32.dll"), imported.end());
+    for (const std::string& dll : imported) EXPECT_TRUE(known.count(dll) != 0) << dll;
   }
 }
 

@@ -5,17 +5,26 @@
 #   setup.exe /S: the programs in %LOCALAPPDATA%\Programs\terramigraph, the Start-menu and desktop
 #   shortcuts leading to them and starting in Documents, the uninstall key's values, the installed
 #   terramigraph-cli.exe runs; a second install over a damaged first one; uninstall.exe /S (and the
-#   copy of itself it starts) leaves no program file, shortcut or key and keeps the user's files;
-#   /D= with another folder over a copy in the default one, which goes; the zip's programs run from a folder of their own; the interactive
-#   installer's and uninstaller's pages, with a screenshot of each in SCREENSHOT_DIR.
+#   copy of itself it starts) leaves no program file, shortcut or key and keeps the user's files, and
+#   deletes nothing while any of the three programs runs; a folder that is not an installation of ours
+#   is refused with nothing written, and so is a file of ours there that the installation's list does
+#   not name; the uninstaller deletes what the list names inside its folder and nothing else; an
+#   uninstall key that leads to no installation of ours is ignored; /D= with another folder over a
+#   copy in the default one, which goes; the installer's manifest declares DPI awareness; the zip's
+#   programs run from a folder of their own; the interactive installer's and uninstaller's pages (the
+#   folder page refusing a folder with the user's file in a message box), with a screenshot of each in
+#   SCREENSHOT_DIR.
 #
-#   tests/windows-install/install-test.sh [SCREENSHOT_DIR]     (default build/screenshots-setup)
+#   tests/windows-install/install-test.sh [SCREENSHOT_DIR [LINUX_BUILD_DIR]]
+#       (default build/screenshots-setup and build; LINUX_BUILD_DIR holds the Linux logger-sim, which
+#       keeps the installed command line busy in a read-out)
 #
 # Installs Wine and NSIS when they are missing; fails naming them when that cannot be done.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 shots=${1:-build/screenshots-setup}
+linux_build=${2:-build}
 what="Windows installer under Wine"
 
 # shellcheck source=../../scripts/wine-session.sh
@@ -23,15 +32,20 @@ what="Windows installer under Wine"
 session_cover_serial_devices tests/windows-install/install-test.sh "$@"
 session_require_wine "$what"
 
-scripts/build-windows.sh --target windows-packages link-target >/dev/null
+scripts/build-windows.sh --target windows-packages link-target witness >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
 setup=$PWD/build-windows/terramigraph-$version-setup.exe
 zip=$PWD/build-windows/terramigraph-$version-windows.zip
 # The files the installer and the zip carry.
 stage=$PWD/build-windows/packaging/windows/terramigraph-$version
 link_target=$PWD/build-windows/tests-bin/link-target.exe
+witness=$PWD/build-windows/tests-bin/witness.exe
+sim=$PWD/$linux_build/tools/logger-sim/logger-sim
+[ -x "$sim" ] || { echo "$what: no $sim; build the Linux programs first" >&2; exit 1; }
 [ -f "$setup" ] || { echo "$what: no $setup was built" >&2; exit 1; }
 mapfile -t files < <(cd "$stage" && ls)
+# The list of the files an installation wrote, which the install folder keeps.
+list=terramigraph-install.txt
 # The programs with a window have a Start-menu entry each.
 shortcuts=(terramigraph)
 [ -f "$stage/terramigraph-view.exe" ] && shortcuts+=(terramigraph-view)
@@ -93,17 +107,6 @@ wait_for_programs() {
   done
   echo "      still running after 60 s: $busy"
   return 1
-}
-
-# Starts the installed terramigraph.exe in Documents and waits for its window; sets running.
-start_installed_program() {
-  (cd "$documents_unix" && exec wine "$installed/terramigraph.exe") >"$work/running.log" 2>&1 &
-  session_track $!
-  running=$(window_of "$main_name")
-}
-close_installed_program() {
-  xdotool windowactivate --sync "$running" key alt+F4 >/dev/null 2>&1 || true
-  check "the program ends when its window is closed" wait_for_programs
 }
 
 # The first visible window whose title matches, waited for up to 20 s.
@@ -183,6 +186,7 @@ check_installed() {
   local name missing=
   for name in "${files[@]}"; do cmp -s "$stage/$name" "$unix/$name" || missing+=" $name"; done
   [ -f "$unix/uninstall.exe" ] || missing+=" uninstall.exe"
+  [ -f "$unix/$list" ] || missing+=" $list"
   check "the programs, README.txt and LICENSE.txt are in $folder${missing:+ (missing or different:$missing)}" \
     test -z "$missing"
   for name in "${shortcuts[@]}"; do
@@ -231,7 +235,7 @@ check_uninstalled() {
   local folder=$1 unix left=
   unix=$(unix_path "$folder")
   local name
-  for name in "${files[@]}" uninstall.exe; do [ ! -e "$unix/$name" ] || left+=" $name"; done
+  for name in "${files[@]}" uninstall.exe "$list"; do [ ! -e "$unix/$name" ] || left+=" $name"; done
   check "no program file is left in $folder${left:+ (left:$left)}" test -z "$left"
   check "no Start-menu entry or folder is left" test ! -e "$menu"
   check "no desktop shortcut is left" test ! -e "$desktop/terramigraph.lnk"
@@ -257,6 +261,51 @@ place_user_files() {
 }
 user_files_survive() { md5sum --quiet -c "$work/user-files.md5" | sed 's/^/      /'; }
 
+# Every name under the folder with its size and content, to compare before and after.
+snapshot() { (cd "$1" 2>/dev/null && find . -printf '%p %y %s\n' | sort && find . -type f -exec md5sum {} + | sort); }
+
+# setup.exe /S /D=FOLDER as an administrator types it: /D= last and unquoted, blanks and all. Through
+# cmd, since Wine would quote an argument with a blank. Sets status.
+setup_into() {
+  status=0
+  (cd "${setup%/*}" && wine cmd /c "${setup##*/} /S /D=$1") >"$work/setup-into.log" 2>&1 || status=$?
+}
+
+# Starts the installed program NAME in Documents and waits until it is well under way: its window
+# (titled TITLE), or for the command line a read-out from the paced simulator on COM 1; sets running.
+start_running() {
+  local name=$1 title=$2 i
+  if [ "$name" = terramigraph-cli.exe ]; then
+    # About 8000 bytes at 29.3 ms: a read-out of four minutes, which the test stops.
+    session_start_sim --pace 29.3 --samples 4000 || return 1
+    (cd "$documents_unix" && exec wine "$installed/$name" readout --port "COM 1" --out running.txt) \
+      >"$work/running.log" 2>"$work/running.err" &
+    running=$!
+    session_track "$running"
+    for ((i = 0; i < 200; i++)); do
+      grep -q '/' "$work/running.err" 2>/dev/null && return 0
+      sleep 0.1
+    done
+    return 1
+  fi
+  (cd "$documents_unix" && exec wine "$installed/$name") >"$work/running.log" 2>&1 &
+  session_track $!
+  running=$(window_of "$title")
+}
+running_still() {
+  if [ "$program" = terramigraph-cli.exe ]; then kill -0 "$running" 2>/dev/null; else xdotool getwindowname "$running" >/dev/null 2>&1; fi
+}
+stop_running() {
+  if [ "$1" = terramigraph-cli.exe ]; then
+    kill -INT "$running" 2>/dev/null || true
+    wait "$running" 2>/dev/null || true
+    session_stop_sim
+  else
+    xdotool windowactivate --sync "$running" key alt+F4 >/dev/null 2>&1 || true
+  fi
+  check "$1 ends" wait_for_programs
+}
+
 # --- Silent install, a second one over it, silent uninstall. ---------------------------------------
 session_step="the silent install"
 started=$(date +%s%N)
@@ -271,11 +320,11 @@ installed=$(unix_path "$default_folder")
 place_user_files "$installed/mine.txt"
 # While the program runs its file cannot be replaced: the silent install stops with a status of its
 # own instead of skipping the file or waiting for an answer nobody gives.
-if start_installed_program; then
+if start_running terramigraph.exe "$main_name"; then
   status=0
   timeout 60 wine "$setup" /S >"$work/setup-busy.log" 2>&1 || status=$?
   check "setup.exe /S while the program runs stops with status 2 (it was $status)" test "$status" -eq 2
-  close_installed_program
+  stop_running terramigraph.exe
 else
   fail "the installed terramigraph.exe shows no window"
 fi
@@ -286,18 +335,27 @@ check "a second setup.exe /S over the first ends with status 0" test "$status" -
 check_installed "$default_folder"
 check "the second install keeps the user's files" user_files_survive
 
-session_step="an uninstall while the program runs"
-# The program's file stays: so do the uninstaller, the shortcuts and the entry, for a second try.
-if start_installed_program; then
-  session_run "$work/uninstall-busy.log" "$installed/uninstall.exe" /S
-  check "the uninstaller's copy ends while the program runs" wait_for_programs "$default_folder\terramigraph.exe"
-  read_key
-  check "an uninstall while the program runs keeps uninstall.exe, the Start-menu entry and the key" \
-    test -f "$installed/uninstall.exe" -a -f "$menu/terramigraph.lnk" -a "$status" -eq 0
-  close_installed_program
-else
-  fail "the installed terramigraph.exe shows no window"
-fi
+session_step="an uninstall while a program runs"
+# Nothing is deleted: every file, the shortcuts and the entry stay, for a second try once it ended.
+running_programs=("terramigraph.exe|$main_name" "terramigraph-cli.exe|")
+[ -f "$stage/terramigraph-view.exe" ] && running_programs+=("terramigraph-view.exe|^Terramigraph – graf$")
+for entry in "${running_programs[@]}"; do
+  program=${entry%%|*}
+  before=$(snapshot "$installed")
+  if start_running "$program" "${entry#*|}"; then
+    session_run "$work/uninstall-busy.log" "$installed/uninstall.exe" /S
+    check "the uninstaller's copy ends while $program runs" wait_for_programs "$default_folder\$program"
+    check "$program still runs after the uninstall" running_still
+    check "an uninstall while $program runs deletes no file of the install folder" \
+      test "$(snapshot "$installed")" = "$before"
+    read_key
+    check "an uninstall while $program runs keeps the Start-menu entries, the desktop shortcut and the key" \
+      test -f "$menu/terramigraph.lnk" -a -f "$desktop/terramigraph.lnk" -a "$status" -eq 0
+    stop_running "$program"
+  else
+    fail "the installed $program did not get under way"
+  fi
+done
 
 session_step="the silent uninstall"
 started=$(date +%s%N)
@@ -309,25 +367,116 @@ check_uninstalled "$default_folder"
 check "the user's files survive, the one in the install folder with its folder" user_files_survive
 rm -rf "$installed"
 
+# --- Folders that are not an installation of ours. ----------------------------------------------------
+session_step="folders that are not an installation of ours"
+foreign='C:\Měření uživatele'
+foreign_unix=$(unix_path "$foreign")
+# What is in the folder before: files, and folders where the name ends with /.
+for entry in \
+  "the user's README.txt and LICENSE.txt|README.txt LICENSE.txt" \
+  "a file of the user's|poznámky.txt" \
+  "a folder of the user's|data/" \
+  "the user's uninstall.exe and programs, but no list|uninstall.exe terramigraph.exe"; do
+  what_is_there=${entry%%|*}
+  rm -rf "$foreign_unix"
+  mkdir -p "$foreign_unix"
+  for name in ${entry#*|}; do
+    if [[ "$name" == */ ]]; then mkdir -p "$foreign_unix/$name"; else echo "the user's $name" >"$foreign_unix/$name"; fi
+  done
+  before=$(snapshot "$foreign_unix")
+  setup_into "$foreign"
+  check "setup.exe /S /D= into a folder with $what_is_there is refused with status 3 (it was $status)" \
+    test "$status" -eq 3
+  check "setup.exe /S /D= into a folder with $what_is_there writes nothing there" \
+    test "$(snapshot "$foreign_unix")" = "$before"
+  read_key
+  check "setup.exe /S /D= into a folder with $what_is_there writes no uninstall key and no shortcut" \
+    test "$status" -ne 0 -a ! -e "$menu" -a ! -e "$desktop/terramigraph.lnk"
+done
+rm -rf "$foreign_unix"
+
+session_step="a file of ours that the installation's list does not name"
+session_run "$work/setup-listed.log" "$setup" /S
+check "setup.exe /S into the default folder leaves no program running" wait_for_programs
+# As if the earlier installation had not written README.txt: the one there is the user's.
+sed -i '/^README\.txt\r\?$/d' "$installed/$list"
+echo "the user's own README" >"$installed/README.txt"
+before=$(snapshot "$installed")
+session_run "$work/setup-unlisted.log" "$setup" /S
+check "setup.exe /S over an installation whose list does not name its README.txt is refused with status 3 (it was $status)" \
+  test "$status" -eq 3
+check "setup.exe /S over that installation writes nothing there" test "$(snapshot "$installed")" = "$before"
+
+session_step="an uninstall of what the list names, and nothing else"
+# A list that names what lies outside the folder, or more than one file at once.
+programs_folder=${installed%/*}
+drive_c=$(unix_path 'C:\')
+printf '..\\outside.txt\r\nC:\\victim.txt\r\n*.txt\r\n.\\poznámky.txt\r\n' >>"$installed/$list"
+echo "the user's" >"$programs_folder/outside.txt"
+echo "the user's" >"$drive_c/victim.txt"
+echo "the user's" >"$installed/poznámky.txt"
+kept=("$programs_folder/outside.txt" "$drive_c/victim.txt" "$installed/poznámky.txt" "$installed/README.txt")
+md5sum "${kept[@]}" >"$work/kept.md5"
+session_run "$work/uninstall-listed.log" "$installed/uninstall.exe" /S
+check "the uninstaller's copy ends" wait_for_programs
+check "the uninstaller deletes no file outside its folder, no file by a wild card and no file its list does not name" \
+  md5sum --quiet -c "$work/kept.md5"
+left=
+for name in "${files[@]}" uninstall.exe "$list"; do
+  [ "$name" = README.txt ] || [ ! -e "$installed/$name" ] || left+=" $name"
+done
+check "the uninstaller deletes the files its list names${left:+ (left:$left)}" test -z "$left"
+rm -rf "$installed" "$programs_folder/outside.txt" "$drive_c/victim.txt"
+
+# --- An uninstall key that leads to no installation of ours. --------------------------------------
+session_step="an uninstall key that leads to no installation of ours"
+for entry in \
+  "an uninstall.exe but no list|uninstall.exe" \
+  "a list but no uninstall.exe|$list"; do
+  what_is_there=${entry%%|*}
+  mkdir -p "$foreign_unix"
+  echo "the user's" >"$foreign_unix/poznámky.txt"
+  case "${entry#*|}" in
+    uninstall.exe) cp "$witness" "$foreign_unix/uninstall.exe" ;;
+    *) printf 'terramigraph install list 1\r\npoznámky.txt\r\n' >"$foreign_unix/$list" ;;
+  esac
+  before=$(snapshot "$foreign_unix")
+  wine reg add "$uninstall_key" /v InstallLocation /d "$foreign" /f >"$work/reg.log" 2>&1
+  session_run "$work/setup-key.log" "$setup" /S
+  check "setup.exe /S beside a key that leads to a folder with $what_is_there ends with status 0" test "$status" -eq 0
+  check "setup.exe /S leaves no program running" wait_for_programs
+  check "setup.exe /S neither writes into nor starts anything in a folder with $what_is_there" \
+    test "$(snapshot "$foreign_unix")" = "$before"
+  check_installed "$default_folder"
+  session_run "$work/uninstall-key.log" "$installed/uninstall.exe" /S
+  check "the uninstaller's copy ends" wait_for_programs
+  check_uninstalled "$default_folder"
+  rm -rf "$foreign_unix"
+done
+
 # --- Another folder, with a blank and Czech letters in its path, over a copy in the default one. ----
 session_step="an install with /D= over a copy in the default folder"
 session_run "$work/setup-default.log" "$setup" /S
 check "setup.exe /S into the default folder leaves no program running" wait_for_programs
 check "setup.exe /S into the default folder ends with status 0" test "$status" -eq 0
 other='C:\Měřicí programy\terramigraph'
-# As an administrator types it: /D= last and unquoted, blanks and all. Through cmd, since Wine would
-# quote an argument with a blank.
-status=0
-(cd "${setup%/*}" && wine cmd /c "${setup##*/} /S /D=$other") >"$work/setup-other.log" 2>&1 || status=$?
+other_unix=$(unix_path "$other")
+# An empty folder is taken as it is.
+mkdir -p "$other_unix"
+setup_into "$other"
 check "setup.exe /S /D=$other ends with status 0" test "$status" -eq 0
 check "setup.exe /S /D=$other leaves no program running" wait_for_programs
 check_installed "$other"
 check "the copy in the default folder is gone, folder and all" test ! -e "$installed"
-other_unix=$(unix_path "$other")
 session_run "$work/uninstall-other.log" "$other_unix/uninstall.exe" /S
 check "uninstall.exe /S from $other and its copy end" wait_for_programs
 check_uninstalled "$other"
 check "the emptied install folder is removed" test ! -e "$other_unix"
+
+# --- The installer's manifest. --------------------------------------------------------------------
+# Its pages are drawn sharp at any display scaling, as the programs' windows are.
+check "setup.exe's manifest declares it aware of the display's scaling" \
+  grep -aq '<dpiAware[^>]*>true</dpiAware>' "$setup"
 
 # --- The zip, unpacked anywhere. ---------------------------------------------------------------------
 session_step="the zip"
@@ -350,12 +499,35 @@ check "LICENSE.txt is the licence, with CRLF line ends" \
 # --- The installer's and the uninstaller's pages. -------------------------------------------------
 session_step="the installer's pages"
 place_user_files
+# A file of the user's in the default folder: the folder page says so and stays until it is gone.
+mkdir -p "$installed"
+echo "the user's" >"$installed/poznámky.txt"
 wine "$setup" >"$work/setup-pages.log" 2>&1 &
 session_track $!
+# A second window of the installer's title: its message box, waited for up to 20 s.
+box_beside() {
+  local i id
+  for ((i = 0; i < 200; i++)); do
+    for id in $(xdotool search --onlyvisible --name '^Instalace terramigraph' 2>/dev/null); do
+      [ "$id" != "$1" ] && { echo "$id"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
 if setup_window=$(window_of '^Instalace terramigraph'); then
   page "$setup_window" 1-welcome Return
   page "$setup_window" 2-licence Return
   page "$setup_window" 3-components Return
+  page "$setup_window" 4-folder-of-the-user Return
+  if box=$(box_beside "$setup_window"); then
+    page "$box" 4-folder-refused Return
+    check "the folder page refuses a folder with the user's file and writes nothing there" \
+      test "$(ls -A "$installed")" = poznámky.txt
+  else
+    fail "the folder page takes a folder with the user's file without a word"
+  fi
+  rm "$installed/poznámky.txt"
   page "$setup_window" 4-folder Return
   wait_until_finished() {
     local i

@@ -6,9 +6,12 @@
 #include "platform/files/SystemFile.h"
 
 #include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 // The system header names its own DeleteFileA or DeleteFileW so; this file defines the program's.
 #undef DeleteFile
 
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -198,13 +201,21 @@ void ChangeDirectory(const std::string& path) {
 }
 
 std::string UserDataFolder() {
-  const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
-  if (length == 0) return {};
-  std::wstring folder(length, L'\0');
-  const DWORD written = GetEnvironmentVariableW(L"LOCALAPPDATA", folder.data(), length);
-  if (written == 0 || written >= length) return {};
-  folder.resize(written);
-  return Utf8Text(folder);
+  // The variable is only a copy of the system's setting: a relative one (which would put the data
+  // wherever the program was started) is passed over for the known folder it stands for.
+  if (const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0); length != 0) {
+    std::wstring folder(length, L'\0');
+    const DWORD written = GetEnvironmentVariableW(L"LOCALAPPDATA", folder.data(), length);
+    folder.resize(written < length ? written : 0);
+    if (!folder.empty() && std::filesystem::path(folder).is_absolute()) return Utf8Text(folder);
+  }
+  PWSTR known = nullptr;
+  std::string folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DONT_VERIFY, nullptr, &known))) {
+    folder = Utf8Text(known);
+  }
+  CoTaskMemFree(known);
+  return folder;
 }
 
 }  // namespace platform

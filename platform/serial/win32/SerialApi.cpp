@@ -3,12 +3,16 @@
 // read time-outs.
 
 #include "platform/serial/SerialApi.h"
+#include "platform/serial/SerialDevices.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <utility>
+
+#include "platform/serial/win32/PortGuard.h"
 
 namespace platform {
 
@@ -47,6 +51,14 @@ COMMTIMEOUTS ReadWithin(std::chrono::milliseconds wait) {
 class Win32SerialApi final : public SerialApi {
 public:
   SerialHandle OpenDevice(const std::string& path) override {
+    // A drive, folder or file ("C:") is not even opened.
+    if (DeviceNameProblem(path)) return InvalidSerialHandle;
+    // Then our own guard: the share mode below is not enforced everywhere (Wine).
+    std::optional<PortGuard> guard = PortGuard::Claim(path);
+    if (!guard) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return InvalidSerialHandle;
+    }
     // Share mode 0: nobody else may open the port while this handle lives.
     const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -57,6 +69,7 @@ public:
       return InvalidSerialHandle;
     }
     inForce_.reset();
+    guard_ = std::move(guard);
     return FromHandle(h);
   }
 
@@ -123,6 +136,7 @@ public:
   void Close(SerialHandle handle) override {
     CloseHandle(ToHandle(handle));
     inForce_.reset();
+    guard_.reset();
   }
 
   // The port's status query fails once its device has been removed.
@@ -148,6 +162,8 @@ private:
 
   // The time-outs last set on the open handle; none known right after an open.
   std::optional<COMMTIMEOUTS> inForce_;
+  // The guard of the open port; the link holds one port at a time.
+  std::optional<PortGuard> guard_;
 };
 
 }  // namespace

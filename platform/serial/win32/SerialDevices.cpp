@@ -16,6 +16,7 @@
 
 #include "platform/files/win32/WideText.h"
 #include "platform/serial/ComPorts.h"
+#include "platform/serial/win32/PortGuard.h"
 
 namespace platform {
 
@@ -36,7 +37,6 @@ public:
   RegistryKey& operator=(const RegistryKey&) = delete;
 
   [[nodiscard]] bool IsOpen() const { return key_ != nullptr; }
-  [[nodiscard]] HKEY Handle() const { return key_; }
 
   // A text value; a list of texts gives its first one.
   [[nodiscard]] std::wstring Text(const wchar_t* name) const {
@@ -54,6 +54,40 @@ public:
     }
     value.resize(std::wcslen(value.c_str()));
     return value;
+  }
+
+  struct NamedText {
+    std::wstring Name;
+    std::wstring Text;
+  };
+
+  // Every value that is one text, with its name. The buffers take the key's own longest name and
+  // value, so no length hides a value, and a value that is no text, or that grew since, is skipped
+  // without ending the list.
+  [[nodiscard]] std::vector<NamedText> TextValues() const {
+    std::vector<NamedText> values;
+    DWORD count = 0;
+    DWORD longestName = 0;
+    DWORD longestData = 0;
+    if (key_ == nullptr || RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
+                                            &longestName, &longestData, nullptr, nullptr) != ERROR_SUCCESS) {
+      return values;
+    }
+    std::vector<wchar_t> name(longestName + 1);
+    std::vector<wchar_t> data(longestData / sizeof(wchar_t) + 1);
+    for (DWORD i = 0; i < count; ++i) {
+      DWORD nameLength = static_cast<DWORD>(name.size());
+      DWORD dataSize = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+      DWORD type = 0;
+      const LSTATUS status = RegEnumValueW(key_, i, name.data(), &nameLength, nullptr, &type,
+                                           reinterpret_cast<BYTE*>(data.data()), &dataSize);
+      if (status == ERROR_NO_MORE_ITEMS) break;
+      if (status != ERROR_SUCCESS || type != REG_SZ) continue;
+      // A stored text need not end with its terminator.
+      const std::size_t length = wcsnlen(data.data(), dataSize / sizeof(wchar_t));
+      values.push_back({std::wstring(name.data(), nameLength), std::wstring(data.data(), length)});
+    }
+    return values;
   }
 
 private:
@@ -85,24 +119,32 @@ bool HasDeviceName(const std::string& port) {
   return error != ERROR_BAD_DEV_TYPE && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
 
+// A name the serial drivers registered ("COM7", "CNCA0"), whatever its number.
+bool RegisteredBySerialDriver(const std::string& port) {
+  const RegistryKey key(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM");
+  const auto values = key.TextValues();
+  return std::any_of(values.begin(), values.end(),
+                     [&](const RegistryKey::NamedText& value) { return PortName(Utf8Text(value.Text)) == port; });
+}
+
+// What stands at a name that is no port's (a drive, a folder, a file), by its attributes alone.
+NodeKind KindOfPath(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(WideText(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? NodeKind::Missing : NodeKind::OtherDevice;
+  }
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NodeKind::Folder : NodeKind::RegularFile;
+}
+
 // The ports the serial drivers registered, by COM number, once each.
 std::vector<SerialDevice> RegisteredPorts() {
   std::vector<SerialDevice> ports;
   const RegistryKey key(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM");
-  wchar_t driverName[256];
-  wchar_t portName[64];
-  for (DWORD i = 0; key.IsOpen(); ++i) {
-    DWORD nameLength = 256;
-    DWORD dataSize = sizeof portName;
-    DWORD type = 0;
-    if (RegEnumValueW(key.Handle(), i, driverName, &nameLength, nullptr, &type,
-                      reinterpret_cast<BYTE*>(portName), &dataSize) != ERROR_SUCCESS) {
-      break;
-    }
-    if (type != REG_SZ) continue;
-    const std::string port = PortName(Utf8Text(std::wstring(portName, wcsnlen(portName, 64))));
+  for (const RegistryKey::NamedText& value : key.TextValues()) {
+    const std::string port = PortName(Utf8Text(value.Text));
     if (!SystemComNumber(port) || !HasDeviceName(port)) continue;
-    const std::string driver = Utf8Text(std::wstring(driverName, nameLength));
+    const std::string driver = Utf8Text(value.Name);
     // The board's own UARTs register as \Device\Serial<n>; adapters under their driver's name.
     ports.push_back({std::string(DevicePrefix) + port, port, !driver.starts_with("\\Device\\Serial"), false});
   }
@@ -279,6 +321,18 @@ std::string OpenErrorText(int error) {
 OpenCheck CheckOpen(const std::string& devicePath, const SystemRoots& roots) {
   OpenCheck check;
   check.Facts = InspectDevice(devicePath, roots);
+  // "C:", "C:\data" or "NUL" names no port: not opened, and said to be none.
+  if (DeviceNameProblem(devicePath)) {
+    check.Facts.Kind = KindOfPath(devicePath);
+    check.Problem = check.Facts.Kind == NodeKind::Missing ? OpenProblem::Missing : OpenProblem::NotSerial;
+    return check;
+  }
+  // Another copy of the program holds the port (Wine would let the open below share it).
+  if (PortGuard::Claimed(devicePath)) {
+    check.Error = ERROR_ACCESS_DENIED;
+    check.Problem = OpenProblem::Held;
+    return check;
+  }
   const HANDLE h = CreateFileA(devicePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
@@ -288,10 +342,16 @@ OpenCheck CheckOpen(const std::string& devicePath, const SystemRoots& roots) {
       case ERROR_PATH_NOT_FOUND:
         check.Problem = OpenProblem::Missing;
         break;
-      // The serial driver refuses a second opener so.
+      // The serial driver refuses a second opener so; any other device (a volume, \\.\C:) is
+      // no port at all.
       case ERROR_ACCESS_DENIED:
       case ERROR_SHARING_VIOLATION:
-        check.Problem = OpenProblem::Held;
+        if (SystemComNumber(PortName(devicePath)) || RegisteredBySerialDriver(PortName(devicePath))) {
+          check.Problem = OpenProblem::Held;
+        } else {
+          check.Facts.Kind = NodeKind::OtherDevice;
+          check.Problem = OpenProblem::NotSerial;
+        }
         break;
       default:
         check.Problem = OpenProblem::Other;

@@ -52,6 +52,7 @@ PointF PositionOf(const QSinglePointEvent& event) { return {event.position().x()
 
 Key KeyOf(int qtKey) {
   if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<Key>(static_cast<int>(Key::LetterA) + qtKey - Qt::Key_A);
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<Key>(static_cast<int>(Key::Digit0) + qtKey - Qt::Key_0);
   switch (qtKey) {
     case Qt::Key_Home: return Key::Home;
     case Qt::Key_End: return Key::End;
@@ -75,6 +76,7 @@ Key KeyOf(int qtKey) {
 
 int QtKeyOf(Key key) {
   if (key >= Key::LetterA && key <= Key::LetterZ) return Qt::Key_A + (static_cast<int>(key) - static_cast<int>(Key::LetterA));
+  if (key >= Key::Digit0 && key <= Key::Digit9) return Qt::Key_0 + (static_cast<int>(key) - static_cast<int>(Key::Digit0));
   switch (key) {
     case Key::Home: return Qt::Key_Home;
     case Key::End: return Qt::Key_End;

@@ -131,11 +131,28 @@ bool ComboBoxWidget::event(QEvent* event) {
   return QComboBox::event(event);
 }
 
+namespace {
+
+// The list's choice follows a text that is one of its items. Otherwise Qt takes the box losing the
+// focus with such a text for a choice of that item, a change nobody made (it would rewrite nastav.txt
+// and reopen the port, even under a running exchange).
+void FollowTextInList(QComboBox& box) {
+  const int item = box.findText(box.currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (item >= 0 && item != box.currentIndex()) {
+    const int cursor = box.lineEdit()->cursorPosition();
+    box.setCurrentIndex(item);
+    box.lineEdit()->setCursorPosition(cursor);
+  }
+}
+
+}  // namespace
+
 TComboBox::TComboBox(TForm* form, int left, int top, int width, int height)
     : TControl(std::make_unique<NativeControl>(new ComboBoxWidget(WindowOf(form)))) {
   auto& box = WidgetOf<ComboBoxWidget>(*this);
   box.setGeometry(left, top, width, height);
-  const auto change = [this] {
+  const auto change = [this, &box] {
+    FollowTextInList(box);
     if (OnChange) RunHandler(OnChange);
   };
   // Edits by the user and choices from the list; setEditText from the program raises neither.
@@ -148,7 +165,11 @@ void TComboBox::AddItem(std::string_view item) { WidgetOf<ComboBoxWidget>(*this)
 
 std::string TComboBox::Text() const { return WidgetOf<ComboBoxWidget>(*this).currentText().toStdString(); }
 
-void TComboBox::SetText(std::string_view text) { WidgetOf<ComboBoxWidget>(*this).setEditText(FromUtf8(text)); }
+void TComboBox::SetText(std::string_view text) {
+  auto& box = WidgetOf<ComboBoxWidget>(*this);
+  box.setEditText(FromUtf8(text));
+  FollowTextInList(box);
+}
 
 TProgressBar::TProgressBar(TForm* form, int left, int top, int width, int height)
     : TControl(std::make_unique<NativeControl>(new ProgressBarWidget(WindowOf(form)))) {

@@ -1,6 +1,7 @@
 #pragma once
 // The part of the system's GDI+ (gdiplus.dll, its flat C interface) that the canvas draws with:
-// declared here in the terms of its documentation, with only the calls, types and values used.
+// declared here in the terms of its documentation, with only the calls, types and values used, and
+// reached through gdiplus.dll loaded from the system folder (GdiPlus.cpp).
 
 #include <windows.h>
 #include <objbase.h>
@@ -92,58 +93,90 @@ inline constexpr INT StringFormatFlagsMeasureTrailingSpaces = 0x0800;
 inline constexpr INT StringFormatFlagsNoWrap = 0x1000;
 inline constexpr INT StringFormatFlagsNoClip = 0x4000;
 
-extern "C" {
-Status WINAPI GdiplusStartup(ULONG_PTR* token, const StartupInput* input, void* output);
-void WINAPI GdiplusShutdown(ULONG_PTR token);
+// The calls, each as CALL(NAME, PARAMETERS, ARGUMENTS); every one answers a Status.
+#define TERRGR_GDIPLUS_CALLS(CALL) \
+  CALL(GdiplusStartup, (ULONG_PTR* token, const StartupInput* input, void* output), (token, input, output)) \
+  CALL(GdipCreateFromHDC, (HDC dc, Graphics** graphics), (dc, graphics)) \
+  CALL(GdipDeleteGraphics, (Graphics* graphics), (graphics)) \
+  CALL(GdipGraphicsClear, (Graphics* graphics, Argb colour), (graphics, colour)) \
+  CALL(GdipSetSmoothingMode, (Graphics* graphics, INT mode), (graphics, mode)) \
+  CALL(GdipTranslateWorldTransform, (Graphics* graphics, Real dx, Real dy, INT order), (graphics, dx, dy, order)) \
+  CALL(GdipScaleWorldTransform, (Graphics* graphics, Real sx, Real sy, INT order), (graphics, sx, sy, order)) \
+  CALL(GdipSetTextRenderingHint, (Graphics* graphics, INT hint), (graphics, hint)) \
+  CALL(GdipSetClipRect, (Graphics* graphics, Real x, Real y, Real width, Real height, INT combine), \
+       (graphics, x, y, width, height, combine)) \
+  CALL(GdipResetClip, (Graphics* graphics), (graphics)) \
+  CALL(GdipCreatePen1, (Argb colour, Real width, INT unit, Pen** pen), (colour, width, unit, pen)) \
+  CALL(GdipDeletePen, (Pen* pen), (pen)) \
+  CALL(GdipSetPenDashStyle, (Pen* pen, INT style), (pen, style)) \
+  CALL(GdipCreateSolidFill, (Argb colour, SolidFill** brush), (colour, brush)) \
+  CALL(GdipDeleteBrush, (Brush* brush), (brush)) \
+  CALL(GdipDrawLine, (Graphics* graphics, Pen* pen, Real x1, Real y1, Real x2, Real y2), \
+       (graphics, pen, x1, y1, x2, y2)) \
+  CALL(GdipDrawLines, (Graphics* graphics, Pen* pen, const PointF* points, INT count), \
+       (graphics, pen, points, count)) \
+  CALL(GdipDrawRectangle, (Graphics* graphics, Pen* pen, Real x, Real y, Real width, Real height), \
+       (graphics, pen, x, y, width, height)) \
+  CALL(GdipFillRectangle, (Graphics* graphics, Brush* brush, Real x, Real y, Real width, Real height), \
+       (graphics, brush, x, y, width, height)) \
+  CALL(GdipDrawEllipse, (Graphics* graphics, Pen* pen, Real x, Real y, Real width, Real height), \
+       (graphics, pen, x, y, width, height)) \
+  CALL(GdipFillEllipse, (Graphics* graphics, Brush* brush, Real x, Real y, Real width, Real height), \
+       (graphics, brush, x, y, width, height)) \
+  CALL(GdipCreateFontFromLogfontW, (HDC dc, const LOGFONTW* logFont, Font** font), (dc, logFont, font)) \
+  CALL(GdipDeleteFont, (Font* font), (font)) \
+  CALL(GdipGetFontHeight, (const Font* font, const Graphics* graphics, Real* height), (font, graphics, height)) \
+  CALL(GdipStringFormatGetGenericTypographic, (StringFormat** format), (format)) \
+  CALL(GdipCloneStringFormat, (const StringFormat* format, StringFormat** copy), (format, copy)) \
+  CALL(GdipSetStringFormatFlags, (StringFormat* format, INT flags), (format, flags)) \
+  CALL(GdipDeleteStringFormat, (StringFormat* format), (format)) \
+  CALL(GdipDrawString, (Graphics* graphics, const WCHAR* text, INT length, const Font* font, const RectF* layout, \
+       const StringFormat* format, const Brush* brush), \
+       (graphics, text, length, font, layout, format, brush)) \
+  CALL(GdipMeasureString, (Graphics* graphics, const WCHAR* text, INT length, const Font* font, \
+       const RectF* layout, const StringFormat* format, RectF* bounds, INT* fitted, INT* lines), \
+       (graphics, text, length, font, layout, format, bounds, fitted, lines)) \
+  CALL(GdipCreateBitmapFromScan0, (INT width, INT height, INT stride, INT format, BYTE* scan0, Bitmap** bitmap), \
+       (width, height, stride, format, scan0, bitmap)) \
+  CALL(GdipBitmapSetResolution, (Bitmap* bitmap, Real xdpi, Real ydpi), (bitmap, xdpi, ydpi)) \
+  CALL(GdipCreateBitmapFromStream, (IStream* stream, Bitmap** bitmap), (stream, bitmap)) \
+  CALL(GdipGetImageGraphicsContext, (Image* image, Graphics** graphics), (image, graphics)) \
+  CALL(GdipGetImageWidth, (Image* image, UINT* width), (image, width)) \
+  CALL(GdipGetImageHeight, (Image* image, UINT* height), (image, height)) \
+  CALL(GdipDisposeImage, (Image* image), (image)) \
+  CALL(GdipBitmapLockBits, (Bitmap* bitmap, const Rect* area, UINT flags, INT format, BitmapData* data), \
+       (bitmap, area, flags, format, data)) \
+  CALL(GdipBitmapUnlockBits, (Bitmap* bitmap, BitmapData* data), (bitmap, data)) \
+  CALL(GdipGetImageEncodersSize, (UINT* count, UINT* size), (count, size)) \
+  CALL(GdipGetImageEncoders, (UINT count, UINT size, ImageCodecInfo* encoders), (count, size, encoders)) \
+  CALL(GdipSaveImageToStream, (Image* image, IStream* stream, const CLSID* encoder, const void* parameters), \
+       (image, stream, encoder, parameters))
 
-Status WINAPI GdipCreateFromHDC(HDC dc, Graphics** graphics);
-Status WINAPI GdipDeleteGraphics(Graphics* graphics);
-Status WINAPI GdipGraphicsClear(Graphics* graphics, Argb colour);
-Status WINAPI GdipSetSmoothingMode(Graphics* graphics, INT mode);
-Status WINAPI GdipTranslateWorldTransform(Graphics* graphics, Real dx, Real dy, INT order);
-Status WINAPI GdipScaleWorldTransform(Graphics* graphics, Real sx, Real sy, INT order);
-Status WINAPI GdipSetTextRenderingHint(Graphics* graphics, INT hint);
-Status WINAPI GdipSetClipRect(Graphics* graphics, Real x, Real y, Real width, Real height, INT combine);
-Status WINAPI GdipResetClip(Graphics* graphics);
+// gdiplus.dll is no DLL the system always loads from its own folder, so linking it would let a
+// gdiplus.dll beside the program, or in the folder it starts in (Downloads), be loaded instead. The
+// system's own is loaded from the system folder only, once, when the first call is made.
+struct SystemCalls {
+#define TERRGR_GDIPLUS_POINTER(NAME, PARAMETERS, ARGUMENTS) Status(WINAPI* NAME) PARAMETERS = nullptr;
+  TERRGR_GDIPLUS_CALLS(TERRGR_GDIPLUS_POINTER)
+#undef TERRGR_GDIPLUS_POINTER
+  void(WINAPI* GdiplusShutdown)(ULONG_PTR token) = nullptr;
+};
 
-Status WINAPI GdipCreatePen1(Argb colour, Real width, INT unit, Pen** pen);
-Status WINAPI GdipDeletePen(Pen* pen);
-Status WINAPI GdipSetPenDashStyle(Pen* pen, INT style);
-Status WINAPI GdipCreateSolidFill(Argb colour, SolidFill** brush);
-Status WINAPI GdipDeleteBrush(Brush* brush);
+// The calls of the system folder's gdiplus.dll; all null when it cannot be loaded, or lacks one.
+[[nodiscard]] const SystemCalls& Calls();
 
-Status WINAPI GdipDrawLine(Graphics* graphics, Pen* pen, Real x1, Real y1, Real x2, Real y2);
-Status WINAPI GdipDrawLines(Graphics* graphics, Pen* pen, const PointF* points, INT count);
-Status WINAPI GdipDrawRectangle(Graphics* graphics, Pen* pen, Real x, Real y, Real width, Real height);
-Status WINAPI GdipFillRectangle(Graphics* graphics, Brush* brush, Real x, Real y, Real width, Real height);
-Status WINAPI GdipDrawEllipse(Graphics* graphics, Pen* pen, Real x, Real y, Real width, Real height);
-Status WINAPI GdipFillEllipse(Graphics* graphics, Brush* brush, Real x, Real y, Real width, Real height);
+// What a call answers when the system's GDI+ could not be loaded.
+inline constexpr Status NotLoaded = 1;  // GenericError
 
-Status WINAPI GdipCreateFontFromLogfontW(HDC dc, const LOGFONTW* logFont, Font** font);
-Status WINAPI GdipDeleteFont(Font* font);
-Status WINAPI GdipGetFontHeight(const Font* font, const Graphics* graphics, Real* height);
-Status WINAPI GdipStringFormatGetGenericTypographic(StringFormat** format);
-Status WINAPI GdipCloneStringFormat(const StringFormat* format, StringFormat** copy);
-Status WINAPI GdipSetStringFormatFlags(StringFormat* format, INT flags);
-Status WINAPI GdipDeleteStringFormat(StringFormat* format);
-Status WINAPI GdipDrawString(Graphics* graphics, const WCHAR* text, INT length, const Font* font,
-                             const RectF* layout, const StringFormat* format, const Brush* brush);
-Status WINAPI GdipMeasureString(Graphics* graphics, const WCHAR* text, INT length, const Font* font,
-                                const RectF* layout, const StringFormat* format, RectF* bounds, INT* fitted,
-                                INT* lines);
+#define TERRGR_GDIPLUS_FORWARD(NAME, PARAMETERS, ARGUMENTS)                         \
+  inline Status NAME PARAMETERS {                                                  \
+    return Calls().NAME != nullptr ? Calls().NAME ARGUMENTS : NotLoaded;           \
+  }
+TERRGR_GDIPLUS_CALLS(TERRGR_GDIPLUS_FORWARD)
+#undef TERRGR_GDIPLUS_FORWARD
 
-Status WINAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, INT format, BYTE* scan0, Bitmap** bitmap);
-Status WINAPI GdipBitmapSetResolution(Bitmap* bitmap, Real xdpi, Real ydpi);
-Status WINAPI GdipCreateBitmapFromStream(IStream* stream, Bitmap** bitmap);
-Status WINAPI GdipGetImageGraphicsContext(Image* image, Graphics** graphics);
-Status WINAPI GdipGetImageWidth(Image* image, UINT* width);
-Status WINAPI GdipGetImageHeight(Image* image, UINT* height);
-Status WINAPI GdipDisposeImage(Image* image);
-Status WINAPI GdipBitmapLockBits(Bitmap* bitmap, const Rect* area, UINT flags, INT format, BitmapData* data);
-Status WINAPI GdipBitmapUnlockBits(Bitmap* bitmap, BitmapData* data);
-Status WINAPI GdipGetImageEncodersSize(UINT* count, UINT* size);
-Status WINAPI GdipGetImageEncoders(UINT count, UINT size, ImageCodecInfo* encoders);
-Status WINAPI GdipSaveImageToStream(Image* image, IStream* stream, const CLSID* encoder, const void* parameters);
+inline void GdiplusShutdown(ULONG_PTR token) {
+  if (Calls().GdiplusShutdown != nullptr) Calls().GdiplusShutdown(token);
 }
 
 }  // namespace gdiplus

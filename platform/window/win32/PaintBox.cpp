@@ -184,6 +184,12 @@ Key KeyOfVirtualKey(UINT virtualKey) {
   if (virtualKey >= 'A' && virtualKey <= 'Z') {
     return static_cast<Key>(static_cast<int>(Key::LetterA) + static_cast<int>(virtualKey - 'A'));
   }
+  if (virtualKey >= '0' && virtualKey <= '9') {
+    return static_cast<Key>(static_cast<int>(Key::Digit0) + static_cast<int>(virtualKey - '0'));
+  }
+  if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9) {
+    return static_cast<Key>(static_cast<int>(Key::Digit0) + static_cast<int>(virtualKey - VK_NUMPAD0));
+  }
   switch (virtualKey) {
     case VK_HOME: return Key::Home;
     case VK_END: return Key::End;
