@@ -70,6 +70,26 @@ double Percentile99(std::vector<double> values) {
   return values[std::max<std::size_t>(rank, 1) - 1];
 }
 
+// The counts once the window system has delivered what was pending, the least of a few looks apart:
+// a handle the system holds for a moment (a wait, an event of the line) is not the program's growth.
+Counters SettledCounters() {
+  Counters least;
+  for (int look = 0; look < 3; ++look) {
+    if (look > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ServePendingEvents();
+    const Counters now = ReadCounters();
+    if (look == 0) {
+      least = now;
+      continue;
+    }
+    least.RssKb = std::min(least.RssKb, now.RssKb);
+    least.Descriptors = std::min(least.Descriptors, now.Descriptors);
+    least.GdiObjects = std::min(least.GdiObjects, now.GdiObjects);
+    least.UserObjects = std::min(least.UserObjects, now.UserObjects);
+  }
+  return least;
+}
+
 // What grew from settled to last, and the times' figures.
 Figures Growth(const std::optional<Counters>& settled, const Counters& last, const std::vector<double>& ms) {
   Figures figures;
@@ -113,11 +133,9 @@ public:
       if (step != Step::Readout || !completed) continue;
       const bool allSeen = kindsSeen == kindsPlanned;
       if (!settled && static_cast<int>(i) + 1 >= SettledExchange && allSeen) {
-        ServePendingEvents();
-        settled = ReadCounters();
+        settled = SettledCounters();
       } else if (i == lastReadout) {
-        ServePendingEvents();
-        last = ReadCounters();
+        last = SettledCounters();
       }
     }
     ui::Finish();
@@ -346,14 +364,8 @@ Figures RunViewerSession(int files, const std::string& folder) {
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
     if (!user.Boxes().empty() && failures++ == 0) firstFailure = "file " + std::to_string(i + 1) + ": " + user.Boxes()[0].Text;
     user.ClearEvents();
-    if (i + 1 == SettledExchange) {
-      ServePendingEvents();
-      settled = ReadCounters();
-    }
-    if (i + 1 == files) {
-      ServePendingEvents();
-      last = ReadCounters();
-    }
+    if (i + 1 == SettledExchange) settled = SettledCounters();
+    if (i + 1 == files) last = SettledCounters();
   }
   Figures figures = Growth(settled, last, ms);
   figures.Failures = failures;

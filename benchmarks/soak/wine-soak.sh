@@ -11,7 +11,7 @@
 #   benchmarks/soak/wine-soak.sh [LINUX_BUILD_DIR] [--check]
 #
 # --check: 20 of each (the short test); status 1 when handles, GDI or USER objects grew, the journal
-# does not match, or anything is left behind. Says SKIPPED and ends with status 0 without Wine.
+# does not match, or anything is left behind.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 linux_build=$(realpath --relative-to=. "${1:-build}")
