@@ -43,9 +43,13 @@ inline PrivateMountRun RunInPrivateMountNamespace() {
     return run;
   }
   std::string probe;
-  if (RunShell("unshare --mount --propagation private true", probe) != 0) {
-    run.Skipped = true;
-    run.Output = "no private mount namespace can be made here: " + probe;
+  const int probeStatus = RunShell("unshare --mount --propagation private true", probe);
+  if (probeStatus != 0) {
+    // A machine that refuses namespaces skips visibly; a missing unshare is a failure, never a skip.
+    run.Skipped = !(WIFEXITED(probeStatus) && WEXITSTATUS(probeStatus) == 127);
+    run.Status = WIFEXITED(probeStatus) ? WEXITSTATUS(probeStatus) : -1;
+    run.Output = run.Skipped ? "no private mount namespace can be made here: " + probe
+                             : "unshare (package util-linux) is not installed: " + probe;
     return run;
   }
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
