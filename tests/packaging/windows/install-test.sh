@@ -21,13 +21,13 @@
 #
 # Installs Wine and NSIS when they are missing; fails naming them when that cannot be done.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../../.."
 
 shots=${1:-build/screenshots-setup}
 linux_build=${2:-build}
 what="Windows installer under Wine"
 
-# shellcheck source=../../scripts/wine-session.sh
+# shellcheck source=../../../scripts/wine-session.sh
 . scripts/wine-session.sh
 session_cover_serial_devices tests/packaging/windows/install-test.sh "$@"
 session_require_wine "$what"
