@@ -297,6 +297,10 @@ TEST_F(FormRulesTest, AStopRequestInADialogEndsItAndEveryDialogAfterIt) {
   formcontract::AStopRequestInADialogEndsItAndEveryDialogAfterIt(Win32User());
 }
 
+TEST_F(FormRulesTest, TheMainFormsCloseBoxEndsTheRunWithOtherFormsOpen) {
+  formcontract::TheMainFormsCloseBoxEndsTheRunWithOtherFormsOpen(Win32User());
+}
+
 TEST_F(FormRulesTest, WorkThatThrowsThrowsFromTheCall) { formcontract::WorkThatThrowsThrowsFromTheCall(); }
 
 TEST_F(FormRulesTest, PostedActionsRunInOrderBeforeTheCallReturnsAndAreDroppedForGoneForms) {
