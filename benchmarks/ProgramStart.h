@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <regex>
 #include <string>
@@ -38,7 +40,10 @@ inline std::optional<ProgramStart> StartUntilDrawn(const std::string& program, s
                                                    const DrawnWindow& drawn) {
   using Clock = std::chrono::steady_clock;
   const testsupport::DrawnWindowWatch watch;
-  if (!watch.Connected()) return std::nullopt;
+  if (!watch.Connected()) {
+    std::fprintf(stderr, "no X display to watch\n");
+    return std::nullopt;
+  }
   const std::regex title(drawn.Title);
   std::string path = program;
   std::vector<char*> argv{path.data()};
@@ -47,7 +52,10 @@ inline std::optional<ProgramStart> StartUntilDrawn(const std::string& program, s
 
   pid_t child = 0;
   const Clock::time_point started = Clock::now();
-  if (posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return std::nullopt;
+  if (const int failed = posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ); failed != 0) {
+    std::fprintf(stderr, "%s does not start: %s\n", program.c_str(), std::strerror(failed));
+    return std::nullopt;
+  }
   std::optional<Clock::time_point> seen;
   int status = 0;
   rusage usage{};
@@ -66,7 +74,14 @@ inline std::optional<ProgramStart> StartUntilDrawn(const std::string& program, s
     kill(child, SIGKILL);
     wait4(child, &status, 0, &usage);
   }
-  if (!seen) return std::nullopt;
+  if (!seen) {
+    if (ended) {
+      std::fprintf(stderr, "%s ended (status %d) before its window was seen drawn\n", program.c_str(), status);
+    } else {
+      std::fprintf(stderr, "%s: no window seen drawn within 30 s\n", program.c_str());
+    }
+    return std::nullopt;
+  }
   ProgramStart start;
   start.Milliseconds = std::chrono::duration<double, std::milli>(*seen - started).count();
   start.PeakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;

@@ -4,7 +4,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace testsupport {
 
@@ -78,7 +80,12 @@ bool Holds(Display* display, Window window, const ColourIn& area) {
 
 void DrawnWindowWatch::Closer::operator()(_XDisplay* display) const { XCloseDisplay(display); }
 
-DrawnWindowWatch::DrawnWindowWatch() : display_(XOpenDisplay(nullptr)) {
+DrawnWindowWatch::DrawnWindowWatch() {
+  // A busy X server now and then closes a new connection at once: asked again, it takes it.
+  for (int attempt = 0; attempt < 20 && display_ == nullptr; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    display_.reset(XOpenDisplay(nullptr));
+  }
   if (display_ != nullptr) XSetErrorHandler(IgnoreErrors);
 }
 
