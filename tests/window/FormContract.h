@@ -1,8 +1,9 @@
 #pragma once
 // The forms' rules (Forms.h) as every backend's suite checks them: when the activation's job runs,
 // the hold of the user's input while work runs on a thread of its own, Enter and Esc, the close box
-// during an exchange, a stop request in a dialog, the main form's close box with other forms open. A backend's suite gives the user's hands and the
-// window thread's time (User) and runs each scenario on forms of its own.
+// during an exchange, a stop request in a dialog, the main form's close box with other forms open. A
+// backend's suite gives the user's hands and the window thread's time (User) and runs each scenario
+// on forms of its own.
 
 #include <gtest/gtest.h>
 
@@ -306,19 +307,19 @@ public:
 // job again on the way.
 inline void TheMainFormsCloseBoxEndsTheRunWithOtherFormsOpen(const User& user) {
   platform::Application application;
-  ProgramForm<'M'>* main = nullptr;
+  ProgramForm<'M'>* mainForm = nullptr;
   ProgramForm<'R'>* readout = nullptr;
   ProgramForm<'S'>* save = nullptr;
-  application.CreateForm(main);
+  application.CreateForm(mainForm);
   application.CreateForm(readout);
   application.CreateForm(save);
-  platform::PostToWindowThread(*main, [&] {
+  platform::PostToWindowThread(*mainForm, [&] {
     for (platform::TForm* form : std::initializer_list<platform::TForm*>{save, readout}) {
       form->Show();
       EXPECT_TRUE(user.ServeUntil([&] { return user.IsActive(*form); }));
       user.Settle();
     }
-    user.ClicksCloseBox(*main);
+    user.ClicksCloseBox(*mainForm);
   });
   // A run the close box did not end is ended from here after ten seconds, so that the case fails
   // rather than hangs.
@@ -330,7 +331,7 @@ inline void TheMainFormsCloseBoxEndsTheRunWithOtherFormsOpen(const User& user) {
     std::unique_lock<std::mutex> held(lock);
     if (returned.wait_for(held, std::chrono::seconds(10), [&] { return done; })) return;
     endedByTheWatch = true;
-    platform::PostToWindowThread(*main, [] { platform::Application::EndRun(); });
+    platform::PostToWindowThread(*mainForm, [] { platform::Application::EndRun(); });
   });
   const int status = application.Run();
   {
@@ -341,7 +342,7 @@ inline void TheMainFormsCloseBoxEndsTheRunWithOtherFormsOpen(const User& user) {
   watch.join();
   EXPECT_FALSE(endedByTheWatch) << "the run went on after the main form's close box";
   EXPECT_EQ(status, 0);
-  EXPECT_FALSE(main->Visible());
+  EXPECT_FALSE(mainForm->Visible());
   EXPECT_EQ(readout->Activations, 1);
   EXPECT_EQ(save->Activations, 1);
 }
