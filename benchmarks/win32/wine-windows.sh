@@ -57,11 +57,11 @@ start_program() {
   found=$("$x_seen" --name "$main_name" "${main_drawn[@]}" --timeout 30000) || session_fail "no main window drawn"
 }
 
-# Closes the window and waits for its program (default: terramigraph.exe) to end.
+# Closes the main window and waits for the program to end.
 end_program() {
   xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
   xdotool key alt+F4
-  wait_ended "${2:-$program_pid}" || session_fail "the program did not end with its main window"
+  wait_ended "$program_pid" || session_fail "the program did not end with its main window"
 }
 
 # --- The link and the command line. ------------------------------------------------------------------
@@ -147,7 +147,8 @@ for _ in 1 2 3 4 5; do
   found=$("$x_seen" --name "$view_name" "${view_drawn[@]}" --timeout 30000) ||
     session_fail "no chart drawn: $(tr -d '\r' <"$work/view-open.log")"
   times+=($(( (${found#* } - started) / 1000000 )))
-  end_program "${found%% *}" "$view_pid"
+  kill "$view_pid"
+  wait_ended "$view_pid" || session_fail "the viewer did not end"
 done
 echo "win_view_open_ms $(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p) ms"
 times=()
