@@ -91,4 +91,15 @@ TEST(FormRules, AStopRequestInADialogEndsItAndEveryDialogAfterIt) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// Its own process too: the run's quit stays with Qt for the rest of the process.
+TEST(FormRules, TheMainFormsCloseBoxEndsTheRunWithOtherFormsOpen) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        testsupport::TheMainFormsCloseBoxEndsTheRunWithOtherFormsOpen(QtUser());
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace

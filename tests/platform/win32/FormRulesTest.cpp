@@ -297,6 +297,10 @@ TEST_F(FormRulesTest, AStopRequestInADialogEndsItAndEveryDialogAfterIt) {
   testsupport::AStopRequestInADialogEndsItAndEveryDialogAfterIt(Win32User());
 }
 
+TEST_F(FormRulesTest, TheMainFormsCloseBoxEndsTheRunWithOtherFormsOpen) {
+  testsupport::TheMainFormsCloseBoxEndsTheRunWithOtherFormsOpen(Win32User());
+}
+
 TEST_F(FormRulesTest, WorkThatThrowsThrowsFromTheCall) { testsupport::WorkThatThrowsThrowsFromTheCall(); }
 
 TEST_F(FormRulesTest, PostedActionsRunInOrderBeforeTheCallReturnsAndAreDroppedForGoneForms) {

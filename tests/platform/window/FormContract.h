@@ -1,15 +1,19 @@
 #pragma once
 // The forms' rules (Forms.h) as every backend's suite checks them: when the activation's job runs,
 // the hold of the user's input while work runs on a thread of its own, Enter and Esc, the close box
-// during an exchange, a stop request in a dialog. A backend's suite gives the user's hands and the
-// window thread's time (User) and runs each scenario on forms of its own.
+// during an exchange, a stop request in a dialog, the main form's close box with other forms open. A
+// backend's suite gives the user's hands and the window thread's time (User) and runs each scenario
+// on forms of its own.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <future>
+#include <initializer_list>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -285,6 +289,62 @@ inline void AStopRequestInADialogEndsItAndEveryDialogAfterIt(const User& user) {
   EXPECT_FALSE(dialog.Execute()) << "asked again";
   EXPECT_EQ(platform::MessageDlg("Otázka?", platform::MsgDlgType::mtWarning, platform::mbYes | platform::mbNo, 0),
             platform::mrCancel);
+}
+
+// One of the program's forms, made by the application as the program makes its own, counting the
+// runs of its job (OnActivate).
+template <char Letter>
+class ProgramForm : public platform::TForm {
+public:
+  ProgramForm() : TForm(std::string(1, Letter), 40 + 60 * (Letter % 4), 40 + 40 * (Letter % 4), 300, 200) {
+    OnActivate = [this] { ++Activations; };
+  }
+  int Activations = 0;
+};
+
+// The main form's close box ends the run whatever else is open: a completed exchange's window in
+// front and the save window behind it. The run returns by itself, and no form left open runs its
+// job again on the way.
+inline void TheMainFormsCloseBoxEndsTheRunWithOtherFormsOpen(const User& user) {
+  platform::Application application;
+  ProgramForm<'M'>* mainForm = nullptr;
+  ProgramForm<'R'>* readout = nullptr;
+  ProgramForm<'S'>* save = nullptr;
+  application.CreateForm(mainForm);
+  application.CreateForm(readout);
+  application.CreateForm(save);
+  platform::PostToWindowThread(*mainForm, [&] {
+    for (platform::TForm* form : std::initializer_list<platform::TForm*>{save, readout}) {
+      form->Show();
+      EXPECT_TRUE(user.ServeUntil([&] { return user.IsActive(*form); }));
+      user.Settle();
+    }
+    user.ClicksCloseBox(*mainForm);
+  });
+  // A run the close box did not end is ended from here after ten seconds, so that the case fails
+  // rather than hangs.
+  std::mutex lock;
+  std::condition_variable returned;
+  bool done = false;
+  std::atomic<bool> endedByTheWatch{false};
+  std::thread watch([&] {
+    std::unique_lock<std::mutex> held(lock);
+    if (returned.wait_for(held, std::chrono::seconds(10), [&] { return done; })) return;
+    endedByTheWatch = true;
+    platform::PostToWindowThread(*mainForm, [] { platform::Application::EndRun(); });
+  });
+  const int status = application.Run();
+  {
+    const std::lock_guard<std::mutex> held(lock);
+    done = true;
+  }
+  returned.notify_one();
+  watch.join();
+  EXPECT_FALSE(endedByTheWatch) << "the run went on after the main form's close box";
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(mainForm->Visible());
+  EXPECT_EQ(readout->Activations, 1);
+  EXPECT_EQ(save->Activations, 1);
 }
 
 }  // namespace testsupport
