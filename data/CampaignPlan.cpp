@@ -62,12 +62,4 @@ std::string StampText(logger::MinuteStamp stamp) {
   return text;
 }
 
-std::string StampIsoText(logger::MinuteStamp stamp) {
-  if (stamp < 0) return std::to_string(stamp) + " min";
-  const auto t = logger::StampToCalendar(stamp);
-  char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute);
-  return text;
-}
-
 }  // namespace data

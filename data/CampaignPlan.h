@@ -57,7 +57,5 @@ struct PlanVerdict {
 [[nodiscard]] std::string PlanLine(const CampaignPlan& plan);
 // "4.1.2027 8:00": a time as the program shows it to people.
 [[nodiscard]] std::string StampText(logger::MinuteStamp stamp);
-// "2027-01-04 08:00": a time for machines.
-[[nodiscard]] std::string StampIsoText(logger::MinuteStamp stamp);
 
 }  // namespace data

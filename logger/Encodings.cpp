@@ -1,5 +1,7 @@
 #include "logger/Encodings.h"
 
+#include <chrono>
+#include <cstdio>
 #include <limits>
 
 static_assert(std::numeric_limits<long double>::digits == 64,
@@ -30,31 +32,38 @@ std::uint16_t Join16(std::uint8_t hi, std::uint8_t lo) {
 
 namespace {
 
-// Days since 1970-01-01 to a civil date (H. Hinnant's algorithm, proleptic Gregorian).
-CalendarTime CivilFromDays(std::int64_t z) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-  const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day), 0, 0};
-}
+constexpr std::chrono::sys_days LoggerEpoch{std::chrono::year{2001} / 1 / 1};
 
-// 2001-01-01 counted from 1970-01-01.
-constexpr std::int64_t EpochDaysFrom1970 = 11323;
+std::chrono::year_month_day DateOf(const CalendarTime& time) {
+  return std::chrono::year{time.Year} / std::chrono::month{static_cast<unsigned>(time.Month)} /
+         std::chrono::day{static_cast<unsigned>(time.Day)};
+}
 
 }  // namespace
 
 CalendarTime StampToCalendar(MinuteStamp stamp) {
-  CalendarTime t = CivilFromDays(EpochDaysFrom1970 + stamp / MinutesPerDay);
+  const std::chrono::year_month_day date{LoggerEpoch + std::chrono::days{stamp / MinutesPerDay}};
   const int minuteOfDay = stamp % MinutesPerDay;
-  t.Hour = minuteOfDay / 60;
-  t.Minute = minuteOfDay % 60;
-  return t;
+  return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+          static_cast<int>(static_cast<unsigned>(date.day())), minuteOfDay / 60, minuteOfDay % 60};
+}
+
+MinuteStamp CalendarToStamp(const CalendarTime& time) {
+  const auto days = (std::chrono::sys_days{DateOf(time)} - LoggerEpoch).count();
+  return static_cast<MinuteStamp>(days * MinutesPerDay + time.Hour * 60 + time.Minute);
+}
+
+bool IsRealCalendarTime(const CalendarTime& time) {
+  return time.Month >= 1 && time.Month <= 12 && time.Day >= 1 && DateOf(time).ok() && time.Hour >= 0 &&
+         time.Hour <= 23 && time.Minute >= 0 && time.Minute <= 59;
+}
+
+std::string StampIsoText(MinuteStamp stamp) {
+  if (stamp < 0) return std::to_string(stamp) + " min";
+  const CalendarTime t = StampToCalendar(stamp);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute);
+  return text;
 }
 
 double FineReading(std::uint16_t sample) { return sample / 10.0; }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace logger {
 
@@ -50,6 +51,12 @@ struct CalendarTime {
 
 // Calendar date and clock time of a non-negative stamp (proleptic Gregorian, no seconds).
 [[nodiscard]] CalendarTime StampToCalendar(MinuteStamp stamp);
+// The stamp of a calendar time, which must be a real one; the inverse of StampToCalendar.
+[[nodiscard]] MinuteStamp CalendarToStamp(const CalendarTime& time);
+// Whether the fields name a real date and time of day.
+[[nodiscard]] bool IsRealCalendarTime(const CalendarTime& time);
+// "2027-01-04 08:00": a stamp for machines; a negative one (a clock before 2001) as "-5 min".
+[[nodiscard]] std::string StampIsoText(MinuteStamp stamp);
 
 // Reading in percent of a two-byte (fine, 0.1 % steps) and a one-byte (coarse, 0.2 % steps) sample.
 [[nodiscard]] double FineReading(std::uint16_t sample);

@@ -10,7 +10,7 @@ namespace {
 TEST(CampaignPlan, MemoryAndClockDecideHowManyMeasurementsAndTheLast) {
   for (const auto& c : testsupport::kPlanCases) {
     SCOPED_TRACE(std::string(c.Name));
-    ASSERT_EQ(data::StampIsoText(c.Start), c.StartText);
+    ASSERT_EQ(logger::StampIsoText(c.Start), c.StartText);
     const data::PlanVerdict verdict = data::PlanCampaign(
         {c.Sensors, std::string(c.Resolution), std::string(c.Interval), c.Start});
     if (c.Fits == 0) {
@@ -59,7 +59,7 @@ TEST(CampaignPlan, ClockEndKeepsTheLastMeasurementAtOrBeforeTheLoggersLastMinute
 TEST(CampaignPlan, TimesReadAsPeopleAndMachinesWriteThem) {
   EXPECT_EQ(data::StampText(data::LastLoggerStamp), "24.11.2032 20:15");
   EXPECT_EQ(data::StampText(0), "1.1.2001 0:00");
-  EXPECT_EQ(data::StampIsoText(data::LastLoggerStamp), "2032-11-24 20:15");
+  EXPECT_EQ(logger::StampIsoText(data::LastLoggerStamp), "2032-11-24 20:15");
 }
 
 }  // namespace

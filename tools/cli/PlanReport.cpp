@@ -41,14 +41,14 @@ std::string PlanJson(const data::CampaignPlan& plan) {
                      JsonString(plan.Coarse ? "0,2%" : "0,1%") +
                      ", \"bytesPerSample\": " + std::to_string(plan.BytesPerSample) +
                      ", \"interval\": " + std::to_string(plan.Interval) +
-                     ", \"start\": " + JsonString(data::StampIsoText(plan.Start)) +
+                     ", \"start\": " + JsonString(logger::StampIsoText(plan.Start)) +
                      ", \"fits\": " + std::to_string(plan.Fits) +
-                     ", \"last\": " + JsonString(data::StampIsoText(plan.Last)) +
-                     ", \"clockEnd\": " + JsonString(data::StampIsoText(data::LastLoggerStamp)) +
+                     ", \"last\": " + JsonString(logger::StampIsoText(plan.Last)) +
+                     ", \"clockEnd\": " + JsonString(logger::StampIsoText(data::LastLoggerStamp)) +
                      ", \"clockEndsFirst\": " + (plan.ClockEndsFirst ? "true" : "false");
   if (plan.ClockEndsFirst) {
     json += ", \"fitsBeforeClockEnd\": " + std::to_string(plan.FitsBeforeClockEnd) +
-            ", \"lastBeforeClockEnd\": " + JsonString(data::StampIsoText(plan.LastBeforeClockEnd));
+            ", \"lastBeforeClockEnd\": " + JsonString(logger::StampIsoText(plan.LastBeforeClockEnd));
   }
   return json + "}";
 }

@@ -10,12 +10,8 @@
 
 namespace sim {
 
-// The stamp of a calendar time from 2001-01-01 00:00 on (proleptic Gregorian).
-[[nodiscard]] logger::MinuteStamp StampOf(const logger::CalendarTime& time);
 // "YYYY-MM-DD HH:MM" as a stamp; nothing for any other text or a date before 2001.
 [[nodiscard]] std::optional<logger::MinuteStamp> ParseStampText(std::string_view text);
-// "YYYY-MM-DD HH:MM" of a stamp; a negative stamp (a PC clock before 2001) as its number.
-[[nodiscard]] std::string StampText(logger::MinuteStamp stamp);
 
 // Whether frame bytes 10 and 11 hold the sum of bytes 1 to 9.
 [[nodiscard]] bool FrameSumMatches(const logger::SettingsFrame& frame);

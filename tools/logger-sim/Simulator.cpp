@@ -290,7 +290,7 @@ bool Simulator::HasHungUp() const {
 Campaign Simulator::DemoCampaign() {
   Campaign demo;
   demo.Mode = logger::ModeBits::Sensor1 | logger::ModeBits::Sensor2 | logger::ModeBits::Sensor3;
-  demo.Start = StampOf({2024, 5, 6, 8, 0});
+  demo.Start = logger::CalendarToStamp({2024, 5, 6, 8, 0});
   demo.Interval = 15;
   demo.Samples = 96 * 3;
   demo.Battery = 356;

@@ -337,7 +337,7 @@ TEST(CampaignText, StartTextsGiveStampsAndBadTextsNone) {
       {"2001-01-01 00:00", 0},
       {"2024-03-15 14:07", 12203407},
       {"2030-12-31 23:59", 15778079},
-      {"2024-02-29 10:00", sim::StampOf({2024, 2, 29, 10, 0})},
+      {"2024-02-29 10:00", logger::CalendarToStamp({2024, 2, 29, 10, 0})},
       {"2023-02-29 10:00", std::nullopt},
       {"2000-12-31 23:59", std::nullopt},
       {"2024-03-15 24:00", std::nullopt},
@@ -345,7 +345,6 @@ TEST(CampaignText, StartTextsGiveStampsAndBadTextsNone) {
       {"2024-03-15 14:07x", std::nullopt},
   };
   for (const Case& k : cases) EXPECT_EQ(sim::ParseStampText(k.Text), k.Stamp) << k.Text;
-  EXPECT_EQ(sim::StampText(12203407), "2024-03-15 14:07");
 }
 
 // ---- the program ----
