@@ -427,7 +427,7 @@ TEST(UnpluggedAdapterOnCom7, COM1KeepsTheAdapterItReachedAndNamesItWhileItIsGone
     EXPECT_EQ(RoutePort("COM 1").Mapping.Device, "\\\\.\\COM8");
     EXPECT_EQ(link.OpenLoggerPort("COM 1"), LinkFailure);
     EXPECT_FALSE(link.PortOpen());
-    EXPECT_EQ(link.MissingDevice(), adapter);
+    ASSERT_EQ(link.MissingDevice(), adapter);
     EXPECT_EQ(notices::DeviceNotConnected(*link.MissingDevice()), adapter + " není připojen");
     pulled.PutBack();
     ASSERT_TRUE(HarnessDid("plug")) << "the prefix's link for COM7 was not made again";
