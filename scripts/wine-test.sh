@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows build's tests under Wine, in a session of scripts/wine-session.sh: a private X server
 # with a window manager and a private prefix whose COM1 leads to the Linux logger-sim; later the same
-# link is COM7 alone (a laptop's adapter, which "COM 1" reaches) and COM1 and COM7 together (a
-# built-in port beside it).
+# link is COM7 alone (a laptop's adapter, which "COM 1" reaches), COM1 and COM7 together (a
+# built-in port beside it), and COM7 pulled out and plugged back beside another port on COM8.
 #   scripts/wine-test.sh [LINUX_BUILD_DIR]
 # The logic, data and clock suites, the window layer, the link over COM1 and the command line beside
 # the Linux one. LINUX_BUILD_DIR (default build) holds the Linux logger-sim, wait-for-colour and
@@ -85,7 +85,45 @@ start_sim
 session_run "$work/BuiltIn.log" "$win/tests-bin/test_com_link.exe" --gtest_filter="BuiltInCom1AndAdapterOnCom7.*"
 check "test_com_link.exe BuiltInCom1AndAdapterOnCom7" "$work/BuiltIn.log"
 session_stop_sim
-session_map_ports "COM1=$com1_link" COM2= COM3= COM4= COM5= COM6= COM7=
+
+# --- The adapter on COM7 pulled out and plugged back while the link runs, another port on COM8. ------
+# The test takes COM7 off the serial drivers' key and asks through a file in $plug for the prefix's
+# link for COM7 to go ("unplug"), then to come back ("plug"); each step answers with STEP-done. COM8
+# is a second simulator, which would answer if "COM 1" moved to it.
+com8_link=$work/com8
+session_map_ports COM1= COM2= COM3= COM4= COM5= COM6= "COM7=$com1_link" "COM8=$com8_link"
+start_sim
+"$sim" --link "$com8_link" >"$work/sim8.out" 2>&1 &
+com8_sim=$!
+session_track "$com8_sim"
+plug=$work/plug
+mkdir -p "$plug"
+answer_plug_steps() {
+  local step i
+  for step in unplug plug; do
+    for ((i = 0; i < 600; i++)); do
+      [ -e "$plug/$step" ] && break
+      sleep 0.1
+    done
+    [ -e "$plug/$step" ] || return 0
+    if [ "$step" = unplug ]; then
+      rm -f "$WINEPREFIX/dosdevices/com7"
+    else
+      ln -s "$com1_link" "$WINEPREFIX/dosdevices/com7"
+    fi
+    touch "$plug/$step-done"
+  done
+}
+answer_plug_steps &
+plug_steps=$!
+session_track "$plug_steps"
+TERRGR_PLUG_FOLDER=$plug session_run "$work/Unplugged.log" "$win/tests-bin/test_com_link.exe" \
+  --gtest_filter="UnpluggedAdapterOnCom7.*"
+check "test_com_link.exe UnpluggedAdapterOnCom7" "$work/Unplugged.log"
+kill "$plug_steps" "$com8_sim" 2>/dev/null || true
+wait "$plug_steps" "$com8_sim" 2>/dev/null || true
+session_stop_sim
+session_map_ports "COM1=$com1_link" COM2= COM3= COM4= COM5= COM6= COM7= COM8=
 
 # --- The command line against the simulator through COM1, beside the Linux one. ----------------------
 cli=$PWD/$win/bin/terramigraph-cli.exe

@@ -9,9 +9,12 @@
 //   view_journal_dialog_block_ms  the longest the window's event loop waits while "Poslední čtení…"
 //                                 opens its dialog on a journal of 50 000 entries and shows it for 3 s
 //   view_journal_dialog_rss_mb    the resident memory that dialog adds at most
+//   view_journal_dialog_block_cpu_ms  the window thread's processor time in that longest wait (on a
+//                                 shared machine the wait is mostly for a core; this is its own work)
 //   view_export_pdf_1m_ms      the PDF report of the million rows, start to end, no display (median of 3)
 //   view_export_pdf_1m_rss_mb  its peak resident memory
 //   view_export_pdf_1m_bytes   the size of the report
+// "bench_viewer --journal-dialog" gives the two dialog figures alone.
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -172,6 +175,7 @@ void WriteJournal(const std::filesystem::path& dataHome, int entries) {
 
 struct DialogFigures {
   double BlockMs = 0;
+  double BlockCpuMs = 0;
   double AddedMegabytes = 0;
 };
 
@@ -191,11 +195,18 @@ DialogFigures JournalDialog(int argc, char** argv) {
   const double before = ResidentMegabytes();
   const Clock::time_point opened = Clock::now();
   Clock::time_point last = opened;
+  double lastCpu = ThreadCpuMilliseconds();
   QTimer ticker;
   ticker.setInterval(5);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     const Clock::time_point now = Clock::now();
-    figures.BlockMs = std::max(figures.BlockMs, std::chrono::duration<double, std::milli>(now - last).count());
+    const double cpu = ThreadCpuMilliseconds();
+    const double wait = std::chrono::duration<double, std::milli>(now - last).count();
+    if (wait > figures.BlockMs) {
+      figures.BlockMs = wait;
+      figures.BlockCpuMs = cpu - lastCpu;
+    }
+    lastCpu = cpu;
     figures.AddedMegabytes = std::max(figures.AddedMegabytes, ResidentMegabytes() - before);
     last = now;
     if (now - opened > std::chrono::seconds(3)) {
@@ -213,8 +224,19 @@ DialogFigures JournalDialog(int argc, char** argv) {
 int main(int argc, char** argv) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "terrgr-bench-viewer";
   std::filesystem::create_directories(folder);
-  // What the viewer remembers (recent files, its place) stays in the benchmark's folder.
+  // What the viewer remembers (recent files, its place) stays in the benchmark's folder, and so does
+  // the toolkit's file dialog state (a sort by date remembered from another run costs seconds here).
   setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  if (argc > 1 && std::string_view(argv[1]) == "--journal-dialog") {
+    WriteJournal(folder, 50000);
+    const DialogFigures dialog = JournalDialog(argc, argv);
+    std::filesystem::remove_all(folder);
+    std::printf("view_journal_dialog_block_ms %.1f ms\n", dialog.BlockMs);
+    std::printf("view_journal_dialog_rss_mb %.1f MB\n", dialog.AddedMegabytes);
+    std::printf("view_journal_dialog_block_cpu_ms %.1f ms\n", dialog.BlockCpuMs);
+    return 0;
+  }
   const std::string largest = (folder / "largest.txt").string();
   const std::string million = (folder / "million.txt").string();
   bench::WriteCampaign(largest, 16384);
@@ -267,5 +289,6 @@ int main(int argc, char** argv) {
   std::printf("view_endless_row_rss_mb %.1f MB\n", endlessRowPeak);
   std::printf("view_journal_dialog_block_ms %.1f ms\n", dialog.BlockMs);
   std::printf("view_journal_dialog_rss_mb %.1f MB\n", dialog.AddedMegabytes);
+  std::printf("view_journal_dialog_block_cpu_ms %.1f ms\n", dialog.BlockCpuMs);
   return 0;
 }

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "platform/files/win32/WideText.h"
+#include "platform/process/LibrarySearch.h"
 #include "viewer/Program.h"
 
 int wmain(int argc, wchar_t** argv) {
+  // Before anything loads a DLL: the exports run without the window toolkit.
+  platform::SearchLibrariesInSystemFolderOnly();
   if (GetStdHandle(STD_ERROR_HANDLE) == nullptr && AttachConsole(ATTACH_PARENT_PROCESS)) {
     SetConsoleOutputCP(CP_UTF8);
     (void)std::freopen("CONOUT$", "w", stdout);

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 #include <commdlg.h>
+#include <objbase.h>
+
+#include <functional>
 
 #include "platform/window/Dialogs.h"
 #include "platform/window/win32/Native.h"
@@ -95,13 +98,57 @@ OPENFILENAMEW DialogOver(DialogTexts& texts, DWORD flags) {
   return dialog;
 }
 
+DWORD WINAPI RunDialogThread(void* parameter) {
+  // The system's dialog uses the shell's objects, which want COM on the thread that shows it.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  (*static_cast<std::function<void()>*>(parameter))();
+  if (SUCCEEDED(com)) CoUninitialize();
+  return 0;
+}
+
+BOOL CALLBACK CancelDialog(HWND window, LPARAM) {
+  PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+  return TRUE;
+}
+
+// Runs the dialog on a thread of its own while this thread serves the program's windows: the
+// system's dialog lists the whole folder before it answers, which held the windows unanswered for
+// seconds in a journal of 50 000 entries. The dialog still disables its owner, so the user meets it
+// as a modal dialog. A quit request meanwhile cancels the dialog and is passed on after it, as the
+// dialog's own loop would.
+void RunWhileServing(std::function<void()> dialog) {
+  DWORD threadId = 0;
+  const HANDLE thread = CreateThread(nullptr, 0, RunDialogThread, &dialog, 0, &threadId);
+  if (thread == nullptr) {
+    dialog();
+    return;
+  }
+  std::optional<int> quit;
+  while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        quit = static_cast<int>(message.wParam);
+        EnumThreadWindows(threadId, CancelDialog, 0);
+        continue;
+      }
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  CloseHandle(thread);
+  if (quit) PostQuitMessage(*quit);
+}
+
 }  // namespace
 
 std::vector<std::string> RunOpenFilesDialog(const OpenFilesRequest& request) {
   DialogTexts texts = TextsFor(request.Title, request.StartFolder, request.Filters, "");
   OPENFILENAMEW dialog =
       DialogOver(texts, OFN_FILEMUSTEXIST | (request.Several ? static_cast<DWORD>(OFN_ALLOWMULTISELECT) : 0U));
-  if (!GetOpenFileNameW(&dialog)) return {};
+  bool chosen = false;
+  RunWhileServing([&] { chosen = GetOpenFileNameW(&dialog) != FALSE; });
+  if (!chosen) return {};
   return ChosenPaths(texts.Chosen);
 }
 
@@ -109,7 +156,9 @@ std::optional<std::string> RunSaveFileDialog(const SaveFileRequest& request) {
   DialogTexts texts = TextsFor(request.Title, request.StartFolder, request.Filters, request.SuggestedName);
   texts.DefaultExtension = WideText(request.DefaultExtension);
   OPENFILENAMEW dialog = DialogOver(texts, OFN_OVERWRITEPROMPT);
-  if (!GetSaveFileNameW(&dialog)) return std::nullopt;
+  bool chosen = false;
+  RunWhileServing([&] { chosen = GetSaveFileNameW(&dialog) != FALSE; });
+  if (!chosen) return std::nullopt;
   texts.Chosen.resize(wcslen(texts.Chosen.c_str()));
   return Utf8Text(texts.Chosen);
 }

@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/process/LibrarySearch.h"
 #include "platform/window/Dialogs.h"
 #include "platform/window/FormsSession.h"
 #include "platform/window/NativeWindows.h"
@@ -397,7 +398,11 @@ void DeliverMessage(MSG& message) {
 
 class Toolkit::State {};
 
-Toolkit::Toolkit(int& /*argc*/, char** /*argv*/) : state_(std::make_unique<State>()) { EnsureToolkit(); }
+Toolkit::Toolkit(int& /*argc*/, char** /*argv*/) : state_(std::make_unique<State>()) {
+  // Every window program starts here, before the toolkit loads a DLL.
+  SearchLibrariesInSystemFolderOnly();
+  EnsureToolkit();
+}
 
 Toolkit::~Toolkit() = default;
 

@@ -9,11 +9,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "logger/Notices.h"
 #include "logger/PortDiagnosis.h"
 #include "logger/Readout.h"
 #include "logger/SettingsUpload.h"
@@ -345,6 +350,93 @@ TEST(BuiltInCom1AndAdapterOnCom7, COM1IsTheBuiltInPortAndCOM2TheAdapter) {
   EXPECT_EQ(DevicePathForPort("COM 1"), "\\\\.\\COM1");
   EXPECT_EQ(DevicePathForPort("COM 2"), "\\\\.\\COM7");
   EXPECT_EQ(RoutePort("COM 1").Mapping.Source, platform::MappingSource::Automatic);
+}
+
+// The serial drivers' key without the values that list one port, as Windows has it once that adapter
+// is pulled out; PutBack() (or the object's end) lists it again.
+class PortPulledFromSerialComm {
+public:
+  explicit PortPulledFromSerialComm(const std::wstring& port) {
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_ALL_ACCESS, &key_) != ERROR_SUCCESS) {
+      key_ = nullptr;
+      return;
+    }
+    for (DWORD i = 0;; ++i) {
+      wchar_t name[256];
+      wchar_t data[64] = {};
+      DWORD nameLength = 256;
+      DWORD size = sizeof data - sizeof(wchar_t);
+      DWORD type = 0;
+      const LONG read = RegEnumValueW(key_, i, name, &nameLength, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+      if (read == ERROR_NO_MORE_ITEMS) break;
+      if (read == ERROR_SUCCESS && type == REG_SZ && port == data) pulled_.emplace_back(name, nameLength);
+    }
+    for (const std::wstring& name : pulled_) RegDeleteValueW(key_, name.c_str());
+    port_ = port;
+  }
+  ~PortPulledFromSerialComm() {
+    PutBack();
+    if (key_ != nullptr) RegCloseKey(key_);
+  }
+  PortPulledFromSerialComm(const PortPulledFromSerialComm&) = delete;
+  PortPulledFromSerialComm& operator=(const PortPulledFromSerialComm&) = delete;
+
+  [[nodiscard]] bool WasListed() const { return !pulled_.empty(); }
+  void PutBack() {
+    const std::vector<BYTE> data = TextBytes(port_);
+    for (const std::wstring& name : pulled_)
+      RegSetValueExW(key_, name.c_str(), 0, REG_SZ, data.data(), static_cast<DWORD>(data.size()));
+    pulled_.clear();
+  }
+
+private:
+  HKEY key_ = nullptr;
+  std::wstring port_;
+  std::vector<std::wstring> pulled_;
+};
+
+// Asks scripts/wine-test.sh for a step through a file in the folder TERRGR_PLUG_FOLDER names and waits
+// until it reports the step done: the file STEP, then STEP-done.
+bool HarnessDid(const std::string& step) {
+  const char* folder = std::getenv("TERRGR_PLUG_FOLDER");
+  if (folder == nullptr) return false;
+  const std::filesystem::path plug = std::string("Z:") + folder;
+  std::ofstream(plug / step) << step << '\n';
+  for (int i = 0; i < 300; ++i) {
+    if (std::filesystem::exists(plug / (step + "-done"))) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return false;
+}
+
+// COM1 to COM6 switched off, the adapter on COM7 and another port on COM8 (a second simulator, which
+// would answer). Within a run "COM 1" keeps meaning the adapter it reached: pulled out (gone from the
+// serial drivers' key and the prefix's link for COM7 removed), the open fails naming it instead of
+// taking COM8, which the rule alone now gives "COM 1"; plugged back, "COM 1" reaches it again.
+TEST(UnpluggedAdapterOnCom7, COM1KeepsTheAdapterItReachedAndNamesItWhileItIsGone) {
+  LoggerLink link;
+  ASSERT_EQ(link.OpenLoggerPort("COM 1"), LinkOk);
+  ASSERT_EQ(link.DevicePath(), "\\\\.\\COM7");
+  link.CloseLoggerPort();
+  const std::string adapter = platform::DeviceLabel("\\\\.\\COM7");
+  EXPECT_TRUE(adapter.starts_with("COM7")) << adapter;
+  {
+    PortPulledFromSerialComm pulled(L"COM7");
+    ASSERT_TRUE(pulled.WasListed());
+    ASSERT_TRUE(HarnessDid("unplug")) << "the prefix's link for COM7 was not removed";
+    EXPECT_EQ(RoutePort("COM 1").Mapping.Device, "\\\\.\\COM8");
+    EXPECT_EQ(link.OpenLoggerPort("COM 1"), LinkFailure);
+    EXPECT_FALSE(link.PortOpen());
+    ASSERT_EQ(link.MissingDevice(), adapter);
+    EXPECT_EQ(notices::DeviceNotConnected(*link.MissingDevice()), adapter + " není připojen");
+    pulled.PutBack();
+    ASSERT_TRUE(HarnessDid("plug")) << "the prefix's link for COM7 was not made again";
+  }
+  ASSERT_EQ(link.OpenLoggerPort("COM 1"), LinkOk);
+  EXPECT_EQ(link.DevicePath(), "\\\\.\\COM7");
+  EXPECT_FALSE(link.MissingDevice());
+  auto record = std::make_unique<ReadoutRecord>();
+  EXPECT_EQ(RunReadout(*record, link, {}), ReadoutOutcome::Completed);
 }
 
 }  // namespace

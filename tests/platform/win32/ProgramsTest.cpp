@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/process/LibrarySearch.h"
 #include "platform/process/Programs.h"
 #include "ui/ViewerLaunch.h"
 
@@ -82,6 +83,23 @@ TEST(ProgramsTest, ViewerGetsTheFilesAbsolutePathWithItsCzechLettersIntact) {
 
 TEST(ProgramsTest, MissingProgramIsNotStarted) {
   EXPECT_FALSE(platform::StartDetached("C:\\nowhere\\missing.exe", {"x"}));
+}
+
+// What every program calls first: a DLL named without a folder is then looked for in the system
+// folder only. The planted DLL lies beside this test program, where the default search finds it.
+TEST(LibrarySearch, AfterTheStartADllBesideTheProgramIsNotLoadedButTheSystemsAre) {
+  const HMODULE beside = LoadLibraryExW(L"terrgr_planted.dll", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR);
+  ASSERT_NE(beside, nullptr) << "no terrgr_planted.dll beside the test program";
+  FreeLibrary(beside);
+  ASSERT_EQ(GetModuleHandleW(L"terrgr_planted.dll"), nullptr);
+
+  ASSERT_TRUE(platform::SearchLibrariesInSystemFolderOnly());
+  const HMODULE planted = LoadLibraryW(L"terrgr_planted.dll");
+  EXPECT_EQ(planted, nullptr);
+  if (planted != nullptr) FreeLibrary(planted);
+  const HMODULE system = LoadLibraryW(L"version.dll");
+  EXPECT_NE(system, nullptr);
+  if (system != nullptr) FreeLibrary(system);
 }
 
 }  // namespace

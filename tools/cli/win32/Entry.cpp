@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/files/win32/WideText.h"
+#include "platform/process/LibrarySearch.h"
 #include "tools/cli/Console.h"
 
 namespace {
@@ -104,6 +105,7 @@ private:
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  platform::SearchLibrariesInSystemFolderOnly();
   const Utf8ConsoleOutput console;
   const ConsoleStream output(std::cout, STD_OUTPUT_HANDLE);
   const ConsoleStream errors(std::cerr, STD_ERROR_HANDLE);
