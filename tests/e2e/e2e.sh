@@ -11,7 +11,8 @@
 #   question), the save window then activated (the plain box about the incomplete read-out) and a full
 #   read-out and save right after it (the logger unplugged and plugged back before them, the port box
 #   untouched); the logger pulled out in the middle of a read-out (the error box) and plugged back (a
-#   complete read-out); the read-out journal; the main window closed with the save window open. A
+#   complete read-out); the read-out journal; the main window closed with the save window open; a stop
+#   from outside (SIGTERM, the Windows session's end) with the save window's file dialog open. A
 #   screenshot of every window and every kind of box is left in SCREENSHOT_DIR, and one of the whole
 #   screen when a step fails.
 #
@@ -68,6 +69,11 @@ case "$system" in
     yes_key=alt+y
     # The Abort-only box has no default button here: its letter presses it.
     abort_key=alt+a
+    # A service manager's stop or the hang-up at logout: both end the program alike.
+    end_name=SIGTERM
+    end_from_outside() { kill -TERM "$program_pid"; }
+    # The port's lock is taken with the port and given up with it.
+    port_free() { flock --nonblock "$TERRGR_COM1" true; }
     ;;
   windows)
     # shellcheck source=../../scripts/wine-session.sh
@@ -103,6 +109,17 @@ case "$system" in
     yes_key=y
     # Return presses the box's one button, which has the focus.
     abort_key=Return
+    # The session's end as Windows tells it, the question and then the end to every top-level window
+    # of the program, which then has to end itself (end-session fails when a window refuses).
+    end_name="the session's end"
+    end_from_outside() { timeout 20 wine "$end_session" terramigraph.exe >"$work/end-session.log" 2>&1; }
+    # The command-line program reads the logger through COM1.
+    cli=$PWD/build-windows/bin/terramigraph-cli.exe
+    end_session=$PWD/build-windows/tests-bin/end-session.exe
+    for helper in "$cli" "$end_session"; do
+      [ -f "$helper" ] || { echo "e2e: no $helper; build the Windows programs first (scripts/build-windows.sh)" >&2; exit 1; }
+    done
+    port_free() { (cd "$work" && wine "$cli" readout --port "COM 1" --out after-end.txt) >"$work/after-end.log" 2>&1; }
     ;;
   *)
     echo "e2e.sh: linux or windows, not '$system'" >&2
@@ -303,24 +320,26 @@ wait_gone "$readout_name"
 # From the keyboard: the windows it owns may cover its close button.
 keys "$main" alt+F4
 wait_ended "$program_pid" || fail "the program did not end with its main window"
-# --- A stop signal with the save window's file dialog open (Linux: SIGTERM; the Windows session end is
-# a contract test of the window layer). The dialog's loop ends, the program closes the port and exits.
-if [ "$system" = linux ]; then
-  step "a stop signal with the file dialog open"
-  session_start_program "$run"
-  main=$(window "$main_name" "${main_drawn[@]}") || fail "no main window drawn (started again)"
-  click "$main" "${main_button_readout[@]}"
-  readout=$(window "$readout_name" "${readout_complete[@]}") || fail "the read-out before the stop did not complete"
-  click "$readout" "${readout_save[@]}"
-  window "$file_dialog_name" >/dev/null || fail "no file dialog before the stop"
-  signalled=$(date +%s%N)
-  kill -TERM "$program_pid"
-  for ((i = 0; i < 50; i++)); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 5 s after SIGTERM with the file dialog open"
-  echo "e2e: SIGTERM with the file dialog open ended the program in $((($(date +%s%N) - signalled) / 1000000)) ms"
-  flock --nonblock "$TERRGR_COM1" true || fail "the port is still held after the program ended"
-fi
+# --- A stop from outside with the save window's file dialog open (Linux: SIGTERM; Windows: the session's
+# end). The dialog's loop ends, the program closes the port and exits, and the session's end goes on.
+step "a stop from outside with the file dialog open"
+session_start_program "$run"
+main=$(window "$main_name" "${main_drawn[@]}") || fail "no main window drawn (started again)"
+click "$main" "${main_button_readout[@]}"
+readout=$(window "$readout_name" "${readout_complete[@]}") || fail "the read-out before the stop did not complete"
+click "$readout" "${readout_save[@]}"
+window "$file_dialog_name" >/dev/null || fail "no file dialog before the stop"
+signalled=$(date +%s%N)
+end_from_outside &
+ender=$!
+for ((i = 0; i < 50; i++)); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 5 s after $end_name with the file dialog open"
+echo "e2e: $end_name with the file dialog open ended the program in $((($(date +%s%N) - signalled) / 1000000)) ms"
+ended=0
+wait "$ender" || ended=$?
+[ "$ended" -eq 0 ] || fail "$end_name was refused or did not finish (status $ended)"
+port_free || fail "the port is not free after the program ended"
 echo "End to end ($system) passed: frame, saved file and screenshots in $shots as expected"
