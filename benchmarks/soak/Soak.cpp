@@ -196,29 +196,39 @@ private:
     if (!fieldLoggerPlugged_) Plug(FieldLogger);
   }
 
-  // The main window's "ČÍST DATA"; counts the journal's new entries against whether it completed.
-  bool ClickReadout(bool& completed, int exchange) {
+  // The main window's "ČÍST DATA": whether the read-out completed (its save button shown, no box), and
+  // how many entries the journal gained meanwhile.
+  struct ReadoutClick {
+    bool Completed = false;
+    int NewEntries = 0;
+  };
+  ReadoutClick ClickReadout() {
     const int before = JournalSize(journal_);
     const auto started = Clock::now();
     Click(ui::SDIAppForm->Button2);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-    completed = ui::Form2->Button1.Visible() && user_.Boxes().empty();
-    if (completed) readoutMs_.push_back(ms);
-    const int added = JournalSize(journal_) - before;
-    const int mismatch = std::abs(added - (completed ? 1 : 0));
+    ReadoutClick click;
+    click.Completed = ui::Form2->Button1.Visible() && user_.Boxes().empty();
+    if (click.Completed) readoutMs_.push_back(ms);
+    click.NewEntries = JournalSize(journal_) - before;
+    return click;
+  }
+
+  // The journal keeps exactly the read-outs that completed: kept says whether this one did.
+  void CountJournal(int exchange, const ReadoutClick& click, bool kept) {
+    const int mismatch = std::abs(click.NewEntries - (kept ? 1 : 0));
     if (mismatch != 0 && journalMissing_ == 0) {
-      firstJournalMismatch_ = "exchange " + std::to_string(exchange) + ": " + std::to_string(added) +
-                              " new entries after a read-out that " + (completed ? "completed" : "did not complete");
+      firstJournalMismatch_ = "exchange " + std::to_string(exchange) + ": " + std::to_string(click.NewEntries) +
+                              " new entries after a read-out that " + (kept ? "completed" : "did not complete");
     }
     journalMissing_ += mismatch;
-    return completed;
   }
 
   bool Readout(bool saveAfter, int exchange) {
     PlugFieldLogger();
-    bool completed = false;
-    ClickReadout(completed, exchange);
-    if (!completed) return Failed(exchange, "the read-out did not complete");
+    const ReadoutClick click = ClickReadout();
+    CountJournal(exchange, click, click.Completed);
+    if (!click.Completed) return Failed(exchange, "the read-out did not complete");
     if (!saveAfter) {
       ui::Form2->Close();
       return true;
@@ -252,12 +262,12 @@ private:
 
   bool PullOut(int exchange) {
     Plug(PulledOutLogger);
-    bool completed = false;
-    ClickReadout(completed, exchange);
+    const ReadoutClick click = ClickReadout();
+    CountJournal(exchange, click, click.Completed);
     const std::vector<platform::BoxRequest> boxes = user_.Boxes();
     ui::Form2->Close();
     const bool failedAsPulledOut =
-        !completed && boxes.size() == 1 && boxes[0].Text.starts_with(notices::ReadoutLinkFailed);
+        !click.Completed && boxes.size() == 1 && boxes[0].Text.starts_with(notices::ReadoutLinkFailed);
     return failedAsPulledOut || Failed(exchange, "the pulled-out adapter gave no link failure");
   }
 
@@ -283,12 +293,16 @@ private:
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
     });
-    bool completed = false;
-    ClickReadout(completed, exchange);
+    const ReadoutClick click = ClickReadout();
     over = true;
     watcher.join();
     // The looks still on their way run now, while what they refer to is there.
     ServePendingEvents();
+    // On a busy machine the answer may come after the whole block did: that read-out completed, and
+    // the journal rightly keeps it, though the window then closes as asked.
+    const platform::TProgressBar& bar = ui::Form2->ProgressBar1;
+    CountJournal(exchange, click, click.Completed || (bar.Max() == GiveUpBlockBytes && bar.Position() == bar.Max()));
+    const bool completed = click.Completed;
     const std::vector<platform::BoxRequest> boxes = user_.Boxes();
     const bool givenUp = !completed && !ui::Form2->Visible() && boxes.size() == 1 &&
                          boxes[0].Text == notices::CancelReadoutQuestion;
