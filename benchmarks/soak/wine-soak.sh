@@ -32,8 +32,8 @@ work=$(mktemp -d /tmp/terrgr-wine-soak-XXXXXX)
 session_start "$work"
 export LC_ALL=C.UTF-8
 # The viewer is a program of its own (terramigraph-view.exe): its window runs in a process of its own
-# here too. After the program's session in the same process, its working set grew with every file
-# under Wine (by more the longer that session was), which no user's viewer ever does.
+# here too, so that its figures are not the program session's leftovers (in the same process, after a
+# session, the viewer's working set grew about twice as much per file under Wine).
 no_session=(--readouts 0 --uploads 0 --pull-outs 0 --give-ups 0 --saves 0)
 if [ "$check" = --check ]; then
   soak_options=(--readouts 20 --uploads 20 --pull-outs 20 --give-ups 20 --saves 20 --viewer 0 --check)
