@@ -90,16 +90,33 @@ Counters SettledCounters() {
   return least;
 }
 
+// The counts growth is measured between: at the settled exchange, half-way to the last, and at the last.
+struct Readings {
+  std::optional<Counters> Settled;
+  std::optional<Counters> Middle;
+  Counters Last;
+};
+
 // What grew from settled to last, and the times' figures.
-Figures Growth(const std::optional<Counters>& settled, const Counters& last, const std::vector<double>& ms) {
+Figures Growth(const Readings& readings, const std::vector<double>& ms) {
   Figures figures;
-  if (settled) {
-    figures.Settled = *settled;
-    figures.RssGrowthKb = last.RssKb - settled->RssKb;
-    figures.DescriptorGrowth = last.Descriptors - settled->Descriptors;
+  if (readings.Settled) {
+    const Counters& settled = *readings.Settled;
+    const Counters& last = readings.Last;
+    figures.Settled = settled;
+    figures.RssGrowthKb = last.RssKb - settled.RssKb;
+    figures.DescriptorGrowth = last.Descriptors - settled.Descriptors;
     figures.HasGdiAndUser = last.GdiObjects >= 0;
-    figures.GdiGrowth = last.GdiObjects - settled->GdiObjects;
-    figures.UserGrowth = last.UserObjects - settled->UserObjects;
+    figures.GdiGrowth = last.GdiObjects - settled.GdiObjects;
+    figures.UserGrowth = last.UserObjects - settled.UserObjects;
+    // A leak grows with the exchanges, in both halves of the span. The threads' runtime makes a lock's
+    // wait event the first time two threads meet at that lock, at a moment of their timing, and keeps
+    // it for the process's life: one handle in one half only.
+    const Counters& middle = readings.Middle.value_or(settled);
+    figures.DescriptorGrowthThroughout =
+        readings.Middle ? std::min(middle.Descriptors - settled.Descriptors, last.Descriptors - middle.Descriptors)
+                        : figures.DescriptorGrowth;
+    figures.DescriptorGrowthFirstHalf = middle.Descriptors - settled.Descriptors;
   }
   figures.ExchangeP99Ms = Percentile99(ms);
   const std::size_t ends = std::min<std::size_t>(10, ms.size() / 2);
@@ -121,8 +138,8 @@ public:
     ServePendingEvents();
 
     const std::size_t lastReadout = LastReadoutIndex(plan);
-    std::optional<Counters> settled;
-    Counters last;
+    Readings readings;
+    std::size_t settledAt = 0;
     unsigned kindsSeen = 0;  // a bit per Step
     unsigned kindsPlanned = 0;
     for (const Step step : plan.Steps) kindsPlanned |= 1u << static_cast<unsigned>(step);
@@ -132,17 +149,21 @@ public:
       kindsSeen |= 1u << static_cast<unsigned>(step);
       if (step != Step::Readout || !completed) continue;
       const bool allSeen = kindsSeen == kindsPlanned;
-      if (!settled && static_cast<int>(i) + 1 >= SettledExchange && allSeen) {
-        settled = SettledCounters();
+      if (!readings.Settled && static_cast<int>(i) + 1 >= SettledExchange && allSeen) {
+        readings.Settled = SettledCounters();
+        settledAt = i;
       } else if (i == lastReadout) {
-        last = SettledCounters();
+        readings.Last = SettledCounters();
+      } else if (readings.Settled && !readings.Middle && i >= (settledAt + lastReadout) / 2) {
+        readings.Middle = SettledCounters();
       }
     }
     ui::Finish();
 
-    if (!settled) Fail("no completed read-out to count from after exchange " + std::to_string(SettledExchange));
-    Figures figures = Growth(settled, last, readoutMs_);
+    if (!readings.Settled) Fail("no completed read-out to count from after exchange " + std::to_string(SettledExchange));
+    Figures figures = Growth(readings, readoutMs_);
     figures.JournalMissing = journalMissing_;
+    figures.FirstJournalMismatch = firstJournalMismatch_;
     figures.Failures += failures_;
     if (figures.FirstFailure.empty()) figures.FirstFailure = firstFailure_;
     return figures;
@@ -175,23 +196,39 @@ private:
     if (!fieldLoggerPlugged_) Plug(FieldLogger);
   }
 
-  // The main window's "ČÍST DATA"; counts the journal's new entries against whether it completed.
-  bool ClickReadout(bool& completed) {
+  // The main window's "ČÍST DATA": whether the read-out completed (its save button shown, no box), and
+  // how many entries the journal gained meanwhile.
+  struct ReadoutClick {
+    bool Completed = false;
+    int NewEntries = 0;
+  };
+  ReadoutClick ClickReadout() {
     const int before = JournalSize(journal_);
     const auto started = Clock::now();
     Click(ui::SDIAppForm->Button2);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-    completed = ui::Form2->Button1.Visible() && user_.Boxes().empty();
-    if (completed) readoutMs_.push_back(ms);
-    journalMissing_ += std::abs(JournalSize(journal_) - before - (completed ? 1 : 0));
-    return completed;
+    ReadoutClick click;
+    click.Completed = ui::Form2->Button1.Visible() && user_.Boxes().empty();
+    if (click.Completed) readoutMs_.push_back(ms);
+    click.NewEntries = JournalSize(journal_) - before;
+    return click;
+  }
+
+  // The journal keeps exactly the read-outs that completed: kept says whether this one did.
+  void CountJournal(int exchange, const ReadoutClick& click, bool kept) {
+    const int mismatch = std::abs(click.NewEntries - (kept ? 1 : 0));
+    if (mismatch != 0 && journalMissing_ == 0) {
+      firstJournalMismatch_ = "exchange " + std::to_string(exchange) + ": " + std::to_string(click.NewEntries) +
+                              " new entries after a read-out that " + (kept ? "completed" : "did not complete");
+    }
+    journalMissing_ += mismatch;
   }
 
   bool Readout(bool saveAfter, int exchange) {
     PlugFieldLogger();
-    bool completed = false;
-    ClickReadout(completed);
-    if (!completed) return Failed(exchange, "the read-out did not complete");
+    const ReadoutClick click = ClickReadout();
+    CountJournal(exchange, click, click.Completed);
+    if (!click.Completed) return Failed(exchange, "the read-out did not complete");
     if (!saveAfter) {
       ui::Form2->Close();
       return true;
@@ -225,12 +262,12 @@ private:
 
   bool PullOut(int exchange) {
     Plug(PulledOutLogger);
-    bool completed = false;
-    ClickReadout(completed);
+    const ReadoutClick click = ClickReadout();
+    CountJournal(exchange, click, click.Completed);
     const std::vector<platform::BoxRequest> boxes = user_.Boxes();
     ui::Form2->Close();
     const bool failedAsPulledOut =
-        !completed && boxes.size() == 1 && boxes[0].Text.starts_with(notices::ReadoutLinkFailed);
+        !click.Completed && boxes.size() == 1 && boxes[0].Text.starts_with(notices::ReadoutLinkFailed);
     return failedAsPulledOut || Failed(exchange, "the pulled-out adapter gave no link failure");
   }
 
@@ -256,12 +293,16 @@ private:
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
     });
-    bool completed = false;
-    ClickReadout(completed);
+    const ReadoutClick click = ClickReadout();
     over = true;
     watcher.join();
     // The looks still on their way run now, while what they refer to is there.
     ServePendingEvents();
+    // On a busy machine the answer may come after the whole block did: that read-out completed, and
+    // the journal rightly keeps it, though the window then closes as asked.
+    const platform::TProgressBar& bar = ui::Form2->ProgressBar1;
+    CountJournal(exchange, click, click.Completed || (bar.Max() == GiveUpBlockBytes && bar.Position() == bar.Max()));
+    const bool completed = click.Completed;
     const std::vector<platform::BoxRequest> boxes = user_.Boxes();
     const bool givenUp = !completed && !ui::Form2->Visible() && boxes.size() == 1 &&
                          boxes[0].Text == notices::CancelReadoutQuestion;
@@ -287,6 +328,7 @@ private:
   platform::ScopedPrompts scope_{user_};
   bool fieldLoggerPlugged_ = false;
   int journalMissing_ = 0;
+  std::string firstJournalMismatch_;
   int failures_ = 0;
   std::string firstFailure_;
   std::vector<double> readoutMs_;
@@ -351,8 +393,10 @@ Figures RunViewerSession(int files, const std::string& folder) {
   window->Show();
   ServePendingEvents();
 
-  std::optional<Counters> settled;
-  Counters last;
+  // A short run counts from half-way, so that its span is not empty.
+  const int settledFile = std::max(std::min(SettledExchange, files / 2), 1);
+  const int middleFile = (settledFile + files) / 2;
+  Readings readings;
   std::vector<double> ms;
   int failures = 0;
   std::string firstFailure;
@@ -364,15 +408,20 @@ Figures RunViewerSession(int files, const std::string& folder) {
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
     if (!user.Boxes().empty() && failures++ == 0) firstFailure = "file " + std::to_string(i + 1) + ": " + user.Boxes()[0].Text;
     user.ClearEvents();
-    if (i + 1 == SettledExchange) settled = SettledCounters();
-    if (i + 1 == files) last = SettledCounters();
+    if (i + 1 == files) {
+      readings.Last = SettledCounters();
+    } else if (i + 1 == settledFile) {
+      readings.Settled = SettledCounters();
+    } else if (i + 1 == middleFile && middleFile > settledFile) {
+      readings.Middle = SettledCounters();
+    }
   }
-  Figures figures = Growth(settled, last, ms);
+  Figures figures = Growth(readings, ms);
   figures.Failures = failures;
   figures.FirstFailure = firstFailure;
-  if (!settled) {
+  if (!readings.Settled) {
     figures.Failures++;
-    figures.FirstFailure = "fewer than " + std::to_string(SettledExchange) + " files";
+    figures.FirstFailure = "fewer than 2 files";
   }
   return figures;
 }

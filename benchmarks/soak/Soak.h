@@ -76,13 +76,16 @@ private:
 
 // What a session gives.
 struct Figures {
-  long RssGrowthKb = 0;       // from the read-out at exchange 20 (or the first, in a short run) to the last
+  long RssGrowthKb = 0;       // from the read-out at exchange 20 (file 20, or half-way in a short run) to the last
   long DescriptorGrowth = 0;  // the same, open files or handles
+  long DescriptorGrowthFirstHalf = 0;   // of those, from the settled exchange to half-way to the last
+  long DescriptorGrowthThroughout = 0;  // the growth in both halves of the span: what grows with the exchanges
   long GdiGrowth = 0;
   long UserGrowth = 0;
   bool HasGdiAndUser = false;
   Counters Settled;  // the counts growth is measured from
   int JournalMissing = 0;  // completed read-outs without their entry and entries without one
+  std::string FirstJournalMismatch;
   int Failures = 0;        // steps that did not end as planned
   std::string FirstFailure;
   double ExchangeP99Ms = 0;      // completed read-outs, click to the save button shown

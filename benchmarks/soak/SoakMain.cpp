@@ -14,8 +14,9 @@
 // After the session, the chart viewer's window opens N files one after another (200 unless given; 0:
 // none), with the same figures named soak_view_... (no journal). Counts of 0 leave the session out.
 //
-// --check (the short test's way): status 1 also when descriptors, handles or window-system objects
-// grew or the journal does not match; otherwise 1 only when a step did not end as planned.
+// --check (the short test's way): status 1 also when descriptors or handles grew in both halves of
+// the counted span, window-system objects grew at all, or the journal does not match; otherwise 1 only
+// when a step did not end as planned.
 
 #include <chrono>
 #include <cstdio>
@@ -51,15 +52,22 @@ void PrintFigures(const soak::Figures& figures, const soak::FigureNames& names, 
 bool Report(const soak::Figures& figures, const std::string& part, bool journal, bool check) {
   PrintFigures(figures, soak::Names(), part, journal);
   // What the growth is measured from, so that a count that counts nothing shows.
-  std::fprintf(stderr, "bench_soak: %s counted from %ld kB, %ld %s, %ld GDI and %ld USER objects\n",
+  std::fprintf(stderr,
+               "bench_soak: %s counted from %ld kB, %ld %s, %ld GDI and %ld USER objects; %ld %s more half-way, "
+               "%ld at the end\n",
                part.empty() ? "the program" : "the viewer", figures.Settled.RssKb, figures.Settled.Descriptors,
-               soak::Names().DescriptorUnit, figures.Settled.GdiObjects, figures.Settled.UserObjects);
+               soak::Names().DescriptorUnit, figures.Settled.GdiObjects, figures.Settled.UserObjects,
+               figures.DescriptorGrowthFirstHalf, soak::Names().DescriptorUnit, figures.DescriptorGrowth);
   if (figures.Failures > 0) {
     std::fprintf(stderr, "bench_soak: %d steps did not end as planned; the first: %s\n", figures.Failures,
                  figures.FirstFailure.c_str());
     return true;
   }
-  const bool grew = figures.DescriptorGrowth != 0 || figures.JournalMissing != 0 ||
+  if (figures.JournalMissing != 0) {
+    std::fprintf(stderr, "bench_soak: the journal does not match; the first: %s\n", figures.FirstJournalMismatch.c_str());
+  }
+  // Descriptors and handles: what grew in both halves of the span (see Figures).
+  const bool grew = figures.DescriptorGrowthThroughout > 0 || figures.JournalMissing != 0 ||
                     (figures.HasGdiAndUser && (figures.GdiGrowth != 0 || figures.UserGrowth != 0));
   if (check && grew) {
     std::fprintf(stderr, "bench_soak: %s grew over the session or the journal does not match\n",

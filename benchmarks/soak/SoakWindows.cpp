@@ -20,6 +20,7 @@
 #include "platform/window/Forms.h"
 #include "platform/window/win32/Native.h"
 
+
 namespace soak {
 
 void Click(platform::TButton& button) {
@@ -91,10 +92,6 @@ long CountUserObjects() {
 
 Counters ReadCounters() {
   Counters counters;
-  PROCESS_MEMORY_COUNTERS memory{};
-  if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) {
-    counters.RssKb = static_cast<long>(memory.WorkingSetSize / 1024);
-  }
   DWORD handles = 0;
   counters.Descriptors = GetProcessHandleCount(GetCurrentProcess(), &handles) && handles != 0
                              ? static_cast<long>(handles)
@@ -103,6 +100,12 @@ Counters ReadCounters() {
   const DWORD user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
   counters.GdiObjects = gdi != 0 ? static_cast<long>(gdi) : CountGdiObjects();
   counters.UserObjects = user != 0 ? static_cast<long>(user) : CountUserObjects();
+  // Memory last: the first walk over the GDI handle table brings its pages (about 1.5 MB under Wine)
+  // into the working set, which would otherwise count as growth between the first reading and the next.
+  PROCESS_MEMORY_COUNTERS memory{};
+  if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) {
+    counters.RssKb = static_cast<long>(memory.WorkingSetSize / 1024);
+  }
   return counters;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The long day in the field under Wine, in a session of scripts/wine-session.sh, against the Linux
 # logger-sim on the prefix's COM1 (name value unit lines, each win_...):
-#   bench_soak.exe   the program's session and the viewer's window (benchmarks/soak/SoakMain.cpp says
+#   bench_soak.exe   the program's session, then the viewer's window in a process of its own
+#                    (benchmarks/soak/SoakMain.cpp says
 #                    what they print: win_soak_rss_growth, win_soak_handle_growth, win_soak_gdi_growth,
 #                    win_soak_user_growth, win_soak_journal_missing, win_soak_exchange_p99, ...)
 #   terramigraph-cli.exe readout  many runs in one shell (benchmarks/soak/cli-loop.sh: win_soak_cli_...)
@@ -30,11 +31,17 @@ win=$PWD/build-windows
 work=$(mktemp -d /tmp/terrgr-wine-soak-XXXXXX)
 session_start "$work"
 export LC_ALL=C.UTF-8
+# The viewer is a program of its own (terramigraph-view.exe): its window runs in a process of its own
+# here too, so that its figures are not the program session's leftovers (in the same process, after a
+# session, the viewer's working set grew about twice as much per file under Wine).
+no_session=(--readouts 0 --uploads 0 --pull-outs 0 --give-ups 0 --saves 0)
 if [ "$check" = --check ]; then
-  soak_options=(--readouts 20 --uploads 20 --pull-outs 20 --give-ups 20 --saves 20 --viewer 20 --check)
+  soak_options=(--readouts 20 --uploads 20 --pull-outs 20 --give-ups 20 --saves 20 --viewer 0 --check)
+  viewer_options=("${no_session[@]}" --viewer 20 --check)
   cli_runs=20
 else
-  soak_options=()
+  soak_options=(--viewer 0)
+  viewer_options=("${no_session[@]}")
   cli_runs=200
 fi
 
@@ -64,20 +71,28 @@ supervise 2>"$work/supervisor.err" &
 session_track $!
 
 failed=0
-session_step="the program's session and the viewer"
-status=0
-# A full session takes longer than session_run allows a program.
-timeout --kill-after=10 3600 wine "$win/bench-bin/bench_soak.exe" --supply "$(winepath -w "$supply")" \
-  "${soak_options[@]}" >"$work/soak.log" 2>&1 || status=$?
-tr -d '\r' <"$work/soak.log" | grep '^win_soak_' || true
-# What the growth was counted from, so that a count that counts nothing shows.
-tr -d '\r' <"$work/soak.log" | grep '^bench_soak: .* counted from' >&2 || true
-if [ "$status" -ne 0 ]; then
-  echo "bench_soak.exe ended with status $status:" >&2
-  tr -d '\r' <"$work/soak.log" | grep -v -e '^win_soak_' -e '^bench_soak: .* counted from' >&2 || true
-  cat "$work/supervisor.err" >&2
-  failed=1
-fi
+# bench_soak.exe with the options given, its figures on the output and what went wrong on the error output.
+run_soak() {
+  local log=$1
+  shift
+  local status=0
+  # A full session takes longer than session_run allows a program.
+  timeout --kill-after=10 3600 wine "$win/bench-bin/bench_soak.exe" --supply "$(winepath -w "$supply")" \
+    "$@" >"$log" 2>&1 || status=$?
+  tr -d '\r' <"$log" | grep '^win_soak_' || true
+  # What the growth was counted from, so that a count that counts nothing shows.
+  tr -d '\r' <"$log" | grep '^bench_soak: .* counted from' >&2 || true
+  if [ "$status" -ne 0 ]; then
+    echo "bench_soak.exe $* ended with status $status:" >&2
+    tr -d '\r' <"$log" | grep -v -e '^win_soak_' -e '^bench_soak: .* counted from' >&2 || true
+    cat "$work/supervisor.err" >&2
+    failed=1
+  fi
+}
+session_step="the program's session"
+run_soak "$work/soak.log" "${soak_options[@]}"
+session_step="the viewer"
+run_soak "$work/viewer.log" "${viewer_options[@]}"
 touch "$supply/end"
 
 # --- The command line. --------------------------------------------------------------------------------
