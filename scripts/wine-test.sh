@@ -52,6 +52,9 @@ done
 status=0
 env -u DISPLAY wine "$win/tests-bin/test_drawing.exe" >"$work/test_drawing.log" 2>&1 || status=$?
 check "test_drawing.exe (no display)" "$work/test_drawing.log"
+# Wine's desktop process, once started without a display, would go on serving the prefix with no
+# display for every later program while it lives: end it before the window tests.
+session_stop_wine
 
 # --- The window layer, on the session's display with its window manager. ------------------------------
 # The forms' activations need a window manager; Wine draws the system's controls into the X server.
