@@ -4,8 +4,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -120,55 +118,13 @@ public:
     return dialog.exec();
   }
 
-  std::optional<std::string> ChooseFile(const std::string& lastName) override {
-    QFileDialog dialog;
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);  // a file that does not exist yet may be chosen
-    dialog.setDirectory(QDir::currentPath());
-    if (!lastName.empty()) dialog.selectFile(QString::fromStdString(lastName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
-  }
-
   void Beep() override { QApplication::beep(); }
-
   std::vector<std::string> ChooseFilesToOpen(const OpenFilesRequest& request) override {
-    QFileDialog dialog;
-    Prepare(dialog, request.Title, request.StartFolder, request.Filters);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.Several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    std::vector<std::string> chosen;
-    if (dialog.exec() != QDialog::Accepted) return chosen;
-    for (const QString& path : dialog.selectedFiles()) chosen.push_back(QFile::encodeName(path).toStdString());
-    return chosen;
+    return RunOpenFilesDialog(request);
   }
 
   std::optional<std::string> ChooseFileToSave(const SaveFileRequest& request) override {
-    QFileDialog dialog;
-    Prepare(dialog, request.Title, request.StartFolder, request.Filters);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(FromUtf8(request.DefaultExtension));
-    if (!request.SuggestedName.empty()) dialog.selectFile(QFile::decodeName(request.SuggestedName.c_str()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
-  }
-
-private:
-  // Qt's own dialog on every desktop, so that it speaks the program's Czech.
-  static void Prepare(QFileDialog& dialog, const std::string& title, const std::string& folder,
-                      const std::vector<FileFilter>& filters) {
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setWindowTitle(FromUtf8(title));
-    dialog.setDirectory(folder.empty() ? QDir::currentPath() : QFile::decodeName(folder.c_str()));
-    QStringList names;
-    for (const FileFilter& filter : filters) {
-      QStringList patterns;
-      for (const std::string& pattern : filter.Patterns) patterns << FromUtf8(pattern);
-      names << FromUtf8(filter.Name) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-    }
-    if (!names.isEmpty()) dialog.setNameFilters(names);
+    return RunSaveFileDialog(request);
   }
 };
 
