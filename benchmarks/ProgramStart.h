@@ -1,63 +1,89 @@
 #pragma once
-// A program started as a user would, timed to its first frame: with TERRGR_PROBE_SHOWN set the
-// program writes the steady-clock nanoseconds at which its window is on the screen to its standard
-// output and ends.
+// A program started as a user would, timed from outside to its first frame: the moment the X
+// display shows its window drawn with content, as a user would see it.
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
 #include <optional>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "tests/support/XSeen.h"
 
 extern char** environ;
 
 namespace bench {
 
 struct ProgramStart {
-  double Milliseconds = 0;   // from the spawn to the reported first frame
-  double PeakMegabytes = 0;  // the program's peak resident memory
+  double Milliseconds = 0;   // from the spawn to the window seen drawn
+  double PeakMegabytes = 0;  // the program's peak resident memory until then
 };
 
-// Starts `program` with `arguments` in the current folder and waits for it to end; nothing when it
-// could not start or reported no frame.
-inline std::optional<ProgramStart> StartUntilShown(const std::string& program, std::vector<std::string> arguments) {
-  int output[2];
-  if (pipe(output) != 0) return std::nullopt;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, output[0]);
+// What shows that the window is drawn: its title and colours in its client area.
+struct DrawnWindow {
+  std::string Title;  // a regular expression
+  std::vector<testsupport::ColourIn> Colours;
+};
+
+// Starts `program` with `arguments` in the current folder, waits until the display shows its window
+// drawn, then ends it; nothing when it could not start, ended before or was not seen within 30 s.
+inline std::optional<ProgramStart> StartUntilDrawn(const std::string& program, std::vector<std::string> arguments,
+                                                   const DrawnWindow& drawn) {
+  using Clock = std::chrono::steady_clock;
+  const testsupport::DrawnWindowWatch watch;
+  if (!watch.Connected()) {
+    std::fprintf(stderr, "no X display to watch\n");
+    return std::nullopt;
+  }
+  const std::regex title(drawn.Title);
   std::string path = program;
   std::vector<char*> argv{path.data()};
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
-  setenv("TERRGR_PROBE_SHOWN", "1", 1);
   pid_t child = 0;
-  const auto started = std::chrono::steady_clock::now().time_since_epoch();
-  const bool spawned = posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ) == 0;
-  unsetenv("TERRGR_PROBE_SHOWN");
-  posix_spawn_file_actions_destroy(&actions);
-  close(output[1]);
-  std::string text;
-  char buffer[64];
-  for (ssize_t n; spawned && (n = read(output[0], buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, static_cast<std::size_t>(n));
+  const Clock::time_point started = Clock::now();
+  if (const int failed = posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ); failed != 0) {
+    std::fprintf(stderr, "%s does not start: %s\n", program.c_str(), std::strerror(failed));
+    return std::nullopt;
   }
-  close(output[0]);
-  if (!spawned) return std::nullopt;
+  std::optional<Clock::time_point> seen;
   int status = 0;
   rusage usage{};
-  wait4(child, &status, 0, &usage);
-  if (text.empty()) return std::nullopt;
-
+  bool ended = false;
+  while (!seen && Clock::now() - started < std::chrono::seconds(30)) {
+    if (watch.Look(title, drawn.Colours)) {
+      seen = Clock::now();
+    } else if (wait4(child, &status, WNOHANG, &usage) == child) {
+      ended = true;
+      break;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  if (!ended) {
+    kill(child, SIGKILL);
+    wait4(child, &status, 0, &usage);
+  }
+  if (!seen) {
+    if (ended) {
+      std::fprintf(stderr, "%s ended (status %d) before its window was seen drawn\n", program.c_str(), status);
+    } else {
+      std::fprintf(stderr, "%s: no window seen drawn within 30 s\n", program.c_str());
+    }
+    return std::nullopt;
+  }
   ProgramStart start;
-  start.Milliseconds = static_cast<double>(std::stoll(text) - std::chrono::nanoseconds(started).count()) / 1e6;
+  start.Milliseconds = std::chrono::duration<double, std::milli>(*seen - started).count();
   start.PeakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
   return start;
 }

@@ -1,6 +1,6 @@
 // bench_ui: needs an X server (./bench starts one).
 //   ui_readout_bytes_per_s  a 16384-byte read-out through the real read-out window, unpaced logger
-//   startup_ms              start of the program to its main window on the screen (median of 5)
+//   startup_ms              start of the program to its main window seen drawn on the display (median of 5)
 
 #include <algorithm>
 #include <chrono>
@@ -38,12 +38,14 @@ double ReadoutBytesPerSecond() {
   return static_cast<double>(ui::Readout.BlockSize) / seconds;
 }
 
-// Milliseconds from spawning the program to its report that the main window is on the screen.
+// Milliseconds from spawning the program to its main window seen drawn: the red title and the black
+// text of "ČÍST DATA".
 double StartupMilliseconds(const std::filesystem::path& folder) {
   std::filesystem::current_path(folder);  // no nastav.txt there
-  const std::optional<bench::ProgramStart> start = bench::StartUntilShown(TERRGR_PROGRAM, {});
+  const bench::DrawnWindow mainWindow{"^TERRAMIGRAPH$", {{200, 32, 260, 40, 0xff0000}, {256, 248, 113, 33, 0x000000}}};
+  const std::optional<bench::ProgramStart> start = bench::StartUntilDrawn(TERRGR_PROGRAM, {}, mainWindow);
   if (!start) {
-    std::fprintf(stderr, "bench_ui: the program reported no main window\n");
+    std::fprintf(stderr, "bench_ui: no main window seen drawn\n");
     std::exit(1);
   }
   return start->Milliseconds;

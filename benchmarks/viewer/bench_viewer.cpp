@@ -1,5 +1,5 @@
 // bench_viewer: needs an X server (./bench starts one).
-//   view_open_ms        start of terramigraph-view to its chart drawn, 16384 rows (median of 5)
+//   view_open_ms        start of terramigraph-view to its chart seen drawn on the display, 16384 rows (median of 5)
 //   view_open_1m_ms     the same for one million generated rows (median of 3)
 //   view_pan_frame_ms   99th percentile of the frame time while panning the million rows
 //   view_rss_mb         the program's peak resident memory with the million rows
@@ -43,11 +43,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// From spawning the viewer on the file to its report that the chart is drawn; its peak memory.
+// From spawning the viewer on the file to its chart seen drawn (sensor 1's colour in the legend's
+// corner); its peak memory.
 bench::ProgramStart OpenInProgram(const std::string& file) {
-  const std::optional<bench::ProgramStart> start = bench::StartUntilShown(TERRGR_VIEWER, {file});
+  const bench::DrawnWindow chart{"Terramigraph – graf$", {{0, 0, 600, 120, 0x0072b2}}};
+  const std::optional<bench::ProgramStart> start = bench::StartUntilDrawn(TERRGR_VIEWER, {file}, chart);
   if (!start) {
-    std::fprintf(stderr, "bench_viewer: the viewer reported no chart\n");
+    std::fprintf(stderr, "bench_viewer: no chart seen drawn\n");
     std::exit(1);
   }
   return *start;

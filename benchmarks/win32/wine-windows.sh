@@ -14,8 +14,8 @@
 #                               every 50 ms during that read-out (a window that stops answering for 5 s
 #                               is shown as not responding)
 #   terramigraph_exe_bytes      the size of terramigraph.exe
-#   win_view_open_ms            start of terramigraph-view.exe to its chart of 16384 rows painted
-#                               (median of 5; the viewer reports the moment its window is painted)
+#   win_view_open_ms            start of terramigraph-view.exe to its chart of 16384 rows seen drawn
+#                               on the display (median of 5)
 #   win_view_export_png_1m_ms   the PNG of a million rows without a display (median of 3)
 #   win_view_export_pdf_1m_ms   the PDF report of a million rows without a display (median of 3)
 #   win_view_export_pdf_1m_bytes  that report's size; it must be the Linux build's bytes
@@ -134,13 +134,21 @@ wine "$win/bench-bin/bench_win_campaign.exe" "$(winepath -w "$campaign")" 16384 
   session_fail "bench_win_campaign.exe: $(tr -d '\r' <"$work/campaign.log")"
 wine "$win/bench-bin/bench_win_campaign.exe" "$(winepath -w "$million")" 1000000 >"$work/campaign.log" 2>&1 ||
   session_fail "bench_win_campaign.exe: $(tr -d '\r' <"$work/campaign.log")"
+# Drawn: the viewer's title and sensor 1's colour in the legend.
+view_name='Terramigraph – graf$'
+view_drawn=(--in 0,0,600,120 --colour 0072b2)
+campaign_w=$(winepath -w "$campaign")
 times=()
 for _ in 1 2 3 4 5; do
   started=$(now_ns)
-  TERRGR_PROBE_SHOWN=1 wine "$view" "$(winepath -w "$campaign")" >"$work/view-open.log" 2>&1 || true
-  shown=$(tr -d '\r' <"$work/view-open.log" | grep -E '^[0-9]+$' | tail -n 1)
-  [ -n "$shown" ] || session_fail "the viewer reported no chart: $(tr -d '\r' <"$work/view-open.log")"
-  times+=($(( (shown - started) / 1000000 )))
+  wine "$view" "$campaign_w" >"$work/view-open.log" 2>&1 &
+  view_pid=$!
+  session_track "$view_pid"
+  found=$("$x_seen" --name "$view_name" "${view_drawn[@]}" --timeout 30000) ||
+    session_fail "no chart drawn: $(tr -d '\r' <"$work/view-open.log")"
+  times+=($(( (${found#* } - started) / 1000000 )))
+  kill "$view_pid"
+  wait_ended "$view_pid" || session_fail "the viewer did not end"
 done
 echo "win_view_open_ms $(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p) ms"
 times=()

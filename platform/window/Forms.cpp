@@ -4,8 +4,6 @@
 
 #include "platform/window/Forms.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <future>
 #include <map>
 #include <thread>
@@ -264,12 +262,6 @@ int Application::Run() {
   TForm* mainForm = MainForm();
   if (mainForm == nullptr) return 0;
   mainForm->Show();
-  // For the start-up benchmarks: report the moment the main form is on the screen and end.
-  if (std::getenv("TERRGR_PROBE_SHOWN") != nullptr) {
-    std::printf("%lld\n", native::PaintedNow(*mainForm));
-    std::fflush(stdout);
-    return 0;
-  }
   native::RunLoop();
   return 0;
 }

@@ -55,10 +55,6 @@ void StopHoldingInput();
 // the system's own event (false: it runs from the message loop after the event).
 [[nodiscard]] bool BoxesOpenInsideSystemEvents();
 
-// For the start-up benchmark: paints the form now and gives the clock reading at which it is on the
-// screen, in nanoseconds on the clock the benchmark reads.
-[[nodiscard]] long long PaintedNow(TForm& form);
-
 // --- What a backend reports ------------------------------------------------------------------------
 
 // The window system activated the form.

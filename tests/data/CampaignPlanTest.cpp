@@ -3,12 +3,12 @@
 #include <string>
 
 #include "data/CampaignPlan.h"
-#include "tests/data/PlanCases.h"
+#include "tests/support/PlanCases.h"
 
 namespace {
 
 TEST(CampaignPlan, MemoryAndClockDecideHowManyMeasurementsAndTheLast) {
-  for (const auto& c : plancases::kPlanCases) {
+  for (const auto& c : testsupport::kPlanCases) {
     SCOPED_TRACE(std::string(c.Name));
     ASSERT_EQ(data::StampIsoText(c.Start), c.StartText);
     const data::PlanVerdict verdict = data::PlanCampaign(

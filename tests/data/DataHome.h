@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace data::test {
+namespace testsupport {
 
 class ScopedDataHome {
  public:
@@ -40,4 +40,4 @@ class ScopedDataHome {
   std::optional<std::string> previous_;
 };
 
-}  // namespace data::test
+}  // namespace testsupport

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "DataFixtures.h"
+#include "tests/support/DataFixtures.h"
 #include "data/ExportFile.h"
 #include "data/SampleTable.h"
 
 namespace data {
 namespace {
 
-using test::FileBytes;
-using test::MakeRecord;
-using test::PutFileBytes;
-using test::ScratchFolder;
+using testsupport::FileBytes;
+using testsupport::MakeRecord;
+using testsupport::PutFileBytes;
+using testsupport::ScratchFolder;
 
 const std::string Header = "De-Me-Ro\tHo:Mi\tsnim1\tsnim2\tsnim3\tsnim4\r";
 

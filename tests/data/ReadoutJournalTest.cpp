@@ -16,17 +16,17 @@
 #include "data/ReadoutJournal.h"
 #include "data/SampleTable.h"
 #include "platform/files/TextFile.h"
-#include "tests/data/DataFixtures.h"
+#include "tests/support/DataFixtures.h"
 #include "tests/data/DataHome.h"
 
 namespace data {
 namespace {
 
-using test::FileBytes;
-using test::MakeRecord;
-using test::PutFileBytes;
-using test::ScopedDataHome;
-using test::ScratchFolder;
+using testsupport::FileBytes;
+using testsupport::MakeRecord;
+using testsupport::PutFileBytes;
+using testsupport::ScopedDataHome;
+using testsupport::ScratchFolder;
 
 platform::ClockReading At(int year, int month, int day, int hour, int minute, int second) {
   return {platform::EncodeDate(year, month, day), platform::EncodeTime(hour, minute, second, 0)};

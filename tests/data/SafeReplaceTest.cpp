@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "platform/files/TextFile.h"
-#include "tests/data/DataFixtures.h"
-#include "tests/data/SafeWriteFixtures.h"
+#include "tests/support/DataFixtures.h"
+#include "tests/support/SafeWriteFixtures.h"
 
 namespace platform {
 namespace {
 
-using data::test::FileBytes;
-using data::test::NamesIn;
-using data::test::NewContent;
-using data::test::OldContent;
-using data::test::PutFileBytes;
-using data::test::ScratchFolder;
+using testsupport::FileBytes;
+using testsupport::NamesIn;
+using testsupport::NewContent;
+using testsupport::OldContent;
+using testsupport::PutFileBytes;
+using testsupport::ScratchFolder;
 
 TEST(SafeWrite, TheTargetKeepsItsOldContentUntilTheNewOneIsCompleteAndNoOtherFileRemains) {
   ScratchFolder folder;

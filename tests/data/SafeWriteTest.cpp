@@ -16,21 +16,21 @@
 #include <string>
 #include <vector>
 
-#include "DataFixtures.h"
-#include "SafeWriteFixtures.h"
+#include "tests/support/DataFixtures.h"
+#include "tests/support/SafeWriteFixtures.h"
 #include "platform/files/SafeWrite.h"
 #include "platform/files/TextFile.h"
 
 namespace platform {
 namespace {
 
-using data::test::FileBytes;
-using data::test::IoCodeOf;
-using data::test::NamesIn;
-using data::test::NewContent;
-using data::test::OldContent;
-using data::test::PutFileBytes;
-using data::test::ScratchFolder;
+using testsupport::FileBytes;
+using testsupport::IoCodeOf;
+using testsupport::NamesIn;
+using testsupport::NewContent;
+using testsupport::OldContent;
+using testsupport::PutFileBytes;
+using testsupport::ScratchFolder;
 
 mode_t ModeOf(const std::string& path) {
   struct stat info {};

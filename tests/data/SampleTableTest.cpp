@@ -3,13 +3,13 @@
 #include <cstring>
 #include <vector>
 
-#include "DataFixtures.h"
+#include "tests/support/DataFixtures.h"
 #include "data/SampleTable.h"
 
 namespace data {
 namespace {
 
-using test::MakeRecord;
+using testsupport::MakeRecord;
 
 struct ExpectedRow {
   logger::MinuteStamp Stamp;

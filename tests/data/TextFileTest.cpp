@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "DataFixtures.h"
-#include "IoErrorFixtures.h"
+#include "tests/support/DataFixtures.h"
+#include "tests/support/IoErrorFixtures.h"
 #include "data/ExportFile.h"
 #include "platform/files/TextFile.h"
 
 namespace platform {
 namespace {
 
-using data::test::CheckedIoCodeOf;
-using data::test::FileBytes;
-using data::test::PutFileBytes;
-using data::test::ScratchFolder;
+using testsupport::CheckedIoCodeOf;
+using testsupport::FileBytes;
+using testsupport::PutFileBytes;
+using testsupport::ScratchFolder;
 
 TEST(TextFile, ErrorMessagesFollowTheRunTimeLibrary) {
   const std::vector<std::pair<int, std::string>> cases = {

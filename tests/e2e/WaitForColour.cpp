@@ -9,9 +9,6 @@
 // realtime clock, as `date +%s%N` prints) and ends with 0; after the timeout (default 15000 ms) it
 // ends with 1.
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <time.h>
 
 #include <chrono>
@@ -23,12 +20,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/XSeen.h"
+
 namespace {
 
-struct ColourIn {
-  int X = 0, Y = 0, Width = 0, Height = 0;
-  unsigned long Colour = 0;
-};
+using testsupport::ColourIn;
 
 struct Request {
   std::regex Name;
@@ -68,70 +64,6 @@ Request ParseArguments(int argc, char** argv) {
   return request;
 }
 
-// A window that goes away between the search and the look is no error, only not yet the one.
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
-
-std::string Title(Display* display, Window window) {
-  const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string title;
-  if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-          Success &&
-      data != nullptr) {
-    title.assign(reinterpret_cast<char*>(data), count);
-    XFree(data);
-    return title;
-  }
-  char* name = nullptr;
-  if (XFetchName(display, window, &name) != 0 && name != nullptr) {
-    title = name;
-    XFree(name);
-  }
-  return title;
-}
-
-// Shown, and larger than a point: the Windows program's own application window (the owner of its
-// forms, with the program's title for the taskbar) has no size, and Wine maps it as a single pixel.
-bool Viewable(Display* display, Window window) {
-  XWindowAttributes attributes{};
-  return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable &&
-         attributes.width > 1 && attributes.height > 1;
-}
-
-std::optional<Window> FindWindow(Display* display, Window parent, const std::regex& name) {
-  Window root = 0, ignored = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (XQueryTree(display, parent, &root, &ignored, &children, &count) == 0) return std::nullopt;
-  std::optional<Window> found;
-  for (unsigned int i = 0; i < count && !found; ++i) {
-    const Window child = children[i];
-    if (Viewable(display, child) && std::regex_search(Title(display, child), name)) {
-      found = child;
-    } else {
-      found = FindWindow(display, child, name);
-    }
-  }
-  if (children != nullptr) XFree(children);
-  return found;
-}
-
-bool Holds(Display* display, Window window, const ColourIn& area) {
-  XImage* image = XGetImage(display, window, area.X, area.Y, static_cast<unsigned>(area.Width),
-                            static_cast<unsigned>(area.Height), AllPlanes, ZPixmap);
-  if (image == nullptr) return false;
-  bool seen = false;
-  for (int y = 0; y < area.Height && !seen; ++y) {
-    for (int x = 0; x < area.Width && !seen; ++x) seen = (XGetPixel(image, x, y) & 0xffffff) == area.Colour;
-  }
-  XDestroyImage(image);
-  return seen;
-}
-
 long long RealtimeNs() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -142,22 +74,16 @@ long long RealtimeNs() {
 
 int main(int argc, char** argv) {
   const Request request = ParseArguments(argc, argv);
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) Usage("no X display");
-  XSetErrorHandler(IgnoreErrors);
+  const testsupport::DrawnWindowWatch watch;
+  if (!watch.Connected()) Usage("no X display");
   const auto deadline = std::chrono::steady_clock::now() + request.Timeout;
   while (std::chrono::steady_clock::now() < deadline) {
-    const std::optional<Window> window = FindWindow(display, DefaultRootWindow(display), request.Name);
-    bool all = window.has_value();
-    for (const ColourIn& area : request.Wanted) all = all && Holds(display, *window, area);
-    if (all) {
+    if (const std::optional<unsigned long> window = watch.Look(request.Name, request.Wanted)) {
       std::printf("%lu %lld\n", *window, RealtimeNs());
-      XCloseDisplay(display);
       return 0;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(3));
   }
-  XCloseDisplay(display);
   std::fprintf(stderr, "wait-for-colour: no window matched within %lld ms\n",
                static_cast<long long>(request.Timeout.count()));
   return 1;

@@ -15,8 +15,8 @@
 #include "logger/SettingsUpload.h"
 #include "logger/Unit5.h"
 #include "platform/serial/SerialApi.h"
-#include "tests/logger/PtyPair.h"
-#include "tests/logger/SystemSerialCalls.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/SystemSerialCalls.h"
 #include "tools/logger-sim/Simulator.h"
 
 namespace logger {
@@ -146,7 +146,7 @@ public:
   [[nodiscard]] const std::string& SlavePath() const { return pty_.SlavePath(); }
 
 private:
-  testing_support::PtyPair pty_;
+  testsupport::PtyPair pty_;
   std::thread thread_;
 };
 
@@ -518,7 +518,7 @@ TEST(Upload, ARequestThatCannotBeSentReceivesNothing) {
 }
 
 // The real calls, except that every write from the given one on fails.
-class WritesFailFrom final : public testing_support::SystemSerialCalls {
+class WritesFailFrom final : public testsupport::SystemSerialCalls {
 public:
   explicit WritesFailFrom(int failingWrite) : failingWrite_(failingWrite) {}
   bool WriteByte(platform::SerialHandle h, std::uint8_t b) override {

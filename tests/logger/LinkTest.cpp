@@ -20,25 +20,25 @@
 #include "logger/Unit5.h"
 #include "platform/serial/SerialApi.h"
 #include "platform/serial/posix/LineDefinition.h"
-#include "tests/logger/PtyPair.h"
-#include "tests/logger/ReceiveTimeout.h"
-#include "tests/logger/SystemSerialCalls.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/ReceiveTimeout.h"
+#include "tests/support/SystemSerialCalls.h"
 
 namespace logger {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using testing_support::ExpectReceiveTimesOutLeavingTheDestination;
-using testing_support::PtyPair;
-using testing_support::ScopedEnv;
+using testsupport::ExpectReceiveTimesOutLeavingTheDestination;
+using testsupport::PtyPair;
+using testsupport::ScopedEnv;
 
 bool DescriptorIsOpen(platform::SerialHandle fd) {
   return fd >= 0 && fcntl(static_cast<int>(fd), F_GETFD) != -1;
 }
 
 // The real calls, with one open step made to fail on demand and a record of what was called.
-class RecordingSerialApi final : public testing_support::SystemSerialCalls {
+class RecordingSerialApi final : public testsupport::SystemSerialCalls {
 public:
   enum class Step { None, QueueSizes, ReadLineState, ApplyLineDefinition, WriteLineState, Timeouts };
 

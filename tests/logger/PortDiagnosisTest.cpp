@@ -29,14 +29,14 @@
 #include "logger/PortDiagnosis.h"
 #include "logger/Unit5.h"
 #include "platform/serial/SerialApi.h"
-#include "tests/logger/FakeSystem.h"
-#include "tests/logger/PtyPair.h"
+#include "tests/support/FakeSystem.h"
+#include "tests/support/PtyPair.h"
 
 namespace logger {
 namespace {
 
-using testing_support::FakeSystem;
-using testing_support::PtyPair;
+using testsupport::FakeSystem;
+using testsupport::PtyPair;
 
 // Another process that holds path open and locked until the object goes.
 class HoldingProcess {

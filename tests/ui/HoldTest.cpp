@@ -9,14 +9,14 @@
 #include <cstdlib>
 
 #include "platform/window/qt/QtWidgets.h"
-#include "tests/window/FormContract.h"
+#include "tests/platform/window/FormContract.h"
 
 namespace {
 
 using platform::qt::Widget;
 
-formcontract::User QtUser() {
-  formcontract::User user;
+testsupport::User QtUser() {
+  testsupport::User user;
   // The mouse's press and release reach the application as the window system's input does.
   user.Clicks = [](platform::TButton& button) {
     QMetaObject::invokeMethod(qApp, [&button] { QTest::mouseClick(&Widget(button), Qt::LeftButton); },
@@ -28,7 +28,7 @@ formcontract::User QtUser() {
   user.Settle = [] {};
   user.ServeUntil = [](const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); };
   user.PressesEnterOn = [](platform::TButton& button) { QTest::keyClick(&Widget(button), Qt::Key_Return); };
-  user.PressesInNextBox = [](formcontract::BoxKey key) {
+  user.PressesInNextBox = [](testsupport::BoxKey key) {
     auto* watch = new QTimer;
     watch->setInterval(10);
     QObject::connect(watch, &QTimer::timeout, [watch, key] {
@@ -36,48 +36,48 @@ formcontract::User QtUser() {
       if (box == nullptr) return;
       watch->stop();
       watch->deleteLater();
-      QTest::keyClick(box, key == formcontract::BoxKey::Enter ? Qt::Key_Return : Qt::Key_Escape);
+      QTest::keyClick(box, key == testsupport::BoxKey::Enter ? Qt::Key_Return : Qt::Key_Escape);
     });
     watch->start();
   };
   return user;
 }
 
-TEST(HeldUserInput, AClickDuringTheHoldIsCarriedOutAfterIt) { formcontract::ClickDuringTheHoldIsCarriedOutAfterIt(QtUser()); }
+TEST(HeldUserInput, AClickDuringTheHoldIsCarriedOutAfterIt) { testsupport::ClickDuringTheHoldIsCarriedOutAfterIt(QtUser()); }
 
 TEST(HeldUserInput, ACloseBoxDuringTheHoldGoesToTheHoldsHandlerAtOnce) {
-  formcontract::CloseBoxDuringTheHoldGoesToTheHoldsHandlerAtOnce(QtUser());
+  testsupport::CloseBoxDuringTheHoldGoesToTheHoldsHandlerAtOnce(QtUser());
 }
 
 TEST(HeldUserInput, ACloseBoxTheHoldLeavesIsCarriedOutAfterIt) {
-  formcontract::CloseBoxTheHoldLeavesIsCarriedOutAfterIt(QtUser());
+  testsupport::CloseBoxTheHoldLeavesIsCarriedOutAfterIt(QtUser());
 }
 
 TEST(HeldUserInput, AHeldCloseBoxCarriedOutDuringALaterHoldGoesToThatHold) {
-  formcontract::HeldCloseBoxCarriedOutDuringALaterHoldGoesToThatHold(QtUser());
+  testsupport::HeldCloseBoxCarriedOutDuringALaterHoldGoesToThatHold(QtUser());
 }
 
 TEST(HeldUserInput, AnActivationDuringTheHoldRunsAfterItBeforeTheInputHeldAfterIt) {
-  formcontract::ActivationDuringTheHoldRunsAfterItBeforeTheInputHeldAfterIt(QtUser());
+  testsupport::ActivationDuringTheHoldRunsAfterItBeforeTheInputHeldAfterIt(QtUser());
 }
 
 TEST(HeldUserInput, AnActivationDueWhenAHoldBeginsWaitsForIt) {
-  formcontract::ActivationDueWhenAHoldBeginsWaitsForIt(QtUser());
+  testsupport::ActivationDueWhenAHoldBeginsWaitsForIt(QtUser());
 }
 
-TEST(RunHoldingUserInput, WorkThatThrowsThrowsFromTheCall) { formcontract::WorkThatThrowsThrowsFromTheCall(); }
+TEST(RunHoldingUserInput, WorkThatThrowsThrowsFromTheCall) { testsupport::WorkThatThrowsThrowsFromTheCall(); }
 
 TEST(RunHoldingUserInput, PostedActionsRunInOrderBeforeTheCallReturnsAndAreDroppedForGoneForms) {
-  formcontract::PostedActionsRunInOrderBeforeTheCallReturnsAndAreDroppedForGoneForms(QtUser());
+  testsupport::PostedActionsRunInOrderBeforeTheCallReturnsAndAreDroppedForGoneForms(QtUser());
 }
 
 TEST(FormRules, EachActivationFromAnotherFormRunsTheJobAgain) {
-  formcontract::EachActivationFromAnotherFormRunsTheJobAgain(QtUser());
+  testsupport::EachActivationFromAnotherFormRunsTheJobAgain(QtUser());
 }
 
-TEST(FormRules, EnterPressesTheFocusedButton) { formcontract::EnterPressesTheFocusedButton(QtUser()); }
+TEST(FormRules, EnterPressesTheFocusedButton) { testsupport::EnterPressesTheFocusedButton(QtUser()); }
 
-TEST(FormRules, EnterAndEscInABox) { formcontract::EnterAndEscInABox(QtUser()); }
+TEST(FormRules, EnterAndEscInABox) { testsupport::EnterAndEscInABox(QtUser()); }
 
 // Qt keeps the stop's quit for the rest of the process (every later dialog would end at once): the
 // scenario runs in a process of its own.
@@ -85,7 +85,18 @@ TEST(FormRules, AStopRequestInADialogEndsItAndEveryDialogAfterIt) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        formcontract::AStopRequestInADialogEndsItAndEveryDialogAfterIt(QtUser());
+        testsupport::AStopRequestInADialogEndsItAndEveryDialogAfterIt(QtUser());
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Its own process too: the run's quit stays with Qt for the rest of the process.
+TEST(FormRules, TheMainFormsCloseBoxEndsTheRunWithOtherFormsOpen) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        testsupport::TheMainFormsCloseBoxEndsTheRunWithOtherFormsOpen(QtUser());
         std::exit(::testing::Test::HasFailure() ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");

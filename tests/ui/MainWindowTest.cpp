@@ -15,8 +15,8 @@
 #include <QTest>
 
 #include "logger/Notices.h"
-#include "tests/logger/PtyPair.h"
-#include "tests/logger/RefusingLineSettings.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/RefusingLineSettings.h"
 #include "tests/ui/ProgramFixture.h"
 #include "ui/Unit1.h"
 #include "ui/Unit4.h"
@@ -259,8 +259,8 @@ TEST_F(ProgramTest, TheEndOfTheRunClosesAnOpenLink) {
 }
 
 TEST_F(ProgramTest, ThePortBoxSaysWhichDeviceFailedAndWhyAndListsThePortFilesBadLines) {
-  const testing_support::ScopedEnv config("XDG_CONFIG_HOME", workDirectory_ + "/cfg");
-  const testing_support::ScopedEnv com2("TERRGR_COM2", "");
+  const testsupport::ScopedEnv config("XDG_CONFIG_HOME", workDirectory_ + "/cfg");
+  const testsupport::ScopedEnv com2("TERRGR_COM2", "");
   std::filesystem::create_directories(workDirectory_ + "/cfg/terramigraph");
   const std::string portFile = workDirectory_ + "/cfg/terramigraph/ports.conf";
   platform::WriteWholeText(portFile, "COM 2 = /nonexistent/terrgr-by-file\nCOM 3 /dev/ttyUSB0\n");
@@ -277,7 +277,7 @@ TEST_F(ProgramTest, ThePortBoxSaysWhichDeviceFailedAndWhyAndListsThePortFilesBad
 
 TEST_F(ProgramTest, AConfigurationThatFailsIsNamedSoAndTheLinkKeepsTheDeviceAsBefore) {
   StartLogger(sim::Simulator::DemoCampaign());
-  ui::Link.emplace(std::make_unique<testing_support::RefusingLineSettings>());
+  ui::Link.emplace(std::make_unique<testsupport::RefusingLineSettings>());
   ShowMainWindow();
   Widget(ui::SDIAppForm->Button2).click();
   EXPECT_FALSE(ui::Form2->Visible());

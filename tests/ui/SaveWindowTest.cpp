@@ -18,8 +18,8 @@
 
 #include "logger/Encodings.h"
 #include "platform/files/TextFile.h"
-#include "tests/data/DataFixtures.h"
-#include "tests/logger/PtyPair.h"
+#include "tests/support/DataFixtures.h"
+#include "tests/support/PtyPair.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/ui/ProgramFixture.h"
 #include "ui/Unit4.h"
@@ -353,7 +353,7 @@ TEST_F(SaveWindowTest, OnAFullDiskTheSaveShowsDiskFullAndTheOldFileSurvivesWhole
 namespace {
 
 TEST(ViewerLaunch, TheViewerIsFoundBesideTheProgramThenInItsBuildTreeThenOnThePath) {
-  const data::test::ScratchFolder scratch;
+  const testsupport::ScratchFolder scratch;
   const std::filesystem::path top = scratch.Path();
   const auto program = [&](const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
@@ -363,7 +363,7 @@ TEST(ViewerLaunch, TheViewerIsFoundBesideTheProgramThenInItsBuildTreeThenOnThePa
     return file.string();
   };
   const std::string onPath = program(top / "bin");
-  const testing_support::ScopedEnv path("PATH", (top / "bin").string());
+  const testsupport::ScopedEnv path("PATH", (top / "bin").string());
   const std::string beside = program(top / "installed");
   std::filesystem::create_directories(top / "tree" / "ui");
   std::ofstream((top / "tree" / "CMakeCache.txt").string()) << "";

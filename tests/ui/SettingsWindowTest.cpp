@@ -16,7 +16,7 @@
 #include "logger/Notices.h"
 #include "logger/SettingsEntries.h"
 #include "logger/SettingsUpload.h"
-#include "tests/data/PlanCases.h"
+#include "tests/support/PlanCases.h"
 #include "tests/ui/ProgramFixture.h"
 #include "ui/Unit1.h"
 
@@ -311,7 +311,7 @@ TEST_F(SettingsWindowTest, TheWaitBeforeAnUploadIsShownAndItsCloseBoxMayGiveTheU
 
 TEST_F(SettingsWindowTest, ThePlansLineFollowsEveryChoiceAsTheCommandLinesPlanDoes) {
   form.Show();
-  for (const plancases::PlanCase& c : plancases::kPlanCases) {
+  for (const testsupport::PlanCase& c : testsupport::kPlanCases) {
     SCOPED_TRACE(std::string(c.Name));
     TickSensors(c.Sensors[0], c.Sensors[1], c.Sensors[2], c.Sensors[3]);
     // The resolution and the interval as the user types them.

@@ -15,7 +15,7 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
-#include "tests/data/DataFixtures.h"
+#include "tests/support/DataFixtures.h"
 #include "platform/window/Canvas.h"
 #include "viewer/ChartScene.h"
 #include "viewer/CommandLine.h"
@@ -63,7 +63,7 @@ class HeadlessTest : public ::testing::Test {
 
   QString Path(const std::string& name) const { return QString::fromStdString(scratch_.File(name)); }
 
-  data::test::ScratchFolder scratch_;
+  testsupport::ScratchFolder scratch_;
 };
 
 TEST_F(HeadlessTest, PngExportWithoutDisplayDrawsEveryRecordedSensorInItsColour) {

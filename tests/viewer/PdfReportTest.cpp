@@ -14,7 +14,7 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
-#include "tests/data/DataFixtures.h"
+#include "tests/support/DataFixtures.h"
 #include "viewer/ChartScene.h"
 #include "viewer/CommandLine.h"
 #include "viewer/PdfCanvas.h"
@@ -68,7 +68,7 @@ class PdfReport : public ::testing::Test {
     return Path(name);
   }
 
-  data::test::ScratchFolder scratch_;
+  testsupport::ScratchFolder scratch_;
 };
 
 TEST_F(PdfReport, PassesQpdfAndGivesBackTheCzechHeaderAndTheTablesNumbers) {

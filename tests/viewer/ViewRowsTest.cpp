@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/data/DataFixtures.h"
+#include "tests/support/DataFixtures.h"
 #include "viewer/CsvExport.h"
 #include "viewer/ViewRows.h"
 
@@ -151,7 +151,7 @@ class LoadCampaignTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
-  data::test::ScratchFolder scratch_;
+  testsupport::ScratchFolder scratch_;
 };
 
 const std::string Header = "De-Me-Ro\tHo:Mi\tsnim1\tsnim2\tsnim3\tsnim4\r";

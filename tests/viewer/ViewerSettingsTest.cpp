@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/data/DataFixtures.h"
+#include "tests/support/DataFixtures.h"
 #include "viewer/ViewerSettings.h"
 
 namespace {
@@ -24,7 +24,7 @@ class ViewerSettingsTest : public ::testing::Test {
     if (sparseSize > 0) std::filesystem::resize_file(path, sparseSize);
     return path;
   }
-  data::test::ScratchFolder scratch_;
+  testsupport::ScratchFolder scratch_;
 };
 
 TEST_F(ViewerSettingsTest, WhatLiesBeyondTheLimitsIsPassedOverAndTheRestIsRead) {

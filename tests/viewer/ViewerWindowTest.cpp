@@ -18,7 +18,7 @@
 
 #include "platform/window/ScriptedPrompts.h"
 #include "platform/window/qt/QtWidgets.h"
-#include "tests/data/DataFixtures.h"
+#include "tests/support/DataFixtures.h"
 #include "data/ReadoutJournal.h"
 #include "platform/files/TextFile.h"
 #include "viewer/ViewerWindow.h"
@@ -66,7 +66,7 @@ class ViewerWindowTest : public ::testing::Test {
     return {static_cast<int>(centre.X), static_cast<int>(centre.Y)};
   }
 
-  data::test::ScratchFolder scratch_;
+  testsupport::ScratchFolder scratch_;
   platform::ScriptedPrompts user_;
   platform::ScopedPrompts scripted_;
   platform::Application application_;

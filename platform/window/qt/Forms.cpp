@@ -1,6 +1,5 @@
 #include "platform/window/Forms.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -435,12 +434,6 @@ void StartHoldingInput() { qApp->installEventFilter(&Catcher()); }
 void StopHoldingInput() { qApp->removeEventFilter(&Catcher()); }
 
 bool BoxesOpenInsideSystemEvents() { return true; }
-
-long long PaintedNow(TForm& form) {
-  form.Repaint();
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 }  // namespace native
 

@@ -4,7 +4,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -393,18 +392,6 @@ void DeliverMessage(MSG& message) {
   DispatchMessageW(&message);
 }
 
-bool PumpWaitingMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return false;
-    }
-    DeliverMessage(message);
-  }
-  return true;
-}
-
 // --- Toolkit ---------------------------------------------------------------------------------------
 
 class Toolkit::State {};
@@ -564,15 +551,6 @@ void StopHoldingInput() {}
 // that moved the focus, where no further X event is read: a box opened there would never be drawn
 // nor get input.
 bool BoxesOpenInsideSystemEvents() { return false; }
-
-long long PaintedNow(TForm& form) {
-  form.Repaint();
-  PumpWaitingMessages();
-  // The start-up benchmark compares this with the moment it started the program: wall-clock time,
-  // which Wine shares with the host.
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 }  // namespace native
 

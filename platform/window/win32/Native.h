@@ -202,8 +202,6 @@ public:
 // Delivers one message taken from the queue: held while input is held, Tab and the arrow keys
 // between a form's or a box's controls, the rest to its window.
 void DeliverMessage(MSG& message);
-// Runs queued messages until the queue is empty; false when WM_QUIT came (it is posted again).
-bool PumpWaitingMessages();
 
 // What forms the user sizes, menu bars and paint boxes add to a form's messages (FormSizing.cpp):
 // the result when the message was dealt with.
