@@ -93,9 +93,8 @@ std::string LiteralString(std::string_view encoded) {
   return text + ')';
 }
 
-bool IsBold(const platform::Font& font) {
-  return font.Style == platform::FontStyle::Bold || font.Face == platform::FontFace::ArialBlack;
-}
+// The standard fonts have no black weight: Arial Black is bold.
+bool IsBold(const platform::Font& font) { return platform::WeightOf(font) != platform::FontWeight::Regular; }
 
 std::string FontObject(std::string_view baseFont) {
   std::string differences;

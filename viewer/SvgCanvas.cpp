@@ -187,7 +187,7 @@ void SvgCanvas::Text(PointF topLeft, std::string_view utf8, Colour colour) {
   const double baseline = topLeft.Y + measure_.MeasureText("Ag").Height * 0.8;
   body_ += "<text x=\"" + Number(topLeft.X) + "\" y=\"" + Number(baseline) +
            "\" font-family=\"Arial, 'Liberation Sans', sans-serif\" font-size=\"" + std::to_string(font_.PixelHeight) + '"';
-  if (font_.Style == platform::FontStyle::Bold || font_.Face == platform::FontFace::ArialBlack) body_ += " font-weight=\"bold\"";
+  if (platform::WeightOf(font_) != platform::FontWeight::Regular) body_ += " font-weight=\"bold\"";
   body_ += " fill=\"" + ColourText(colour) + "\">" + XmlText(utf8) + "</text>\n";
 }
 

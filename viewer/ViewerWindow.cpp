@@ -216,45 +216,40 @@ std::string ViewerWindow::SuggestedName(const std::string& ending) const {
   return SuggestedExportName(open, ending);
 }
 
-void ViewerWindow::ExportPicture(bool svg) {
+std::optional<std::string> ViewerWindow::ChooseExportPath(const std::string& title, const std::string& typeName,
+                                                          const std::string& extension, std::string ending) {
+  if (ending.empty()) ending = '.' + extension;
   platform::SaveFileRequest request;
-  request.Title = svg ? "Uložit graf jako SVG" : "Uložit graf jako PNG";
+  request.Title = title;
   request.StartFolder = settings_.LastFolder;
-  request.DefaultExtension = svg ? "svg" : "png";
-  request.SuggestedName = SuggestedName('.' + request.DefaultExtension);
-  request.Filters = {svg ? platform::FileFilter{"Obrázek SVG", {"*.svg"}} : platform::FileFilter{"Obrázek PNG", {"*.png"}}};
-  const std::optional<std::string> path = platform::ChooseSaveFile(request);
+  request.DefaultExtension = extension;
+  request.SuggestedName = SuggestedName(ending);
+  request.Filters = {{typeName, {"*." + extension}}};
+  std::optional<std::string> path = platform::ChooseSaveFile(request);
+  if (path) settings_.LastFolder = FolderOf(*path);
+  return path;
+}
+
+void ViewerWindow::ExportPicture(bool svg) {
+  const std::optional<std::string> path = svg ? ChooseExportPath("Uložit graf jako SVG", "Obrázek SVG", "svg")
+                                              : ChooseExportPath("Uložit graf jako PNG", "Obrázek PNG", "png");
   if (!path) return;
-  settings_.LastFolder = FolderOf(*path);
   const PictureSize size{std::max(box_.Width(), 1), std::max(box_.Height(), 1)};
   const std::string failure = svg ? SaveSvg(chart_.Scene(), *path, size) : SavePng(chart_.Scene(), *path, size);
   if (!failure.empty()) ShowError(failure);
 }
 
 void ViewerWindow::ExportReport() {
-  platform::SaveFileRequest request;
-  request.Title = "Exportovat protokol PDF";
-  request.StartFolder = settings_.LastFolder;
-  request.DefaultExtension = "pdf";
-  request.SuggestedName = SuggestedName(".pdf");
-  request.Filters = {{"Protokol PDF", {"*.pdf"}}};
-  const std::optional<std::string> path = platform::ChooseSaveFile(request);
+  const std::optional<std::string> path = ChooseExportPath("Exportovat protokol PDF", "Protokol PDF", "pdf");
   if (!path) return;
-  settings_.LastFolder = FolderOf(*path);
   const std::string failure = SavePdf(chart_.Scene(), *path);
   if (!failure.empty()) ShowError(failure);
 }
 
 void ViewerWindow::ExportCsv(bool excel) {
-  platform::SaveFileRequest request;
-  request.Title = excel ? "Exportovat CSV pro Excel" : "Exportovat CSV";
-  request.StartFolder = settings_.LastFolder;
-  request.DefaultExtension = "csv";
-  request.SuggestedName = SuggestedName(excel ? "-excel.csv" : ".csv");
-  request.Filters = {{"CSV", {"*.csv"}}};
-  const std::optional<std::string> path = platform::ChooseSaveFile(request);
+  const std::optional<std::string> path = ChooseExportPath(excel ? "Exportovat CSV pro Excel" : "Exportovat CSV", "CSV",
+                                                           "csv", excel ? "-excel.csv" : "");
   if (!path) return;
-  settings_.LastFolder = FolderOf(*path);
   std::vector<const Campaign*> campaigns;
   for (const Campaign& campaign : chart_.Scene().Campaigns()) campaigns.push_back(&campaign);
   const std::string failure = SaveCsv(campaigns, *path, excel ? CsvForm::Excel : CsvForm::Standard);

@@ -3,6 +3,7 @@
 // range below, the hover text at the bottom; files opened from the menu, by drag and drop, from the
 // recent-files list or the command line. The same source serves both systems.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,11 @@ class ViewerWindow : public platform::TForm {
   void KeepPlace();
   // See SuggestedExportName.
   [[nodiscard]] std::string SuggestedName(const std::string& ending) const;
+  // The save dialog for an export of one file type (its name and extension, "csv"): in the last
+  // folder, offering a name of the open files with the ending, "." and the extension unless given.
+  // The last folder follows the choice.
+  [[nodiscard]] std::optional<std::string> ChooseExportPath(const std::string& title, const std::string& typeName,
+                                                            const std::string& extension, std::string ending = {});
 
   ViewerSettings settings_;
   platform::TMainMenu menu_;

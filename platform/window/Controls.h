@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/window/Menus.h"
 #include "platform/window/Picture.h"
 
 namespace platform {
@@ -47,6 +48,25 @@ struct Font {
   FontStyle Style = FontStyle::Regular;
   friend bool operator==(const Font&, const Font&) = default;
 };
+
+enum class FontWeight { Regular, Bold, Black };
+
+// Arial Black is drawn at black weight whatever its style; the others bold or regular by style.
+[[nodiscard]] constexpr FontWeight WeightOf(const Font& font) {
+  if (font.Face == FontFace::ArialBlack) return FontWeight::Black;
+  return font.Style == FontStyle::Bold ? FontWeight::Bold : FontWeight::Regular;
+}
+
+// The font family a face is drawn in: its own on a system with Arial, else Liberation Sans.
+[[nodiscard]] constexpr std::string_view FamilyOf(FontFace face, bool systemHasArial) {
+  if (!systemHasArial) return "Liberation Sans";
+  switch (face) {
+    case FontFace::Arial: return "Arial";
+    case FontFace::ArialBlack: return "Arial Black";
+    case FontFace::MsSansSerif: break;
+  }
+  return "MS Sans Serif";
+}
 
 // The form's own font, which controls keep unless given another.
 inline constexpr Font FormFont{FontFace::MsSansSerif, 11, FontStyle::Regular};
@@ -133,7 +153,7 @@ public:
   TImage(TForm* form, int left, int top, const Picture& picture);
 };
 
-// An entry of a control's context menu (the menu opens with the right mouse button or the menu key).
+// An entry of its owner's context menu (ContextMenu, Menus.h), for as long as this object lives.
 class TMenuItem {
 public:
   TMenuItem(TControl& owner, std::string_view caption);
@@ -145,12 +165,10 @@ public:
   [[nodiscard]] bool Enabled() const;
   std::function<void()> OnClick;
 
-  // The backend's side of the entry.
-  class Entry;
-  [[nodiscard]] Entry& Native() const { return *entry_; }
+  [[nodiscard]] MenuEntry Entry() const { return entry_; }
 
 private:
-  std::unique_ptr<Entry> entry_;
+  MenuEntry entry_;
 };
 
 }  // namespace platform

@@ -152,10 +152,15 @@ void Beep() { Prompts().Beep(); }
 
 bool TOpenDialog::Execute() {
   if (NoMoreAsking()) return false;
-  std::optional<std::string> chosen = Prompts().ChooseFile(FileName);
+  // The dialog's own title and no type list; a name for a file that does not exist yet is taken.
+  OpenFilesRequest request;
+  request.StartName = FileName;
+  request.Several = false;
+  request.MustExist = false;
+  const std::vector<std::string> chosen = Prompts().ChooseFilesToOpen(request);
   // A dialog that the run's end closed chose nothing, whatever it gave (under Wine: an empty name).
-  if (!chosen || chosen->empty() || NoMoreAsking()) return false;
-  FileName = *chosen;
+  if (chosen.empty() || chosen.front().empty() || NoMoreAsking()) return false;
+  FileName = chosen.front();
   // Choosing a file makes its folder the process's current directory; the main window's port file
   // follows it there.
   const std::filesystem::path folder = std::filesystem::absolute(PathOf(FileName)).parent_path();

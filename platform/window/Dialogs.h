@@ -77,13 +77,18 @@ struct FileFilter {
 
 // The dialog for opening files. Texts are Czech like the program's (the toolkit's own texts too).
 struct OpenFilesRequest {
+  // Empty: the toolkit's own title.
   std::string Title;
   // The folder it shows first; empty: the process's current directory.
   std::string StartFolder;
-  // The first filter is the one selected.
+  // The name in the name field at the start (a path: the dialog starts in its folder).
+  std::string StartName;
+  // The first filter is the one selected; none: every file, with no type list.
   std::vector<FileFilter> Filters;
   // Several files may be chosen at once (else one).
   bool Several = true;
+  // Only files that exist may be chosen (else also a name typed for a file to come).
+  bool MustExist = true;
 };
 
 // The dialog for saving a file. Choosing an existing file asks before replacing it.
@@ -103,9 +108,6 @@ public:
   virtual ~UserPrompts() = default;
   // Shows a modal box and gives the pressed button's result (2 for the close box).
   virtual int ShowBox(const BoxRequest& request) = 0;
-  // Shows the open-file dialog starting at lastName; the chosen file's absolute path, or nothing
-  // when the user cancelled. A file that does not exist yet may be chosen.
-  virtual std::optional<std::string> ChooseFile(const std::string& lastName) = 0;
   virtual void Beep() = 0;
   // The dialog for opening files (see OpenFilesRequest): the chosen files' absolute paths, none when
   // the user cancelled. Prompts without such a dialog cancel.

@@ -1,6 +1,7 @@
 #pragma once
-// A form's menu bar: drop-down menus of entries, check entries, separators and submenus, each entry
-// with an optional shortcut that works whenever the form is active. Captions are UTF-8; "&" marks the
+// Menus: a form's menu bar of drop-down menus and a control's context menu, each of entries, check
+// entries, separators and submenus, each entry with an optional shortcut that works whenever the
+// form is active. Captions are UTF-8; "&" marks the
 // access key ("&Soubor"), "&&" is a plain "&". The menus are handles onto entries the bar owns: they
 // stay valid as long as the bar, except for what Clear() removes. Handlers run through RunHandler.
 
@@ -13,6 +14,7 @@
 namespace platform {
 
 class TForm;
+class TControl;
 
 // An entry of a drop-down menu.
 class MenuEntry {
@@ -26,6 +28,8 @@ public:
   void SetChecked(bool checked);
   [[nodiscard]] bool Checked() const;
   void SetCaption(std::string_view caption);
+  // Takes the entry out of its menu; the handle is invalid afterwards.
+  void Remove();
 
   [[nodiscard]] Native& Backend() const { return *native_; }
 
@@ -48,7 +52,7 @@ public:
   Menu AddSubmenu(std::string_view caption);
   // Removes every entry, separator and submenu of this menu (handles to them become invalid).
   void Clear();
-  // A disabled menu or submenu is shown grey and cannot be opened.
+  // A disabled menu or submenu is shown grey and cannot be opened (a context menu: does not open).
   void SetEnabled(bool enabled);
   [[nodiscard]] bool Enabled() const;
 
@@ -57,6 +61,10 @@ public:
 private:
   Native* native_;
 };
+
+// The menu that opens on the control with the right mouse button or the menu key, while it has
+// entries; made with the first call, it lives as long as the control.
+[[nodiscard]] Menu ContextMenu(TControl& control);
 
 // The bar across the top of a form, above its client area (TForm::ClientArea). One per form, made
 // before the form is first shown; it lives as long as the form or until destroyed.

@@ -17,8 +17,8 @@ int ScriptedPrompts::ShowBox(const BoxRequest& request) {
   return ResultOf(preferred != 0 ? preferred : EscapeButton(request.Buttons));
 }
 
-std::optional<std::string> ScriptedPrompts::ChooseFile(const std::string& lastName) {
-  events_.push_back({PromptEvent::Type::FileDialog, {}, lastName});
+std::optional<std::string> ScriptedPrompts::NextFileAnswer(const std::string& startedWith) {
+  events_.push_back({PromptEvent::Type::FileDialog, {}, startedWith});
   if (DuringFileDialog) DuringFileDialog();
   if (fileAnswers_.empty()) throw std::logic_error("No scripted answer for the file dialog");
   std::optional<std::string> answer = std::move(fileAnswers_.front());
@@ -27,14 +27,15 @@ std::optional<std::string> ScriptedPrompts::ChooseFile(const std::string& lastNa
 }
 
 std::vector<std::string> ScriptedPrompts::ChooseFilesToOpen(const OpenFilesRequest& request) {
-  std::optional<std::string> chosen = ChooseFile(request.StartFolder);
+  std::optional<std::string> chosen =
+      NextFileAnswer(request.StartName.empty() ? request.StartFolder : request.StartName);
   if (!chosen) return {};
   return {*chosen};
 }
 
 std::optional<std::string> ScriptedPrompts::ChooseFileToSave(const SaveFileRequest& request) {
   saveRequests_.push_back(request);
-  return ChooseFile(request.SuggestedName);
+  return NextFileAnswer(request.SuggestedName);
 }
 
 void ScriptedPrompts::Beep() { events_.push_back({PromptEvent::Type::Beep, {}, {}}); }

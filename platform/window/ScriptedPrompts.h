@@ -16,7 +16,7 @@ struct PromptEvent {
   enum class Type { Beep, Box, FileDialog };
   Type What = Type::Beep;
   BoxRequest Box;        // for Box
-  std::string LastName;  // for FileDialog: the name the dialog started with
+  std::string LastName;  // for FileDialog: the name it started with, else the folder
 };
 
 class ScriptedPrompts final : public UserPrompts {
@@ -34,10 +34,9 @@ public:
   std::function<void()> DuringFileDialog;
 
   int ShowBox(const BoxRequest& request) override;
-  std::optional<std::string> ChooseFile(const std::string& lastName) override;
   void Beep() override;
-  // The open and save dialogs take their answers from the same script as the file dialog (the open
-  // dialog one file per answer, none for nullopt) and count as file dialogs.
+  // The open and save dialogs take their answers from the script (the open dialog one file per
+  // answer, none for nullopt) and count as file dialogs.
   std::vector<std::string> ChooseFilesToOpen(const OpenFilesRequest& request) override;
   std::optional<std::string> ChooseFileToSave(const SaveFileRequest& request) override;
   // The save dialogs asked for, in order.
@@ -50,6 +49,8 @@ public:
   void ClearEvents() { events_.clear(); }
 
 private:
+  std::optional<std::string> NextFileAnswer(const std::string& startedWith);
+
   std::deque<int> boxAnswers_;
   std::deque<std::optional<std::string>> fileAnswers_;
   std::vector<PromptEvent> events_;

@@ -49,6 +49,10 @@ public:
   using std::out_of_range::out_of_range;
 };
 
+// The calendar's check before a date is selected: CalendarRangeError, naming the three dates, for a
+// day outside first to last.
+void CheckCalendarRange(int day, int first, int last);
+
 // A month calendar with one selected date, between an earliest and a latest date (day numbers).
 class TMonthCalendar : public TControl {
 public:

@@ -160,6 +160,25 @@ TEST(MenuItem, IsAnEntryOfItsOwnersContextMenuThatRunsItsHandlerWhileEnabled) {
   EXPECT_EQ(user.Boxes()[0].Kind, BoxKind::Failure);
 }
 
+TEST(MenuItem, LeavesItsOwnersContextMenuWithItsEndAndTheMenuOpensOnlyWhileEnabled) {
+  TStringGrid grid(nullptr, 0, 0, 100, 100);
+  TMenuItem kept(grid, "Otevřít v grafu");
+  {
+    const TMenuItem gone(grid, "Kopírovat");
+    EXPECT_EQ(Widget(grid).actions().size(), 2);
+  }
+  ASSERT_EQ(Widget(grid).actions().size(), 1);
+  EXPECT_EQ(Widget(grid).actions()[0], &qt::Action(kept));
+
+  Menu menu = ContextMenu(grid);
+  menu.SetEnabled(false);
+  EXPECT_FALSE(menu.Enabled());
+  EXPECT_EQ(Widget(grid).contextMenuPolicy(), Qt::NoContextMenu);
+  EXPECT_TRUE(Widget(grid).isEnabled()) << "the control itself stays enabled";
+  menu.SetEnabled(true);
+  EXPECT_EQ(Widget(grid).contextMenuPolicy(), Qt::ActionsContextMenu);
+}
+
 TEST(Control, AHiddenControlIsNotMeantToBeSeenWhateverItsFormButAShownOneIs) {
   TForm form("f", 0, 0, 300, 200);
   TLabel label(&form, 0, 0, "a");

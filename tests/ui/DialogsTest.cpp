@@ -252,7 +252,7 @@ TEST_F(DialogsTest, QtsOwnDialogsAndTheCalendarSpeakCzechWhateverTheSystemLocale
     }
     dialog->close();
   });
-  EXPECT_EQ(Prompts().ChooseFile(""), std::nullopt);
+  EXPECT_EQ(Prompts().ChooseFilesToOpen({}), std::vector<std::string>());
   EXPECT_EQ(buttons, (std::vector<std::string>{"&Otevřít", "Zrušit"}));
 
   TForm form("f", 0, 0, 300, 200);

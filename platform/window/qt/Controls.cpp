@@ -22,12 +22,13 @@ QString FromUtf8(std::string_view text) {
 QColor ToQColor(Colour colour) { return {colour.Red, colour.Green, colour.Blue}; }
 
 QFont PixelFont(const Font& font) {
-  QFont shown(QStringLiteral("Liberation Sans"));
+  // The desktops this runs on have no Arial.
+  QFont shown(FromUtf8(FamilyOf(font.Face, false)));
   shown.setPixelSize(font.PixelHeight);
-  if (font.Face == FontFace::ArialBlack) {
-    shown.setWeight(QFont::Black);
-  } else if (font.Style == FontStyle::Bold) {
-    shown.setWeight(QFont::Bold);
+  switch (WeightOf(font)) {
+    case FontWeight::Black: shown.setWeight(QFont::Black); break;
+    case FontWeight::Bold: shown.setWeight(QFont::Bold); break;
+    case FontWeight::Regular: break;
   }
   return shown;
 }
@@ -234,22 +235,5 @@ TImage::TImage(TForm* form, int left, int top, const Picture& picture)
   label.setAlignment(Qt::AlignCenter);
   label.setGeometry(left, top, picture.Width, picture.Height);
 }
-
-TMenuItem::TMenuItem(TControl& owner, std::string_view caption) {
-  QWidget& widget = owner.Native().Widget();
-  auto* action = new QAction(FromUtf8(caption), &widget);
-  widget.setContextMenuPolicy(Qt::ActionsContextMenu);
-  widget.addAction(action);
-  QObject::connect(action, &QAction::triggered, action, [this] {
-    if (OnClick) RunHandler(OnClick);
-  });
-  entry_ = std::make_unique<Entry>(action);
-}
-
-TMenuItem::~TMenuItem() = default;
-
-void TMenuItem::SetEnabled(bool enabled) { entry_->Action().setEnabled(enabled); }
-
-bool TMenuItem::Enabled() const { return entry_->Action().isEnabled(); }
 
 }  // namespace platform

@@ -4,13 +4,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileIconProvider>
-#include <QFileInfo>
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -118,30 +111,6 @@ private:
   int escapeResult_ = 0;
 };
 
-// The dialog's type column asks the system's MIME data for every file it lists, on the window's
-// thread: in the read-out journal's folder of 50 000 entries that alone held the window for seconds.
-// A kind follows from a file's ending, so each ending is looked up once per dialog; a name without
-// one may be told by its content and is looked up each time.
-class KindPerEnding final : public QFileIconProvider {
-public:
-  QString type(const QFileInfo& info) const override {
-    const QString ending = info.suffix();
-    if (!info.isFile() || ending.isEmpty()) return QFileIconProvider::type(info);
-    {
-      const QMutexLocker lock(&mutex_);
-      const auto known = kinds_.constFind(ending);
-      if (known != kinds_.cend()) return *known;
-    }
-    const QString kind = QFileIconProvider::type(info);
-    const QMutexLocker lock(&mutex_);
-    kinds_.insert(ending, kind);
-    return kind;
-  }
-
-private:
-  mutable QMutex mutex_;
-  mutable QHash<QString, QString> kinds_;
-};
 
 class QtPrompts final : public UserPrompts {
 public:
@@ -150,60 +119,13 @@ public:
     return dialog.exec();
   }
 
-  std::optional<std::string> ChooseFile(const std::string& lastName) override {
-    KindPerEnding kinds;  // outlives the dialog
-    QFileDialog dialog;
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setIconProvider(&kinds);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);  // a file that does not exist yet may be chosen
-    dialog.setDirectory(QDir::currentPath());
-    if (!lastName.empty()) dialog.selectFile(QString::fromStdString(lastName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
-  }
-
   void Beep() override { QApplication::beep(); }
-
   std::vector<std::string> ChooseFilesToOpen(const OpenFilesRequest& request) override {
-    KindPerEnding kinds;
-    QFileDialog dialog;
-    Prepare(dialog, kinds, request.Title, request.StartFolder, request.Filters);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.Several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    std::vector<std::string> chosen;
-    if (dialog.exec() != QDialog::Accepted) return chosen;
-    for (const QString& path : dialog.selectedFiles()) chosen.push_back(QFile::encodeName(path).toStdString());
-    return chosen;
+    return RunOpenFilesDialog(request);
   }
 
   std::optional<std::string> ChooseFileToSave(const SaveFileRequest& request) override {
-    KindPerEnding kinds;
-    QFileDialog dialog;
-    Prepare(dialog, kinds, request.Title, request.StartFolder, request.Filters);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(FromUtf8(request.DefaultExtension));
-    if (!request.SuggestedName.empty()) dialog.selectFile(QFile::decodeName(request.SuggestedName.c_str()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
-  }
-
-private:
-  // Qt's own dialog on every desktop, so that it speaks the program's Czech.
-  static void Prepare(QFileDialog& dialog, KindPerEnding& kinds, const std::string& title,
-                      const std::string& folder, const std::vector<FileFilter>& filters) {
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setIconProvider(&kinds);
-    dialog.setWindowTitle(FromUtf8(title));
-    dialog.setDirectory(folder.empty() ? QDir::currentPath() : QFile::decodeName(folder.c_str()));
-    QStringList names;
-    for (const FileFilter& filter : filters) {
-      QStringList patterns;
-      for (const std::string& pattern : filter.Patterns) patterns << FromUtf8(pattern);
-      names << FromUtf8(filter.Name) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-    }
-    if (!names.isEmpty()) dialog.setNameFilters(names);
+    return RunSaveFileDialog(request);
   }
 };
 

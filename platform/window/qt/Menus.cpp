@@ -15,21 +15,6 @@
 
 namespace platform {
 
-class MenuEntry::Native {
-public:
-  explicit Native(QAction* action) : Action(action) {}
-  QPointer<QAction> Action;
-};
-
-// A drop-down: its Qt menu and the backend's side of what it holds.
-class Menu::Native {
-public:
-  explicit Native(QMenu* menu) : Shown(menu) {}
-  QPointer<QMenu> Shown;
-  std::vector<std::unique_ptr<MenuEntry::Native>> Entries;
-  std::vector<std::unique_ptr<Menu::Native>> Submenus;
-};
-
 class TMainMenu::Native {
 public:
   explicit Native(NativeForm& form) : Form(&form) {}
@@ -47,9 +32,16 @@ QKeySequence SequenceOf(ShortCut shortcut) {
   return QKeySequence(combination);
 }
 
+// A new action at the end of the menu, owned by what holds it.
+QAction* AddAction(Menu::Native& menu, std::string_view caption) {
+  auto* action = new QAction(FromUtf8(caption), menu.Holder);
+  menu.Holder->addAction(action);
+  return action;
+}
+
 MenuEntry Adopt(Menu::Native& menu, QAction* action, ShortCut shortcut) {
   action->setShortcut(SequenceOf(shortcut));
-  menu.Entries.push_back(std::make_unique<MenuEntry::Native>(action));
+  menu.Entries.push_back(std::make_unique<MenuEntry::Native>(action, menu));
   return MenuEntry(menu.Entries.back().get());
 }
 
@@ -65,8 +57,13 @@ bool MenuEntry::Checked() const { return native_->Action->isChecked(); }
 
 void MenuEntry::SetCaption(std::string_view caption) { native_->Action->setText(FromUtf8(caption)); }
 
+void MenuEntry::Remove() {
+  delete native_->Action.data();
+  std::erase_if(native_->InMenu.Entries, [this](const auto& entry) { return entry.get() == native_; });
+}
+
 MenuEntry Menu::AddItem(std::string_view caption, std::function<void()> onClick, ShortCut shortcut) {
-  QAction* action = native_->Shown->addAction(FromUtf8(caption));
+  QAction* action = AddAction(*native_, caption);
   QObject::connect(action, &QAction::triggered, action, [onClick = std::move(onClick)] {
     if (onClick) RunHandler(onClick);
   });
@@ -75,7 +72,7 @@ MenuEntry Menu::AddItem(std::string_view caption, std::function<void()> onClick,
 
 MenuEntry Menu::AddCheckItem(std::string_view caption, bool checked, std::function<void(bool)> onToggle,
                              ShortCut shortcut) {
-  QAction* action = native_->Shown->addAction(FromUtf8(caption));
+  QAction* action = AddAction(*native_, caption);
   action->setCheckable(true);
   action->setChecked(checked);
   QObject::connect(action, &QAction::triggered, action, [onToggle = std::move(onToggle)](bool now) {
@@ -84,23 +81,47 @@ MenuEntry Menu::AddCheckItem(std::string_view caption, bool checked, std::functi
   return Adopt(*native_, action, shortcut);
 }
 
-void Menu::AddSeparator() { native_->Shown->addSeparator(); }
+void Menu::AddSeparator() { AddAction(*native_, "")->setSeparator(true); }
 
 Menu Menu::AddSubmenu(std::string_view caption) {
-  QMenu* submenu = native_->Shown->addMenu(FromUtf8(caption));
-  native_->Submenus.push_back(std::make_unique<Native>(submenu));
+  auto* submenu = new QMenu(FromUtf8(caption), native_->Holder);
+  native_->Holder->addAction(submenu->menuAction());
+  native_->Submenus.push_back(std::make_unique<Native>(submenu, false));
   return Menu(native_->Submenus.back().get());
 }
 
 void Menu::Clear() {
-  native_->Shown->clear();
+  QWidget& holder = *native_->Holder;
+  for (QAction* action : holder.actions()) {
+    holder.removeAction(action);
+    if (action->parent() == &holder) delete action;
+  }
   native_->Entries.clear();
   native_->Submenus.clear();
 }
 
-void Menu::SetEnabled(bool enabled) { native_->Shown->setEnabled(enabled); }
+// A context menu is switched off on its control, which itself stays enabled.
+void Menu::SetEnabled(bool enabled) {
+  if (!native_->Context) {
+    native_->Holder->setEnabled(enabled);
+    return;
+  }
+  native_->Holder->setContextMenuPolicy(enabled ? Qt::ActionsContextMenu : Qt::NoContextMenu);
+}
 
-bool Menu::Enabled() const { return native_->Shown->isEnabled(); }
+bool Menu::Enabled() const {
+  if (!native_->Context) return native_->Holder->isEnabled();
+  return native_->Holder->contextMenuPolicy() == Qt::ActionsContextMenu;
+}
+
+Menu ContextMenu(TControl& control) {
+  NativeControl& native = control.Native();
+  if (native.ContextMenu == nullptr) {
+    native.ContextMenu = std::make_unique<Menu::Native>(&native.Widget(), true);
+    native.Widget().setContextMenuPolicy(Qt::ActionsContextMenu);
+  }
+  return Menu(native.ContextMenu.get());
+}
 
 TMainMenu::TMainMenu(TForm& form) : native_(std::make_unique<Native>(form.Native())) {
   NativeForm& window = form.Native();
@@ -117,7 +138,7 @@ TMainMenu::~TMainMenu() {
 
 Menu TMainMenu::AddMenu(std::string_view caption) {
   QMenu* menu = native_->Form->MenuBar->addMenu(FromUtf8(caption));
-  native_->Menus.push_back(std::make_unique<Menu::Native>(menu));
+  native_->Menus.push_back(std::make_unique<Menu::Native>(menu, false));
   return Menu(native_->Menus.back().get());
 }
 

@@ -4,6 +4,7 @@
 // widgets; never by the windows themselves.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,10 @@
 
 #include "platform/window/Canvas.h"
 #include "platform/window/Controls.h"
+#include "platform/window/Dialogs.h"
 #include "platform/window/Forms.h"
+#include "platform/window/GridCells.h"
+#include "platform/window/Menus.h"
 #include "platform/window/PaintBox.h"
 #include "platform/window/ProgressRule.h"
 
@@ -37,7 +41,7 @@ namespace platform {
 // A UTF-8 text as Qt holds it.
 [[nodiscard]] QString FromUtf8(std::string_view text);
 [[nodiscard]] QColor ToQColor(Colour colour);
-// Arial and MS Sans Serif as Liberation Sans (Arial's metrics), Arial Black at black weight.
+// The font in Liberation Sans (FamilyOf, WeightOf), at its pixel height.
 [[nodiscard]] QFont PixelFont(const Font& font);
 // A picture as a pixmap of its own size.
 [[nodiscard]] QPixmap ToPixmap(const Picture& picture);
@@ -109,9 +113,32 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 };
 
+// Qt's own file dialogs (FileDialogs.cpp).
+[[nodiscard]] std::vector<std::string> RunOpenFilesDialog(const OpenFilesRequest& request);
+[[nodiscard]] std::optional<std::string> RunSaveFileDialog(const SaveFileRequest& request);
+
 // Key names as Qt's keys and back.
 [[nodiscard]] Key KeyOf(int qtKey);
 [[nodiscard]] int QtKeyOf(Key key);
+
+// A menu entry is an action of its menu's holder.
+class MenuEntry::Native {
+public:
+  Native(QAction* action, Menu::Native& menu) : Action(action), InMenu(menu) {}
+  QPointer<QAction> Action;
+  Menu::Native& InMenu;
+};
+
+// A drop-down (its QMenu holds the actions) or a control's context menu (the control's widget holds
+// them), and the backend's side of what it holds.
+class Menu::Native {
+public:
+  Native(QWidget* holder, bool context) : Holder(holder), Context(context) {}
+  QPointer<QWidget> Holder;
+  bool Context;
+  std::vector<std::unique_ptr<MenuEntry::Native>> Entries;
+  std::vector<std::unique_ptr<Menu::Native>> Submenus;
+};
 
 // The widget of a control, a child of its form's window. Owned here unless the form's window has
 // taken it with it already.
@@ -123,6 +150,8 @@ public:
   NativeControl& operator=(const NativeControl&) = delete;
 
   [[nodiscard]] QWidget& Widget() const { return *widget_; }
+  // Made by the first ContextMenu().
+  std::unique_ptr<Menu::Native> ContextMenu;
 
 private:
   QPointer<QWidget> widget_;
@@ -178,8 +207,8 @@ protected:
   bool focusNextPrevChild(bool next) override;
 };
 
-// The cell texts of a string grid; row 0 is the fixed row, shown as the column headers.
-class GridCells : public QAbstractTableModel {
+// A string grid's cells (GridCells.h) as Qt's table model; row 0 is shown as the column headers.
+class GridModel : public QAbstractTableModel {
 public:
   [[nodiscard]] int rowCount(const QModelIndex& parent) const override;
   [[nodiscard]] int columnCount(const QModelIndex& parent) const override;
@@ -187,51 +216,30 @@ public:
   [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-  [[nodiscard]] int Columns() const { return columns_; }
-  [[nodiscard]] int Rows() const { return static_cast<int>(rows_.size()); }
+  [[nodiscard]] const GridCells& Cells() const { return cells_; }
   void SetColumns(int columns);
   void SetRows(int rows);
-  [[nodiscard]] const QString& Cell(int col, int row) const;
-  void SetCell(int col, int row, QString text);
-  void SetCellColour(int col, int row, QColor colour);
+  void SetCell(int col, int row, std::string_view text);
+  void SetCellColour(int col, int row, Colour colour);
   void SetRightAligned(int col, bool right);
   // Between the two, changes are not announced one by one; the end tells the view everything anew.
   void BeginUpdate();
   void EndUpdate();
 
 private:
-  bool updating_ = false;
-  int columns_ = 5;
-  std::vector<std::vector<QString>> rows_{5, std::vector<QString>(5)};
-  // Text colours of cells given one (invalid: the grid's), in the shape of rows_ once any is given.
-  std::vector<std::vector<QColor>> colours_;
-  std::vector<bool> rightAligned_;
+  GridCells cells_;
 };
 
 class GridWidget : public QTableView {
 public:
   explicit GridWidget(QWidget* parent);
-  [[nodiscard]] GridCells& Cells() { return cells_; }
+  [[nodiscard]] GridModel& Model() { return model_; }
 
 protected:
   void changeEvent(QEvent* event) override;
 
 private:
-  GridCells cells_;
-};
-
-// A menu entry is an action in its owner's context menu.
-class TMenuItem::Entry {
-public:
-  explicit Entry(QAction* action) : action_(action) {}
-  ~Entry() { delete action_.data(); }
-  Entry(const Entry&) = delete;
-  Entry& operator=(const Entry&) = delete;
-
-  [[nodiscard]] QAction& Action() const { return *action_; }
-
-private:
-  QPointer<QAction> action_;
+  GridModel model_;
 };
 
 }  // namespace platform

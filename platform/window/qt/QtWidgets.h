@@ -33,6 +33,6 @@ inline QLineEdit& Widget(const TEdit& edit) { return WidgetOf<QLineEdit>(edit); 
 inline QTimeEdit& Widget(const TDateTimePicker& picker) { return WidgetOf<QTimeEdit>(picker); }
 inline QCalendarWidget& Widget(const TMonthCalendar& calendar) { return WidgetOf<QCalendarWidget>(calendar); }
 inline QTableView& Widget(const TStringGrid& grid) { return WidgetOf<QTableView>(grid); }
-inline QAction& Action(const TMenuItem& item) { return item.Native().Action(); }
+inline QAction& Action(const TMenuItem& item) { return *item.Entry().Backend().Action; }
 
 }  // namespace platform::qt

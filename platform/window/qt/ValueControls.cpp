@@ -26,31 +26,34 @@ QDate DateOfDay(int day) {
 
 int DayOfDate(const QDate& date) { return EncodeDate(date.year(), date.month(), date.day()); }
 
-std::string DateText(int day) {
-  const CalendarDate date = DecodeDate(day);
-  return std::to_string(date.Day) + "." + std::to_string(date.Month) + "." + std::to_string(date.Year);
-}
-
-// Draws a cell's text whole, 2 pixels from its left edge: a date in a column of 70 pixels must not
-// be cut to an ellipsis.
+// Draws a cell as the grid's cells say (GridCells::Drawing).
 class CellPainter : public QStyledItemDelegate {
 public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  CellPainter(const GridCells& cells, QObject* parent) : QStyledItemDelegate(parent), cells_(cells) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem look = option;
     initStyleOption(&look, index);
-    const bool selected = look.state.testFlag(QStyle::State_Selected);
-    if (selected) painter->fillRect(look.rect, look.palette.highlight());
+    const CellDrawing cell =
+        cells_.Drawing(index.column(), index.row() + 1, look.state.testFlag(QStyle::State_Selected),
+                       ColourOf(look.palette.text().color()), ColourOf(look.palette.highlightedText().color()));
+    if (cell.Selected) painter->fillRect(look.rect, look.palette.highlight());
     painter->save();
     painter->setFont(look.font);
-    const QVariant own = index.data(Qt::ForegroundRole);
-    const QColor text = own.isValid() ? own.value<QColor>() : look.palette.text().color();
-    painter->setPen(selected ? look.palette.highlightedText().color() : text);
-    const Qt::Alignment side = index.data(Qt::TextAlignmentRole).toInt() == Qt::AlignRight ? Qt::AlignRight : Qt::AlignLeft;
-    painter->drawText(look.rect.adjusted(2, 0, -3, 0), side | Qt::AlignVCenter | Qt::TextDontClip, look.text);
+    painter->setPen(ToQColor(cell.Ink));
+    painter->drawText(look.rect.adjusted(CellDrawing::LeftInset, 0, -CellDrawing::RightInset, 0),
+                      (cell.Right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextDontClip,
+                      FromUtf8(cell.Text));
     painter->restore();
   }
+
+private:
+  static Colour ColourOf(const QColor& colour) {
+    return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+            static_cast<std::uint8_t>(colour.blue())};
+  }
+
+  const GridCells& cells_;
 };
 
 }  // namespace
@@ -136,80 +139,58 @@ int TMonthCalendar::Date() const { return DayOfDate(WidgetOf<QCalendarWidget>(*t
 
 void TMonthCalendar::SetDate(int day) {
   auto& calendar = WidgetOf<QCalendarWidget>(*this);
-  const int first = DayOfDate(calendar.minimumDate());
-  const int last = DayOfDate(calendar.maximumDate());
-  // Qt would quietly clamp the date; the calendar the program was written for refuses it.
-  if (day < first || day > last) {
-    throw CalendarRangeError("Date " + DateText(day) + " is outside the calendar's range " + DateText(first) +
-                             " to " + DateText(last));
-  }
+  CheckCalendarRange(day, DayOfDate(calendar.minimumDate()), DayOfDate(calendar.maximumDate()));
   calendar.setSelectedDate(DateOfDay(day));
 }
 
-int GridCells::rowCount(const QModelIndex& parent) const {
+int GridModel::rowCount(const QModelIndex& parent) const {
   // Row 0 is shown as the header.
-  return parent.isValid() ? 0 : Rows() - 1;
+  return parent.isValid() ? 0 : cells_.Rows() - 1;
 }
 
-int GridCells::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cells_.Columns(); }
 
-QVariant GridCells::data(const QModelIndex& index, int role) const {
-  if (!index.isValid()) return {};
-  const auto col = static_cast<std::size_t>(index.column());
-  const auto row = static_cast<std::size_t>(index.row() + 1);
-  switch (role) {
-    case Qt::DisplayRole: return Cell(index.column(), index.row() + 1);
-    case Qt::ForegroundRole:
-      if (row < colours_.size() && col < colours_[row].size() && colours_[row][col].isValid()) return colours_[row][col];
-      return {};
-    case Qt::TextAlignmentRole:
-      return col < rightAligned_.size() && rightAligned_[col] ? QVariant(static_cast<int>(Qt::AlignRight)) : QVariant();
-    default: return {};
-  }
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || role != Qt::DisplayRole) return {};
+  return FromUtf8(cells_.Cell(index.column(), index.row() + 1));
 }
 
-QVariant GridCells::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= columns_) return {};
-  return Cell(section, 0);
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= cells_.Columns()) return {};
+  return FromUtf8(cells_.Cell(section, 0));
 }
 
-Qt::ItemFlags GridCells::flags(const QModelIndex& index) const {
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void GridCells::SetColumns(int columns) {
-  if (columns < 1 || columns == columns_) return;
-  if (!updating_) beginResetModel();
-  columns_ = columns;
-  for (std::vector<QString>& row : rows_) row.resize(static_cast<std::size_t>(columns));
-  for (std::vector<QColor>& row : colours_) row.resize(static_cast<std::size_t>(columns));
-  if (!updating_) endResetModel();
+void GridModel::SetColumns(int columns) {
+  if (columns < 1 || columns == cells_.Columns()) return;
+  if (!cells_.Updating()) beginResetModel();
+  cells_.SetColumns(columns);
+  if (!cells_.Updating()) endResetModel();
 }
 
-void GridCells::SetRows(int rows) {
-  const int current = Rows();
+void GridModel::SetRows(int rows) {
+  const int current = cells_.Rows();
   if (rows < 1 || rows == current) return;
-  if (rows < current && colours_.size() > static_cast<std::size_t>(rows)) colours_.resize(static_cast<std::size_t>(rows));
-  if (updating_) {
-    rows_.resize(static_cast<std::size_t>(rows), std::vector<QString>(static_cast<std::size_t>(columns_)));
+  if (cells_.Updating()) {
+    cells_.SetRows(rows);
   } else if (rows > current) {
     beginInsertRows({}, current - 1, rows - 2);
-    rows_.resize(static_cast<std::size_t>(rows), std::vector<QString>(static_cast<std::size_t>(columns_)));
+    cells_.SetRows(rows);
     endInsertRows();
   } else {
     beginRemoveRows({}, rows - 1, current - 2);
-    rows_.resize(static_cast<std::size_t>(rows));
+    cells_.SetRows(rows);
     endRemoveRows();
   }
 }
 
-const QString& GridCells::Cell(int col, int row) const {
-  return rows_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(col));
-}
-
-void GridCells::SetCell(int col, int row, QString text) {
-  rows_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(col)) = std::move(text);
-  if (updating_) return;
+void GridModel::SetCell(int col, int row, std::string_view text) {
+  // Kept as Qt shows it: bytes that are no UTF-8 as U+FFFD.
+  cells_.SetCell(col, row, FromUtf8(text).toStdString());
+  if (cells_.Updating()) return;
   if (row == 0) {
     emit headerDataChanged(Qt::Horizontal, col, col);
   } else {
@@ -218,39 +199,35 @@ void GridCells::SetCell(int col, int row, QString text) {
   }
 }
 
-void GridCells::SetCellColour(int col, int row, QColor colour) {
-  (void)Cell(col, row);  // throws for a cell outside the grid
-  colours_.resize(rows_.size());
-  for (std::vector<QColor>& line : colours_) line.resize(static_cast<std::size_t>(columns_));
-  colours_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = colour;
-  if (updating_ || row == 0) return;
+void GridModel::SetCellColour(int col, int row, Colour colour) {
+  cells_.SetColour(col, row, colour);
+  if (cells_.Updating() || row == 0) return;
   const QModelIndex changed = index(row - 1, col);
   emit dataChanged(changed, changed, {Qt::ForegroundRole});
 }
 
-void GridCells::SetRightAligned(int col, bool right) {
-  if (col < 0 || col >= columns_) return;
-  if (rightAligned_.size() <= static_cast<std::size_t>(col)) rightAligned_.resize(static_cast<std::size_t>(col) + 1);
-  rightAligned_[static_cast<std::size_t>(col)] = right;
-  if (!updating_ && Rows() > 1) emit dataChanged(index(0, col), index(Rows() - 2, col), {Qt::TextAlignmentRole});
+void GridModel::SetRightAligned(int col, bool right) {
+  if (!cells_.SetRightAligned(col, right)) return;
+  if (!cells_.Updating() && cells_.Rows() > 1) {
+    emit dataChanged(index(0, col), index(cells_.Rows() - 2, col), {Qt::TextAlignmentRole});
+  }
 }
 
-void GridCells::BeginUpdate() {
-  if (updating_) return;
+void GridModel::BeginUpdate() {
+  if (cells_.Updating()) return;
   beginResetModel();
-  updating_ = true;
+  cells_.BeginUpdate();
 }
 
-void GridCells::EndUpdate() {
-  if (!updating_) return;
-  updating_ = false;
+void GridModel::EndUpdate() {
+  if (!cells_.EndUpdate()) return;
   endResetModel();
 }
 
 GridWidget::GridWidget(QWidget* parent) : QTableView(parent) {
-  setModel(&cells_);
+  setModel(&model_);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setItemDelegate(new CellPainter(this));
+  setItemDelegate(new CellPainter(model_.Cells(), this));
   verticalHeader()->hide();  // no fixed column
   verticalHeader()->setDefaultSectionSize(24);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -271,24 +248,24 @@ TStringGrid::TStringGrid(TForm* form, int left, int top, int width, int height)
   Native().Widget().setGeometry(left, top, width, height);
 }
 
-int TStringGrid::ColCount() const { return WidgetOf<GridWidget>(*this).Cells().Columns(); }
+int TStringGrid::ColCount() const { return WidgetOf<GridWidget>(*this).Model().Cells().Columns(); }
 
-void TStringGrid::SetColCount(int count) { WidgetOf<GridWidget>(*this).Cells().SetColumns(count); }
+void TStringGrid::SetColCount(int count) { WidgetOf<GridWidget>(*this).Model().SetColumns(count); }
 
-int TStringGrid::RowCount() const { return WidgetOf<GridWidget>(*this).Cells().Rows(); }
+int TStringGrid::RowCount() const { return WidgetOf<GridWidget>(*this).Model().Cells().Rows(); }
 
-void TStringGrid::SetRowCount(int count) { WidgetOf<GridWidget>(*this).Cells().SetRows(count); }
+void TStringGrid::SetRowCount(int count) { WidgetOf<GridWidget>(*this).Model().SetRows(count); }
 
 void TStringGrid::SetDefaultColWidth(int width) {
   WidgetOf<GridWidget>(*this).horizontalHeader()->setDefaultSectionSize(width);
 }
 
 std::string TStringGrid::Cells(int col, int row) const {
-  return WidgetOf<GridWidget>(*this).Cells().Cell(col, row).toStdString();
+  return WidgetOf<GridWidget>(*this).Model().Cells().Cell(col, row);
 }
 
 void TStringGrid::SetCells(int col, int row, std::string_view text) {
-  WidgetOf<GridWidget>(*this).Cells().SetCell(col, row, FromUtf8(text));
+  WidgetOf<GridWidget>(*this).Model().SetCell(col, row, text);
 }
 
 void TStringGrid::SetColWidth(int col, int width) {
@@ -296,15 +273,15 @@ void TStringGrid::SetColWidth(int col, int width) {
 }
 
 void TStringGrid::SetColRightAligned(int col, bool right) {
-  WidgetOf<GridWidget>(*this).Cells().SetRightAligned(col, right);
+  WidgetOf<GridWidget>(*this).Model().SetRightAligned(col, right);
 }
 
 void TStringGrid::SetCellColour(int col, int row, Colour colour) {
-  WidgetOf<GridWidget>(*this).Cells().SetCellColour(col, row, ToQColor(colour));
+  WidgetOf<GridWidget>(*this).Model().SetCellColour(col, row, colour);
 }
 
-void TStringGrid::BeginUpdate() { WidgetOf<GridWidget>(*this).Cells().BeginUpdate(); }
+void TStringGrid::BeginUpdate() { WidgetOf<GridWidget>(*this).Model().BeginUpdate(); }
 
-void TStringGrid::EndUpdate() { WidgetOf<GridWidget>(*this).Cells().EndUpdate(); }
+void TStringGrid::EndUpdate() { WidgetOf<GridWidget>(*this).Model().EndUpdate(); }
 
 }  // namespace platform

@@ -38,7 +38,7 @@ bool SystemHasArial() {
   return has;
 }
 
-ProgressRule& ProgressOf(const TControl& control) { return *static_cast<ProgressRule*>(control.Native().Extra.get()); }
+ProgressRule& ProgressOf(const TControl& control) { return control.Native().StateOf<ProgressRule>(); }
 
 // Shows the bar's range and position as its rule keeps them.
 void ShowProgress(const TControl& bar) {
@@ -71,20 +71,16 @@ void DrawColouredButton(const NativeControl& control, const DRAWITEMSTRUCT& item
 }  // namespace
 
 HFONT CreatePixelFont(const Font& font, int dpi) {
-  const bool arialLike = font.Face != FontFace::MsSansSerif || !SystemHasArial();
-  const wchar_t* family = L"MS Sans Serif";
-  if (arialLike) {
-    if (!SystemHasArial()) {
-      family = L"Liberation Sans";
-    } else {
-      family = font.Face == FontFace::ArialBlack ? L"Arial Black" : L"Arial";
-    }
+  const std::wstring family = WideText(FamilyOf(font.Face, SystemHasArial()));
+  int weight = FW_NORMAL;
+  switch (WeightOf(font)) {
+    case FontWeight::Black: weight = FW_BLACK; break;
+    case FontWeight::Bold: weight = FW_BOLD; break;
+    case FontWeight::Regular: break;
   }
-  int weight = font.Style == FontStyle::Bold ? FW_BOLD : FW_NORMAL;
-  if (font.Face == FontFace::ArialBlack) weight = FW_BLACK;
   // A negative height asks for the character height, as the designs give it.
   return CreateFontW(-MulDiv(font.PixelHeight, dpi, DesignedDpi), 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, family);
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, family.c_str());
 }
 
 HBITMAP CreatePictureBitmap(const Picture& picture) {
@@ -188,6 +184,11 @@ void TControl::SetColours(Colour text, Colour background) {
 }
 
 void TControl::SetFocus() { ::SetFocus(native_->Window); }
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  SetWindowPos(native_->Window, nullptr, Scaled(left), Scaled(top), Scaled(std::max(width, 0)),
+               Scaled(std::max(height, 0)), SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 void TControl::Repaint() {
   RedrawWindow(native_->Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -327,7 +328,7 @@ void TComboBox::SetText(std::string_view text) {
 
 TProgressBar::TProgressBar(TForm* form, int left, int top, int width, int height)
     : TControl(CreateControl(form, PROGRESS_CLASSW, "", 0, left, top, width, height)) {
-  Native().Extra = std::make_shared<ProgressRule>();
+  Native().State.emplace<ProgressRule>();
   ShowProgress(*this);
 }
 
@@ -358,22 +359,8 @@ int TProgressBar::Step() const { return ProgressOf(*this).Step; }
 // The picture fills the control, which has the picture's size scaled to the display.
 TImage::TImage(TForm* form, int left, int top, const Picture& picture)
     : TControl(CreateControl(form, L"STATIC", "", SS_BITMAP | SS_REALSIZECONTROL, left, top, picture.Width, picture.Height)) {
-  auto bitmap = std::make_shared<GdiObject<HBITMAP>>(CreatePictureBitmap(picture));
-  SendMessageW(Native().Window, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap->Get()));
-  Native().Extra = bitmap;
+  const PictureState& shown = Native().State.emplace<PictureState>(CreatePictureBitmap(picture));
+  SendMessageW(Native().Window, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown.Bitmap.Get()));
 }
-
-// --- TMenuItem -------------------------------------------------------------------------------------
-
-TMenuItem::TMenuItem(TControl& owner, std::string_view caption)
-    : entry_(std::make_unique<Entry>(*this, owner.Native(), caption)) {
-  owner.Native().MenuItems.push_back(this);
-}
-
-TMenuItem::~TMenuItem() { std::erase(entry_->Owner.MenuItems, this); }
-
-void TMenuItem::SetEnabled(bool enabled) { entry_->Enabled = enabled; }
-
-bool TMenuItem::Enabled() const { return entry_->Enabled; }
 
 }  // namespace platform

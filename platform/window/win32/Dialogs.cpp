@@ -249,23 +249,6 @@ class Win32Prompts final : public UserPrompts {
 public:
   int ShowBox(const BoxRequest& request) override { return RunMessageDialog(request); }
 
-  std::optional<std::string> ChooseFile(const std::string& lastName) override {
-    // The dialog's defaults: no title, filter, extension or folder of its own; it starts with the
-    // name chosen last, and a name of a file that does not exist yet is taken.
-    std::wstring file = WideText(lastName);
-    file.resize(std::max<std::size_t>(file.size() + 1, 32768), L'\0');
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = GetActiveWindow();
-    if (dialog.hwndOwner != nullptr && FormOf(dialog.hwndOwner) == nullptr) dialog.hwndOwner = nullptr;
-    dialog.lpstrFile = file.data();
-    dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-    if (!GetOpenFileNameW(&dialog)) return std::nullopt;
-    file.resize(wcslen(file.c_str()));
-    return Utf8Text(file);
-  }
-
   void Beep() override { MessageBeep(MB_OK); }
 
   std::vector<std::string> ChooseFilesToOpen(const OpenFilesRequest& request) override {

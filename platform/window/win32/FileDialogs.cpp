@@ -143,9 +143,10 @@ void RunWhileServing(std::function<void()> dialog) {
 }  // namespace
 
 std::vector<std::string> RunOpenFilesDialog(const OpenFilesRequest& request) {
-  DialogTexts texts = TextsFor(request.Title, request.StartFolder, request.Filters, "");
-  OPENFILENAMEW dialog =
-      DialogOver(texts, OFN_FILEMUSTEXIST | (request.Several ? static_cast<DWORD>(OFN_ALLOWMULTISELECT) : 0U));
+  DialogTexts texts = TextsFor(request.Title, request.StartFolder, request.Filters, request.StartName);
+  DWORD flags = request.MustExist ? static_cast<DWORD>(OFN_FILEMUSTEXIST) : 0U;
+  if (request.Several) flags |= OFN_ALLOWMULTISELECT;
+  OPENFILENAMEW dialog = DialogOver(texts, flags);
   bool chosen = false;
   RunWhileServing([&] { chosen = GetOpenFileNameW(&dialog) != FALSE; });
   if (!chosen) return {};

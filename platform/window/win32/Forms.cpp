@@ -107,12 +107,11 @@ LRESULT ControlColours(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   return brush;
 }
 
+bool HasContextMenu(const NativeControl& control) {
+  return control.ContextMenu != nullptr && control.ContextMenu->Enabled && GetMenuItemCount(control.ContextMenu->Handle) > 0;
+}
+
 void ShowContextMenu(NativeControl& control, LPARAM position) {
-  HMENU menu = CreatePopupMenu();
-  UINT id = 1;
-  for (const TMenuItem* item : control.MenuItems) {
-    AppendMenuW(menu, MF_STRING | (item->Enabled() ? 0U : MF_GRAYED), id++, item->Native().Caption.c_str());
-  }
   POINT at{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
   if (position == -1) {
     // From the keyboard: at the control's top left corner.
@@ -120,12 +119,10 @@ void ShowContextMenu(NativeControl& control, LPARAM position) {
     GetWindowRect(control.Window, &bounds);
     at = {bounds.left, bounds.top};
   }
-  const auto chosen = static_cast<UINT>(
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, control.Form.Window, nullptr));
-  DestroyMenu(menu);
-  if (chosen == 0 || chosen > control.MenuItems.size()) return;
-  TMenuItem* item = control.MenuItems[chosen - 1];
-  if (item->Enabled() && item->OnClick) RunHandler(item->OnClick);
+  const auto chosen = static_cast<UINT>(TrackPopupMenu(control.ContextMenu->Handle,
+                                                       TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0,
+                                                       control.Form.Window, nullptr));
+  if (chosen != 0) RunMenuCommand(chosen);
 }
 
 LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -185,7 +182,7 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
       return ControlColours(window, message, wParam, lParam);
     case WM_CONTEXTMENU:
       if (NativeControl* control = ControlOf(reinterpret_cast<HWND>(wParam));
-          control != nullptr && !control->MenuItems.empty()) {
+          control != nullptr && HasContextMenu(*control)) {
         ShowContextMenu(*control, lParam);
         return 0;
       }
@@ -237,6 +234,8 @@ std::string WindowText(HWND window) {
 }
 
 COLORREF ColourRef(Colour colour) { return RGB(colour.Red, colour.Green, colour.Blue); }
+
+Colour ColourOf(COLORREF colour) { return {GetRValue(colour), GetGValue(colour), GetBValue(colour)}; }
 
 HFONT FormFontHandle() {
   static const HFONT font = CreatePixelFont(FormFont, SystemDpi());

@@ -13,34 +13,6 @@
 
 namespace platform {
 
-class MenuEntry::Native {
-public:
-  Native(HMENU parent, UINT id, std::wstring caption, ShortCut shortcut)
-      : Parent(parent), Id(id), Caption(std::move(caption)), Keys(shortcut) {}
-  ~Native();
-  Native(const Native&) = delete;
-  Native& operator=(const Native&) = delete;
-
-  HMENU Parent;
-  UINT Id;
-  std::wstring Caption;
-  ShortCut Keys;
-  bool Checkable = false;
-  std::function<void()> OnClick;
-  std::function<void(bool)> OnToggle;
-};
-
-class Menu::Native {
-public:
-  Native(HMENU handle, HMENU parent, HWND form) : Handle(handle), Parent(parent), Form(form) {}
-  HMENU Handle;
-  HMENU Parent;  // the bar or the menu holding it
-  HWND Form;
-  std::vector<std::unique_ptr<MenuEntry::Native>> Entries;
-  std::vector<std::unique_ptr<Menu::Native>> Submenus;
-  bool Enabled = true;
-};
-
 class TMainMenu::Native {
 public:
   Native(HWND form, HMENU bar) : Form(form), Bar(bar) {}
@@ -112,7 +84,7 @@ std::wstring Shown(const MenuEntry::Native& entry) {
 
 MenuEntry::Native& AddEntry(Menu::Native& menu, std::string_view caption, ShortCut shortcut) {
   const UINT id = FreeCommand();
-  menu.Entries.push_back(std::make_unique<MenuEntry::Native>(menu.Handle, id, WideText(caption), shortcut));
+  menu.Entries.push_back(std::make_unique<MenuEntry::Native>(menu, menu.Handle, id, WideText(caption), shortcut));
   MenuEntry::Native& entry = *menu.Entries.back();
   Commands()[id] = &entry;
   AppendMenuW(menu.Handle, MF_STRING, id, Shown(entry).c_str());
@@ -161,7 +133,7 @@ MenuEntry::Native::~Native() { Commands().erase(Id); }
 bool RunMenuCommand(UINT id) {
   const auto found = Commands().find(id);
   if (found == Commands().end()) return false;
-  Choose(*found->second);
+  if (EntryEnabled(*found->second)) Choose(*found->second);
   return true;
 }
 
@@ -170,7 +142,7 @@ bool TranslateShortcut(const MSG& message) {
   if (message.hwnd == nullptr) return false;
   const auto bar = Bars().find(GetAncestor(message.hwnd, GA_ROOT));
   if (bar == Bars().end()) return false;
-  const Key key = KeyOfVirtualKey(static_cast<UINT>(message.wParam));
+  const Key key = KeyOf(static_cast<UINT>(message.wParam));
   if (key == Key::None) return false;
   const ShortCut pressed{key, (GetKeyState(VK_CONTROL) & 0x8000) != 0, (GetKeyState(VK_SHIFT) & 0x8000) != 0};
   if ((GetKeyState(VK_MENU) & 0x8000) != 0) return false;
@@ -207,6 +179,13 @@ void MenuEntry::SetCaption(std::string_view caption) {
   item.fMask = MIIM_STRING;
   item.dwTypeData = shown.data();
   SetMenuItemInfoW(native_->Parent, native_->Id, FALSE, &item);
+}
+
+void MenuEntry::Remove() {
+  Menu::Native& menu = native_->InMenu;
+  DeleteMenu(native_->Parent, native_->Id, MF_BYCOMMAND);
+  std::erase_if(menu.Entries, [this](const auto& entry) { return entry.get() == native_; });
+  DrawMenuBar(menu.Form);
 }
 
 // --- Menu ------------------------------------------------------------------------------------------
@@ -254,6 +233,14 @@ void Menu::SetEnabled(bool enabled) {
 }
 
 bool Menu::Enabled() const { return native_->Enabled; }
+
+Menu ContextMenu(TControl& control) {
+  NativeControl& native = control.Native();
+  if (native.ContextMenu == nullptr) {
+    native.ContextMenu = std::make_unique<Menu::Native>(CreatePopupMenu(), nullptr, native.Form.Window);
+  }
+  return Menu(native.ContextMenu.get());
+}
 
 // --- TMainMenu -------------------------------------------------------------------------------------
 

@@ -8,13 +8,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/files/win32/WideText.h"
 #include "platform/window/Controls.h"
 #include "platform/window/Dialogs.h"
 #include "platform/window/Forms.h"
+#include "platform/window/GridCells.h"
 #include "platform/window/Keys.h"
+#include "platform/window/Menus.h"
+#include "platform/window/ProgressRule.h"
 #include "platform/window/ValueControls.h"
 
 namespace platform {
@@ -44,6 +48,7 @@ private:
 // The font at its designed height scaled from 96 DPI to the given DPI (the display's for controls).
 [[nodiscard]] HFONT CreatePixelFont(const Font& font, int dpi);
 [[nodiscard]] COLORREF ColourRef(Colour colour);
+[[nodiscard]] Colour ColourOf(COLORREF colour);
 // The form's own font, which its controls start with.
 [[nodiscard]] HFONT FormFontHandle();
 // The form's background, the same on every system.
@@ -71,6 +76,76 @@ public:
   std::function<void(const std::vector<std::string>&)> OnDrop;
 };
 
+class TPaintBox;
+
+// What a kind of control keeps beside its window.
+struct PictureState {
+  explicit PictureState(HBITMAP bitmap) : Bitmap(bitmap) {}
+  GdiObject<HBITMAP> Bitmap;
+};
+
+struct CalendarState {
+  int First = 0;
+  int Last = 0;
+};
+
+// The list view shows the cells' rows 1 on and asks for their texts.
+struct GridState {
+  GridCells Cells;
+  int DefaultWidth = 64;
+  std::wstring Shown;  // the text last handed to the list view
+};
+
+// The picture a paint box is painted into, kept while its size stays.
+struct PaintBoxState {
+  explicit PaintBoxState(TPaintBox& owner) : Owner(owner) {}
+  TPaintBox& Owner;
+  GdiObject<HBITMAP> Buffer;
+  BYTE* Bits = nullptr;  // the buffer's pixels
+  int Width = 0;
+  int Height = 0;
+  bool TrackingLeave = false;
+};
+
+// A menu entry: its command in its menu (Menus.cpp runs the commands).
+class MenuEntry::Native {
+public:
+  Native(Menu::Native& menu, HMENU parent, UINT id, std::wstring caption, ShortCut shortcut)
+      : InMenu(menu), Parent(parent), Id(id), Caption(std::move(caption)), Keys(shortcut) {}
+  ~Native();
+  Native(const Native&) = delete;
+  Native& operator=(const Native&) = delete;
+
+  Menu::Native& InMenu;
+  HMENU Parent;
+  UINT Id;
+  std::wstring Caption;
+  ShortCut Keys;
+  bool Checkable = false;
+  std::function<void()> OnClick;
+  std::function<void(bool)> OnToggle;
+};
+
+// A drop-down of a bar, a submenu, or a control's context menu (a popup of its own, destroyed here).
+class Menu::Native {
+public:
+  Native(HMENU handle, HMENU parent, HWND form) : Handle(handle), Parent(parent), Form(form) {}
+  ~Native() {
+    if (Parent == nullptr) DestroyMenu(Handle);
+  }
+  Native(const Native&) = delete;
+  Native& operator=(const Native&) = delete;
+
+  HMENU Handle;
+  HMENU Parent;  // the bar or the menu holding it; none for a context menu
+  HWND Form;
+  std::vector<std::unique_ptr<MenuEntry::Native>> Entries;
+  std::vector<std::unique_ptr<Menu::Native>> Submenus;
+  bool Enabled = true;
+};
+
+using ControlState = std::variant<std::monostate, ProgressRule, PictureState, CalendarState, GridState, PaintBoxState>;
+
 class NativeControl {
 public:
   NativeControl(HWND window, NativeForm& form);
@@ -95,24 +170,23 @@ public:
   std::function<void()> AfterFont;
   // What a control does beyond the form's colour messages when given a text colour.
   std::function<void(Colour text)> OnTextColour;
-  // The entries of the control's context menu, in their order.
-  std::vector<TMenuItem*> MenuItems;
-  // Control-specific state kept beside the window.
-  std::shared_ptr<void> Extra;
+  // Made by the first ContextMenu().
+  std::unique_ptr<Menu::Native> ContextMenu;
+  // What the control's kind keeps (StateOf).
+  ControlState State;
   bool SettingText = false;
   std::wstring Hint;
 
   void FitToText();
-};
-
-class TMenuItem::Entry {
-public:
-  Entry(TMenuItem& item, NativeControl& owner, std::string_view caption)
-      : Item(item), Owner(owner), Caption(WideText(caption)) {}
-  TMenuItem& Item;
-  NativeControl& Owner;
-  std::wstring Caption;
-  bool Enabled = true;
+  // The state of the control's kind; std::bad_variant_access when the control is of another kind.
+  template <class Kind>
+  [[nodiscard]] Kind& StateOf() {
+    return std::get<Kind>(State);
+  }
+  template <class Kind>
+  [[nodiscard]] const Kind& StateOf() const {
+    return std::get<Kind>(State);
+  }
 };
 
 // The control a window belongs to: its own, or that of the control it is part of (a combo box's edit).
@@ -132,14 +206,14 @@ void DeliverMessage(MSG& message);
 // What forms the user sizes, menu bars and paint boxes add to a form's messages (FormSizing.cpp):
 // the result when the message was dealt with.
 [[nodiscard]] std::optional<LRESULT> SizedFormMessage(NativeForm& form, UINT message, WPARAM wParam, LPARAM lParam);
-// Runs the menu entry of the command; false when no entry has it.
+// Runs the menu entry of the command while it is enabled; false when no entry has it.
 bool RunMenuCommand(UINT id);
 // Runs the menu entry whose shortcut the key press is (on the form of the message's window).
 bool TranslateShortcut(const MSG& message);
 // The wheel goes to the paint box under the mouse, also when the focus is elsewhere on its form.
 void AimWheelAtPaintBox(MSG& message);
 // The program's name of a key (Key::None for keys it does not name).
-[[nodiscard]] Key KeyOfVirtualKey(UINT virtualKey);
+[[nodiscard]] Key KeyOf(UINT virtualKey);
 
 // The system's file dialogs (FileDialogs.cpp) and the type list they are given.
 [[nodiscard]] std::wstring FilterText(const std::vector<FileFilter>& filters);

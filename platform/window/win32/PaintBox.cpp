@@ -14,20 +14,9 @@ namespace {
 
 constexpr wchar_t PaintBoxClass[] = L"TerrgrPaintBox";
 
-// The picture the box is painted into, kept while its size stays.
-struct PaintBoxState {
-  explicit PaintBoxState(TPaintBox& owner) : Owner(owner) {}
-  TPaintBox& Owner;
-  GdiObject<HBITMAP> Buffer;
-  void* Bits = nullptr;
-  int Width = 0;
-  int Height = 0;
-  bool TrackingLeave = false;
-};
-
 PaintBoxState* StateOf(HWND window) {
   NativeControl* control = ControlOf(window);
-  return control != nullptr && control->Window == window ? static_cast<PaintBoxState*>(control->Extra.get()) : nullptr;
+  return control != nullptr && control->Window == window ? std::get_if<PaintBoxState>(&control->State) : nullptr;
 }
 
 bool Held(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
@@ -62,7 +51,9 @@ void Paint(HWND window, PaintBoxState& state) {
       info.bmiHeader.biPlanes = 1;
       info.bmiHeader.biBitCount = 32;
       info.bmiHeader.biCompression = BI_RGB;
-      state.Buffer.Reset(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &state.Bits, nullptr, 0));
+      void* bits = nullptr;
+      state.Buffer.Reset(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+      state.Bits = static_cast<BYTE*>(bits);
       state.Width = width;
       state.Height = height;
     }
@@ -72,7 +63,7 @@ void Paint(HWND window, PaintBoxState& state) {
         // GDI+ draws straight into the bitmap's memory.
         gdiplus::Bitmap* target = nullptr;
         gdiplus::GdipCreateBitmapFromScan0(width, height, width * 4, gdiplus::PixelFormat32bppRGB,
-                                           static_cast<BYTE*>(state.Bits), &target);
+                                           state.Bits, &target);
         const BitmapHandle image(target);
         gdiplus::Graphics* made = nullptr;
         if (target != nullptr) gdiplus::GdipGetImageGraphicsContext(reinterpret_cast<gdiplus::Image*>(target), &made);
@@ -152,7 +143,7 @@ LRESULT CALLBACK PaintBoxProcedure(HWND window, UINT message, WPARAM wParam, LPA
       return 0;
     }
     case WM_KEYDOWN: {
-      const KeyPress press{KeyOfVirtualKey(static_cast<UINT>(wParam)), ShiftNow()};
+      const KeyPress press{KeyOf(static_cast<UINT>(wParam)), ShiftNow()};
       if (press.Pressed == Key::None || !box.OnKeyDown) break;
       RunHandler([&] { box.OnKeyDown(press); });
       return 0;
@@ -180,7 +171,7 @@ std::unique_ptr<NativeControl> CreatePaintBox(TForm* form, int left, int top, in
 
 }  // namespace
 
-Key KeyOfVirtualKey(UINT virtualKey) {
+Key KeyOf(UINT virtualKey) {
   if (virtualKey >= 'A' && virtualKey <= 'Z') {
     return static_cast<Key>(static_cast<int>(Key::LetterA) + static_cast<int>(virtualKey - 'A'));
   }
@@ -231,7 +222,7 @@ void AimWheelAtPaintBox(MSG& message) {
 
 TPaintBox::TPaintBox(TForm* form, int left, int top, int width, int height)
     : TControl(CreatePaintBox(form, left, top, width, height)) {
-  Native().Extra = std::make_shared<PaintBoxState>(*this);
+  Native().State.emplace<PaintBoxState>(*this);
 }
 
 int TPaintBox::Width() const {
@@ -247,10 +238,5 @@ int TPaintBox::Height() const {
 }
 
 void TPaintBox::Invalidate() { InvalidateRect(Native().Window, nullptr, FALSE); }
-
-void TControl::SetBounds(int left, int top, int width, int height) {
-  SetWindowPos(native_->Window, nullptr, Scaled(left), Scaled(top), Scaled(std::max(width, 0)),
-               Scaled(std::max(height, 0)), SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 }  // namespace platform

@@ -24,32 +24,7 @@ SYSTEMTIME SystemDate(int day) {
   return time;
 }
 
-std::string DateText(int day) {
-  const CalendarDate date = DecodeDate(day);
-  return std::to_string(date.Day) + "." + std::to_string(date.Month) + "." + std::to_string(date.Year);
-}
-
-struct CalendarRange {
-  int First = 0;
-  int Last = 0;
-};
-
-// The grid's cells, row 0 the header; the list view shows rows 1 on and asks for their texts.
-struct GridCells {
-  int Columns = 5;
-  std::vector<std::vector<std::string>> Rows = std::vector<std::vector<std::string>>(5, std::vector<std::string>(5));
-  int DefaultWidth = 64;
-  bool Updating = false;
-  std::wstring Shown;  // the text last handed to the list view
-  std::vector<bool> RightAligned;  // by column
-  // A cell's own text colour, by row and column (rows past the end have none).
-  std::vector<std::vector<std::optional<Colour>>> Colours;
-  [[nodiscard]] std::optional<Colour> ColourOf(std::size_t row, std::size_t col) const {
-    return row < Colours.size() && col < Colours[row].size() ? Colours[row][col] : std::nullopt;
-  }
-};
-
-GridCells& CellsOf(const TControl& grid) { return *static_cast<GridCells*>(grid.Native().Extra.get()); }
+GridState& GridOf(const TControl& grid) { return grid.Native().StateOf<GridState>(); }
 
 void SetHeaderText(HWND list, int col, const std::string& text) {
   std::wstring wide = WideText(text);
@@ -69,8 +44,7 @@ void InsertColumn(HWND list, int col, int width, const std::string& text) {
   SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(&column));
 }
 
-// Draws a cell's text whole, 2 pixels from its left edge: the list view would cut a date in a column
-// of 70 pixels to an ellipsis.
+// Draws a cell as the grid's cells say (GridCells::Drawing).
 LRESULT DrawCell(const NativeControl& grid, NMLVCUSTOMDRAW& draw) {
   switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
@@ -78,29 +52,29 @@ LRESULT DrawCell(const NativeControl& grid, NMLVCUSTOMDRAW& draw) {
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM: break;
     default: return CDRF_DODEFAULT;
   }
-  const auto& cells = *static_cast<const GridCells*>(grid.Extra.get());
-  const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec + 1);
-  const auto col = static_cast<std::size_t>(draw.iSubItem);
-  if (row >= cells.Rows.size() || col >= cells.Rows[row].size()) return CDRF_SKIPDEFAULT;
+  const GridCells& cells = grid.StateOf<GridState>().Cells;
+  const auto row = static_cast<int>(draw.nmcd.dwItemSpec + 1);
+  const int col = draw.iSubItem;
+  if (row >= cells.Rows() || col >= cells.Columns()) return CDRF_SKIPDEFAULT;
   RECT cell{};
   cell.top = draw.iSubItem;
   cell.left = draw.iSubItem == 0 ? LVIR_LABEL : LVIR_BOUNDS;
   SendMessageW(grid.Window, LVM_GETSUBITEMRECT, draw.nmcd.dwItemSpec, reinterpret_cast<LPARAM>(&cell));
   const bool selected =
       SendMessageW(grid.Window, LVM_GETITEMSTATE, draw.nmcd.dwItemSpec, LVIS_SELECTED) == LVIS_SELECTED;
-  HDC dc = draw.nmcd.hdc;
-  if (selected) FillRect(dc, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
-  SetBkMode(dc, TRANSPARENT);
-  const std::optional<Colour> own = cells.ColourOf(row, col);
   const auto listText = static_cast<COLORREF>(SendMessageW(grid.Window, LVM_GETTEXTCOLOR, 0, 0));
-  SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : (own ? ColourRef(*own) : listText));
-  const std::wstring text = WideText(cells.Rows[row][col]);
+  const CellDrawing look =
+      cells.Drawing(col, row, selected, ColourOf(listText), ColourOf(GetSysColor(COLOR_HIGHLIGHTTEXT)));
+  HDC dc = draw.nmcd.hdc;
+  if (look.Selected) FillRect(dc, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, ColourRef(look.Ink));
+  const std::wstring text = WideText(look.Text);
   RECT area = cell;
-  area.left += 2;
-  area.right -= 3;
-  const bool right = col < cells.RightAligned.size() && cells.RightAligned[col];
+  area.left += CellDrawing::LeftInset;
+  area.right -= CellDrawing::RightInset;
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
-            (right ? DT_RIGHT : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+            (look.Right ? DT_RIGHT : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
   return CDRF_SKIPDEFAULT;
 }
 
@@ -175,7 +149,7 @@ void TDateTimePicker::SetTime(double value) {
 
 TMonthCalendar::TMonthCalendar(TForm* form, int left, int top, int width, int height, int minDay, int maxDay)
     : TControl(CreateControl(form, MONTHCAL_CLASSW, "", WS_TABSTOP, left, top, width, height)) {
-  Native().Extra = std::make_shared<CalendarRange>(CalendarRange{minDay, maxDay});
+  Native().State.emplace<CalendarState>(CalendarState{minDay, maxDay});
   SYSTEMTIME range[2] = {SystemDate(minDay), SystemDate(maxDay)};
   SendMessageW(Native().Window, MCM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
   Native().OnNotify = [this](NMHDR& header) -> LRESULT {
@@ -191,12 +165,8 @@ int TMonthCalendar::Date() const {
 }
 
 void TMonthCalendar::SetDate(int day) {
-  const auto& range = *static_cast<CalendarRange*>(Native().Extra.get());
-  // The system's calendar would refuse it quietly; the one the program was written for raises.
-  if (day < range.First || day > range.Last) {
-    throw CalendarRangeError("Date " + DateText(day) + " is outside the calendar's range " + DateText(range.First) +
-                             " to " + DateText(range.Last));
-  }
+  const auto& range = Native().StateOf<CalendarState>();
+  CheckCalendarRange(day, range.First, range.Last);
   SYSTEMTIME date = SystemDate(day);
   SendMessageW(Native().Window, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&date));
   // The system tells only of the user's choices.
@@ -210,13 +180,12 @@ TStringGrid::TStringGrid(TForm* form, int left, int top, int width, int height)
                              LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_NOSORTHEADER | WS_TABSTOP, left, top,
                              width, height, WS_EX_CLIENTEDGE)) {
   NativeControl& native = Native();
-  auto cells = std::make_shared<GridCells>();
-  native.Extra = cells;
+  const GridState& made = native.State.emplace<GridState>();
   HWND list = native.Window;
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT,
                LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-  for (int col = 0; col < cells->Columns; ++col) InsertColumn(list, col, cells->DefaultWidth, "");
-  SendMessageW(list, LVM_SETITEMCOUNT, cells->Rows.size() - 1, 0);
+  for (int col = 0; col < made.Cells.Columns(); ++col) InsertColumn(list, col, made.DefaultWidth, "");
+  SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(made.Cells.Rows() - 1), 0);
   native.OnTextColour = [list](Colour text) { SendMessageW(list, LVM_SETTEXTCOLOR, 0, ColourRef(text)); };
   // The list view asks for each text it shows (its rows are the grid's rows 1 on).
   native.OnNotify = [&native](NMHDR& header) -> LRESULT {
@@ -224,10 +193,11 @@ TStringGrid::TStringGrid(TForm* form, int left, int top, int width, int height)
     if (header.code != LVN_GETDISPINFOW) return 0;
     auto& shown = reinterpret_cast<NMLVDISPINFOW&>(header).item;
     if ((shown.mask & LVIF_TEXT) == 0 || shown.cchTextMax <= 0) return 0;
-    auto& grid = *static_cast<GridCells*>(native.Extra.get());
-    const auto row = static_cast<std::size_t>(shown.iItem + 1);
-    const auto col = static_cast<std::size_t>(shown.iSubItem);
-    grid.Shown = row < grid.Rows.size() && col < grid.Rows[row].size() ? WideText(grid.Rows[row][col]) : std::wstring();
+    GridState& grid = native.StateOf<GridState>();
+    const int row = shown.iItem + 1;
+    const int col = shown.iSubItem;
+    const bool inside = row < grid.Cells.Rows() && col < grid.Cells.Columns();
+    grid.Shown = inside ? WideText(grid.Cells.Cell(col, row)) : std::wstring();
     const std::size_t length = std::min(grid.Shown.size(), static_cast<std::size_t>(shown.cchTextMax - 1));
     std::copy_n(grid.Shown.begin(), length, shown.pszText);
     shown.pszText[length] = L'\0';
@@ -235,47 +205,41 @@ TStringGrid::TStringGrid(TForm* form, int left, int top, int width, int height)
   };
 }
 
-int TStringGrid::ColCount() const { return CellsOf(*this).Columns; }
+int TStringGrid::ColCount() const { return GridOf(*this).Cells.Columns(); }
 
 void TStringGrid::SetColCount(int count) {
-  GridCells& cells = CellsOf(*this);
-  if (count < 1 || count == cells.Columns) return;
+  GridState& grid = GridOf(*this);
+  const int before = grid.Cells.Columns();
+  if (!grid.Cells.SetColumns(count)) return;
   HWND list = Native().Window;
-  for (int col = cells.Columns; col < count; ++col) InsertColumn(list, col, cells.DefaultWidth, "");
-  for (int col = cells.Columns - 1; col >= count; --col) SendMessageW(list, LVM_DELETECOLUMN, static_cast<WPARAM>(col), 0);
-  cells.Columns = count;
-  for (std::vector<std::string>& row : cells.Rows) row.resize(static_cast<std::size_t>(count));
-  for (int col = 0; col < count; ++col) SetHeaderText(list, col, cells.Rows[0][static_cast<std::size_t>(col)]);
+  for (int col = before; col < count; ++col) InsertColumn(list, col, grid.DefaultWidth, "");
+  for (int col = before - 1; col >= count; --col) SendMessageW(list, LVM_DELETECOLUMN, static_cast<WPARAM>(col), 0);
+  for (int col = 0; col < count; ++col) SetHeaderText(list, col, grid.Cells.Cell(col, 0));
 }
 
-int TStringGrid::RowCount() const { return static_cast<int>(CellsOf(*this).Rows.size()); }
+int TStringGrid::RowCount() const { return GridOf(*this).Cells.Rows(); }
 
 void TStringGrid::SetRowCount(int count) {
-  GridCells& cells = CellsOf(*this);
-  if (count < 1 || count == RowCount()) return;
-  cells.Rows.resize(static_cast<std::size_t>(count), std::vector<std::string>(static_cast<std::size_t>(cells.Columns)));
-  if (cells.Colours.size() > cells.Rows.size()) cells.Colours.resize(cells.Rows.size());
+  if (!GridOf(*this).Cells.SetRows(count)) return;
   SendMessageW(Native().Window, LVM_SETITEMCOUNT, static_cast<WPARAM>(count - 1), LVSICF_NOSCROLL);
 }
 
 void TStringGrid::SetDefaultColWidth(int width) {
-  GridCells& cells = CellsOf(*this);
-  cells.DefaultWidth = width;
-  for (int col = 0; col < cells.Columns; ++col) {
+  GridState& grid = GridOf(*this);
+  grid.DefaultWidth = width;
+  for (int col = 0; col < grid.Cells.Columns(); ++col) {
     SendMessageW(Native().Window, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(col), Scaled(width));
   }
 }
 
-std::string TStringGrid::Cells(int col, int row) const {
-  return CellsOf(*this).Rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(col));
-}
+std::string TStringGrid::Cells(int col, int row) const { return GridOf(*this).Cells.Cell(col, row); }
 
 void TStringGrid::SetCells(int col, int row, std::string_view text) {
-  GridCells& cells = CellsOf(*this);
-  cells.Rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(col)) = std::string(text);
+  GridCells& cells = GridOf(*this).Cells;
+  cells.SetCell(col, row, text);
   if (row == 0) {
-    SetHeaderText(Native().Window, col, cells.Rows[0][static_cast<std::size_t>(col)]);
-  } else if (!cells.Updating) {
+    SetHeaderText(Native().Window, col, cells.Cell(col, 0));
+  } else if (!cells.Updating()) {
     SendMessageW(Native().Window, LVM_REDRAWITEMS, static_cast<WPARAM>(row - 1), row - 1);
   }
 }
@@ -285,34 +249,22 @@ void TStringGrid::SetColWidth(int col, int width) {
 }
 
 void TStringGrid::SetColRightAligned(int col, bool right) {
-  GridCells& cells = CellsOf(*this);
-  if (col < 0 || col >= cells.Columns) return;
-  if (cells.RightAligned.size() <= static_cast<std::size_t>(col)) cells.RightAligned.resize(static_cast<std::size_t>(col) + 1);
-  cells.RightAligned[static_cast<std::size_t>(col)] = right;
-  if (!cells.Updating) InvalidateRect(Native().Window, nullptr, TRUE);
+  GridCells& cells = GridOf(*this).Cells;
+  if (cells.SetRightAligned(col, right) && !cells.Updating()) InvalidateRect(Native().Window, nullptr, TRUE);
 }
 
 void TStringGrid::SetCellColour(int col, int row, Colour colour) {
-  GridCells& cells = CellsOf(*this);
-  (void)Cells(col, row);  // throws for a cell outside the grid
-  const auto r = static_cast<std::size_t>(row);
-  if (cells.Colours.size() <= r) cells.Colours.resize(r + 1);
-  if (cells.Colours[r].size() < static_cast<std::size_t>(cells.Columns)) cells.Colours[r].resize(static_cast<std::size_t>(cells.Columns));
-  cells.Colours[r][static_cast<std::size_t>(col)] = colour;
-  if (row > 0 && !cells.Updating) SendMessageW(Native().Window, LVM_REDRAWITEMS, static_cast<WPARAM>(row - 1), row - 1);
+  GridCells& cells = GridOf(*this).Cells;
+  cells.SetColour(col, row, colour);
+  if (row > 0 && !cells.Updating()) SendMessageW(Native().Window, LVM_REDRAWITEMS, static_cast<WPARAM>(row - 1), row - 1);
 }
 
 void TStringGrid::BeginUpdate() {
-  GridCells& cells = CellsOf(*this);
-  if (cells.Updating) return;
-  cells.Updating = true;
-  SendMessageW(Native().Window, WM_SETREDRAW, FALSE, 0);
+  if (GridOf(*this).Cells.BeginUpdate()) SendMessageW(Native().Window, WM_SETREDRAW, FALSE, 0);
 }
 
 void TStringGrid::EndUpdate() {
-  GridCells& cells = CellsOf(*this);
-  if (!cells.Updating) return;
-  cells.Updating = false;
+  if (!GridOf(*this).Cells.EndUpdate()) return;
   SendMessageW(Native().Window, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(Native().Window, nullptr, TRUE);
 }
