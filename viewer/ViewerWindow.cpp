@@ -115,11 +115,24 @@ void ViewerWindow::BuildMenus() {
 }
 
 void ViewerWindow::FillRecentMenu() {
-  recentMenu_.Clear();
-  for (const std::string& path : settings_.RecentFiles) {
-    recentMenu_.AddItem(RecentFileCaption(path), [this, path] { OpenFiles({path}); });
+  const std::vector<std::string>& recent = settings_.RecentFiles;
+  // The entries stay and change their captions: under Wine a shown window's menu made anew for every
+  // opened file (the bar redrawn for each entry) grew the working set by about 20 kB a file.
+  if (recent.size() < recentEntries_.size()) {
+    recentMenu_.Clear();
+    recentEntries_.clear();
   }
-  recentMenu_.SetEnabled(!settings_.RecentFiles.empty());
+  for (std::size_t i = 0; i < recent.size(); ++i) {
+    if (i < recentEntries_.size()) {
+      recentEntries_[i].SetCaption(RecentFileCaption(recent[i]));
+      continue;
+    }
+    // The entry opens whatever file is at its place when chosen; a copy, as opening changes the list.
+    recentEntries_.push_back(recentMenu_.AddItem(RecentFileCaption(recent[i]), [this, i] {
+      if (i < settings_.RecentFiles.size()) OpenFiles({std::string(settings_.RecentFiles[i])});
+    }));
+  }
+  if (recentMenu_.Enabled() != !recent.empty()) recentMenu_.SetEnabled(!recent.empty());
 }
 
 std::vector<std::string> ViewerWindow::AddFiles(const std::vector<std::string>& paths) {

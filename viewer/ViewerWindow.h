@@ -67,6 +67,7 @@ class ViewerWindow : public platform::TForm {
   ViewerSettings settings_;
   platform::TMainMenu menu_;
   platform::Menu recentMenu_{nullptr};
+  std::vector<platform::MenuEntry> recentEntries_;  // in the order of settings_.RecentFiles
   platform::MenuEntry alignEntry_{nullptr};
   platform::TPaintBox box_;
   platform::TStringGrid stats_;

@@ -9,10 +9,12 @@
 # The session plugs a new logger in for every pulled-out adapter and slow read-out: it names the next
 # logger's options in a folder that a supervisor here watches, which starts that logger on COM1.
 #
-#   benchmarks/soak/wine-soak.sh [LINUX_BUILD_DIR] [--check]
+#   benchmarks/soak/wine-soak.sh [LINUX_BUILD_DIR] [--check | --viewer]
 #
 # --check: 20 of each (the short test); status 1 when handles, GDI or USER objects grew, the journal
 # does not match, or anything is left behind.
+# --viewer: the viewer's window alone, 200 files (its figures only; no simulator, so the Linux build
+# is not needed).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 linux_build=$(realpath --relative-to=. "${1:-build}")
@@ -22,8 +24,12 @@ check=${2:-}
 . scripts/wine-session.sh
 session_cover_serial_devices benchmarks/soak/wine-soak.sh "$@"
 session_require_wine "the soak under Wine"
-session_programs wine-soak "$linux_build"
-scripts/build-windows.sh --target bench_soak terramigraph-cli >/dev/null
+if [ "$check" = --viewer ]; then
+  scripts/build-windows.sh --target bench_soak >/dev/null
+else
+  session_programs wine-soak "$linux_build"
+  scripts/build-windows.sh --target bench_soak terramigraph-cli >/dev/null
+fi
 win=$PWD/build-windows
 # shellcheck source=cli-loop.sh
 . benchmarks/soak/cli-loop.sh
@@ -67,8 +73,10 @@ supervise() {
   done
   session_stop_sim
 }
-supervise 2>"$work/supervisor.err" &
-session_track $!
+if [ "$check" != --viewer ]; then
+  supervise 2>"$work/supervisor.err" &
+  session_track $!
+fi
 
 failed=0
 # bench_soak.exe with the options given, its figures on the output and what went wrong on the error output.
@@ -85,10 +93,15 @@ run_soak() {
   if [ "$status" -ne 0 ]; then
     echo "bench_soak.exe $* ended with status $status:" >&2
     tr -d '\r' <"$log" | grep -v -e '^win_soak_' -e '^bench_soak: .* counted from' >&2 || true
-    cat "$work/supervisor.err" >&2
+    cat "$work/supervisor.err" >&2 2>/dev/null || true
     failed=1
   fi
 }
+if [ "$check" = --viewer ]; then
+  session_step="the viewer"
+  run_soak "$work/viewer.log" "${viewer_options[@]}"
+  exit "$failed"
+fi
 session_step="the program's session"
 run_soak "$work/soak.log" "${soak_options[@]}"
 session_step="the viewer"

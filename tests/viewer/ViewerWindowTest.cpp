@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <QAction>
+#include <QMenu>
+#include <QPointer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -218,6 +220,59 @@ TEST_F(ViewerWindowTest, TheRecentFilesAreRememberedWithTheirNamesAsWritten) {
     shown = shown || action->text().toStdString() == viewer::RecentFileCaption(name);
   }
   EXPECT_TRUE(shown);
+}
+
+// The recent files' submenu as shown: its entries, top to bottom, and their captions.
+std::vector<QPointer<QAction>> RecentEntries(viewer::ViewerWindow& window) {
+  std::vector<QPointer<QAction>> entries;
+  for (QMenu* menu : platform::qt::Widget(window).findChildren<QMenu*>()) {
+    if (menu->title() != QString::fromUtf8("&Nedávné soubory")) continue;
+    for (QAction* action : menu->actions()) entries.emplace_back(action);
+  }
+  return entries;
+}
+
+std::vector<std::string> Captions(const std::vector<QPointer<QAction>>& entries) {
+  std::vector<std::string> captions;
+  for (const QPointer<QAction>& entry : entries) captions.push_back(entry ? entry->text().toStdString() : "(deleted)");
+  return captions;
+}
+
+std::vector<std::string> CaptionsOf(const std::vector<std::string>& paths) {
+  std::vector<std::string> captions;
+  for (const std::string& path : paths) captions.push_back(viewer::RecentFileCaption(path));
+  return captions;
+}
+
+// A menu made anew for every opened file grew the working set of a shown window under Wine; the entries
+// stay, change their captions, and each opens the file shown at its place.
+TEST_F(ViewerWindowTest, OpeningFilesKeepsTheRecentEntriesAndEachOpensTheFileShownAtItsPlace) {
+  const std::vector<QPointer<QAction>> two = RecentEntries(*window_);
+  ASSERT_EQ(two.size(), 2u);
+  std::ofstream(scratch_.File("third.txt"), std::ios::binary) << SecondFile;
+  const struct {
+    const char* what;
+    std::vector<std::string> open;
+  } cases[] = {{"a new file", {scratch_.File("third.txt")}},
+               {"a file in the list already", {scratch_.File("first.txt")}},
+               {"all three again", {scratch_.File("second.txt"), scratch_.File("third.txt"), scratch_.File("first.txt")}}};
+  for (const auto& c : cases) {
+    window_->CloseFiles();
+    EXPECT_TRUE(window_->AddFiles(c.open).empty()) << c.what;
+    const std::vector<QPointer<QAction>> now = RecentEntries(*window_);
+    ASSERT_EQ(now.size(), 3u) << c.what;
+    EXPECT_TRUE(now[0] == two[0] && now[1] == two[1]) << c.what << ": the first two entries were made anew";
+    EXPECT_EQ(Captions(now), CaptionsOf(window_->Settings().RecentFiles)) << c.what;
+  }
+
+  const std::vector<QPointer<QAction>> entries = RecentEntries(*window_);
+  const std::string last = window_->Settings().RecentFiles.back();
+  window_->CloseFiles();
+  entries.back()->trigger();
+  ASSERT_EQ(window_->Chart().Scene().Campaigns().size(), 1u);
+  EXPECT_EQ(window_->Chart().Scene().Campaigns().front().Path, last);
+  EXPECT_EQ(window_->Settings().RecentFiles.front(), last);
+  EXPECT_EQ(Captions(RecentEntries(*window_)), CaptionsOf(window_->Settings().RecentFiles));
 }
 
 TEST_F(ViewerWindowTest, TheWindowsPlaceIsKeptAndANewWindowTakesItOnTheScreen) {

@@ -157,6 +157,27 @@ TEST_F(PaintBoxTest, MenuShortcutTakesTheKeyBeforeTheBox) {
   EXPECT_FALSE(legend.Checked());
 }
 
+// The viewer's recent files change their entries' captions rather than making new entries: the system's
+// item keeps its command, shows the new text with the shortcut beside it, and still reaches its handler.
+TEST_F(PaintBoxTest, AMenuEntrysNewCaptionShowsInItsOwnItem) {
+  platform::TMainMenu bar(form);
+  int opened = 0;
+  platform::Menu recent = bar.AddMenu("&Soubor").AddSubmenu("&Nedávné soubory");
+  platform::MenuEntry entry = recent.AddItem("C:\\data\\a.txt", [&] { ++opened; }, platform::ShortCut{Key::LetterO, true, false});
+  HMENU shown = GetSubMenu(GetSubMenu(GetMenu(testsupport::WindowOf(form)), 0), 0);
+  ASSERT_NE(shown, nullptr);
+  const UINT id = GetMenuItemID(shown, 0);
+  entry.SetCaption("C:\\data\\kampaň b.txt");
+  EXPECT_EQ(GetMenuItemCount(shown), 1);
+  EXPECT_EQ(GetMenuItemID(shown, 0), id);
+  wchar_t text[64] = {};
+  GetMenuStringW(shown, 0, text, 64, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(text), L"C:\\data\\kampa\u0148 b.txt\tCtrl+O");
+  PostMessageW(testsupport::WindowOf(form), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  testsupport::PumpFor(50ms);
+  EXPECT_EQ(opened, 1);
+}
+
 TEST_F(PaintBoxTest, ResizingTheBoxTellsItAndPaintsAgain) {
   const int before = paints;
   box.SetBounds(0, 0, 200, 120);
