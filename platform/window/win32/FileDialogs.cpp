@@ -124,7 +124,11 @@ void RunWhileServing(std::function<void()> dialog) {
     return;
   }
   std::optional<int> quit;
-  while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+  for (;;) {
+    // Once a quit came, the dialog is cancelled again and again: it may not have been up yet.
+    const DWORD wait = MsgWaitForMultipleObjects(1, &thread, FALSE, quit ? 20 : INFINITE, QS_ALLINPUT);
+    if (wait != WAIT_OBJECT_0 + 1 && wait != WAIT_TIMEOUT) break;
+    if (quit) EnumThreadWindows(threadId, CancelDialog, 0);
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) {
