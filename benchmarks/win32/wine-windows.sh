@@ -151,21 +151,19 @@ for _ in 1 2 3 4 5; do
   wait_ended "$view_pid" || session_fail "the viewer did not end"
 done
 echo "win_view_open_ms $(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p) ms"
-times=()
-for _ in 1 2 3; do
-  started=$(now_ns)
-  env -u DISPLAY wine "$view" --export-png "$(winepath -w "$work/million.png")" "$(winepath -w "$million")" \
-    >"$work/view-png.log" 2>&1 || session_fail "the PNG export failed: $(tr -d '\r' <"$work/view-png.log")"
-  times+=($(( ($(now_ns) - started) / 1000000 )))
-done
-echo "win_view_export_png_1m_ms $(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p) ms"
-times=()
-for _ in 1 2 3; do
-  started=$(now_ns)
-  env -u DISPLAY wine "$view" --export-pdf "$(winepath -w "$work/million.pdf")" "$(winepath -w "$million")" \
-    >"$work/view-pdf.log" 2>&1 || session_fail "the PDF export failed: $(tr -d '\r' <"$work/view-pdf.log")"
-  times+=($(( ($(now_ns) - started) / 1000000 )))
-done
-echo "win_view_export_pdf_1m_ms $(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p) ms"
+# Prints the median of three exports of the million rows without a display: KIND is png or pdf.
+print_export_median() {
+  local kind=$1 upper times=() started
+  upper=$(tr '[:lower:]' '[:upper:]' <<<"$kind")
+  for _ in 1 2 3; do
+    started=$(now_ns)
+    env -u DISPLAY wine "$view" "--export-$kind" "$(winepath -w "$work/million.$kind")" "$(winepath -w "$million")" \
+      >"$work/view-$kind.log" 2>&1 || session_fail "the $upper export failed: $(tr -d '\r' <"$work/view-$kind.log")"
+    times+=($(( ($(now_ns) - started) / 1000000 )))
+  done
+  echo "win_view_export_${kind}_1m_ms $(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p) ms"
+}
+print_export_median png
+print_export_median pdf
 echo "win_view_export_pdf_1m_bytes $(stat -c %s "$work/million.pdf") bytes"
 echo "terramigraph_view_exe_bytes $(stat -c %s "$view") bytes"
