@@ -145,7 +145,7 @@ FileChooser::FileChooser(const QString& title, const QString& startFolder, const
   grid->addWidget(typeList_, 3, 1);
   grid->addWidget(buttons, 2, 2, 2, 1);
   grid->setColumnStretch(1, 1);
-  resize(wide("M") * 40, 440);
+  resize(fontMetrics().averageCharWidth() * 120, fontMetrics().height() * 28);
 
   connect(up_, &QToolButton::clicked, this, [this] {
     QDir folder(folder_);
@@ -157,6 +157,7 @@ FileChooser::FileChooser(const QString& title, const QString& startFolder, const
   connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) { choose_->setEnabled(!text.isEmpty()); });
   connect(typeList_, &QComboBox::activated, this, [this] { Enter(folder_); });
   connect(buttons, &QDialogButtonBox::accepted, this, &FileChooser::Choose);
+  model_->OnListed = [this] { view_->viewport()->unsetCursor(); };
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   QString folder = startFolder.isEmpty() ? QDir::currentPath() : startFolder;
@@ -179,10 +180,11 @@ void FileChooser::Enter(const QString& folder) {
   lookIn_->clear();
   QDir step(folder_);
   do {
-    lookIn_->addItem(style()->standardIcon(QStyle::SP_DirIcon), QDir::toNativeSeparators(step.absolutePath()),
-                     step.absolutePath());
+    lookIn_->addItem(model_->FolderIcon(), QDir::toNativeSeparators(step.absolutePath()), step.absolutePath());
   } while (step.cdUp());
   up_->setEnabled(lookIn_->count() > 1);
+  // A large folder takes a moment: the list says it is on its way.
+  view_->viewport()->setCursor(Qt::BusyCursor);
   model_->List(folder_, Patterns());
 }
 

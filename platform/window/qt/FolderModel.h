@@ -56,6 +56,8 @@ public:
   std::function<void()> OnListed;
   [[nodiscard]] bool Listing() const { return lister_.joinable() && !listed_; }
 
+  // Looked up once: each look-up searches the icon theme's folders.
+  [[nodiscard]] const QIcon& FolderIcon() const { return folderIcon_; }
   [[nodiscard]] const FolderEntry& Entry(int row) const { return entries_[static_cast<std::size_t>(row)]; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
