@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/text/Utf8.h"
 #include "viewer/HelveticaWidths.h"
 
 namespace viewer {
@@ -39,29 +40,8 @@ std::string ColourOperands(Colour colour) {
   return Number(colour.Red / 255.0) + ' ' + Number(colour.Green / 255.0) + ' ' + Number(colour.Blue / 255.0);
 }
 
-// The code point of the UTF-8 sequence at the start of text and its length; length 0 when it is none.
-std::pair<unsigned, std::size_t> DecodeUtf8(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return {lead, 1};
-  std::size_t length = 0;
-  unsigned least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2, least = 0x80;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, least = 0x800;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, least = 0x10000;
-  else return {0, 0};
-  if (text.size() < length) return {0, 0};
-  unsigned code = lead & (0xFFu >> (length + 1));
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return {0, 0};
-    code = (code << 6) | (byte(i) & 0x3Fu);
-  }
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {0, 0};
-  return {code, length};
-}
-
 // The page's byte of a code point, '?' when the code page or the font lacks it.
-char EncodedByte(unsigned code) {
+char EncodedByte(char32_t code) {
   if (code >= 0x20 && code < 0x7F) return static_cast<char>(code);
   if (code < 0x80) return '?';
   for (std::size_t i = 0; i < pdffont::UpperCodePoints.size(); ++i) {
@@ -114,9 +94,9 @@ std::string FontObject(std::string_view baseFont) {
 std::string PdfEncoded(std::string_view utf8) {
   std::string encoded;
   while (!utf8.empty()) {
-    const auto [code, length] = DecodeUtf8(utf8);
-    encoded += length == 0 ? '?' : EncodedByte(code);
-    utf8.remove_prefix(std::max<std::size_t>(length, 1));
+    const platform::Utf8Char next = platform::DecodeUtf8(utf8);
+    encoded += next.WellFormed ? EncodedByte(next.Code) : '?';
+    utf8.remove_prefix(next.Length);
   }
   return encoded;
 }

@@ -64,8 +64,8 @@ class PdfCanvas final : public platform::Canvas {
   std::map<long long, std::string> opacities_;  // opacity in thousandths -> graphics state name
 };
 
-// Text in the page's encoding: Windows-1250 bytes; characters it lacks, control characters and bytes
-// that are no UTF-8 become '?'.
+// Text in the page's encoding: Windows-1250 bytes; characters it lacks, control characters and each
+// piece of bytes that is no UTF-8 (Utf8.h) become '?'.
 [[nodiscard]] std::string PdfEncoded(std::string_view utf8);
 // The width of a text in a font of the given size, by Helvetica's widths.
 [[nodiscard]] double HelveticaWidth(std::string_view utf8, double size, bool bold);

@@ -5,6 +5,7 @@
 
 #include "data/ReadoutJournal.h"
 #include "platform/files/TextFile.h"
+#include "platform/text/Utf8.h"
 #include "viewer/ChartScene.h"
 #include "viewer/PdfCanvas.h"
 
@@ -49,8 +50,7 @@ std::string Fitted(PdfCanvas& canvas, std::string text, double width) {
   if (canvas.MeasureText(text).Width <= width) return text;
   while (!text.empty() && canvas.MeasureText(text + "…").Width > width) {
     text.pop_back();
-    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
-    if (!text.empty() && static_cast<unsigned char>(text.back()) >= 0xC0) text.pop_back();
+    text.resize(platform::WholeCharactersLength(text));
   }
   return text + "…";
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/text/Utf8.h"
+
 namespace viewer {
 
 namespace {
@@ -37,36 +39,10 @@ std::string Points(std::span<const PointF> points) {
   return text;
 }
 
-struct Utf8Char {
-  std::size_t Length = 0;  // 0: the bytes are no UTF-8
-  unsigned int Code = 0;
-};
-
-// The UTF-8 sequence at the start of text.
-Utf8Char FirstChar(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned int least = 0;
-  if (lead < 0x80) return {1, lead};
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2, least = 0x80;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, least = 0x800;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, least = 0x10000;
-  else return {};
-  if (text.size() < length) return {};
-  unsigned int code = lead & (0xFF >> (length + 1));
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return {};
-    code = (code << 6) | (byte(i) & 0x3F);
-  }
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
-  return {length, code};
-}
-
 // Characters an XML document must not hold (controls but TAB, LF and CR; U+FFFE and U+FFFF) or
 // should not (DEL and the C1 controls; the other noncharacters): none of them is ever meant in a
 // name or a label, so all of them go. TAB, LF and CR would be folded into blanks by the reader.
-bool UnfitForXml(unsigned int code) {
+bool UnfitForXml(char32_t code) {
   return code < 0x20 || (code >= 0x7F && code <= 0x9F) || (code >= 0xFDD0 && code <= 0xFDEF) ||
          (code & 0xFFFE) == 0xFFFE;
 }
@@ -76,10 +52,10 @@ bool UnfitForXml(unsigned int code) {
 std::string XmlText(std::string_view text) {
   std::string out;
   while (!text.empty()) {
-    const Utf8Char next = FirstChar(text);
-    if (next.Length == 0 || UnfitForXml(next.Code)) {
-      out += "\xEF\xBF\xBD";
-      text.remove_prefix(std::max<std::size_t>(next.Length, 1));
+    const platform::Utf8Char next = platform::DecodeUtf8(text);
+    if (!next.WellFormed || UnfitForXml(next.Code)) {
+      out += platform::ReplacementUtf8;
+      text.remove_prefix(next.Length);
       continue;
     }
     switch (text.front()) {

@@ -46,7 +46,8 @@ class SvgCanvas final : public platform::Canvas {
 };
 
 // Text made fit for XML: the five special characters escaped; control characters (TAB, LF and CR
-// too), U+FFFE, U+FFFF and the other noncharacters, and bytes that are no UTF-8 replaced by U+FFFD.
+// too), U+FFFE, U+FFFF and the other noncharacters, and each piece of bytes that is no UTF-8
+// (Utf8.h) replaced by U+FFFD.
 [[nodiscard]] std::string XmlText(std::string_view text);
 
 }  // namespace viewer

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/files/TextFile.h"
+#include "platform/text/Utf8.h"
 
 namespace viewer {
 
@@ -55,6 +56,9 @@ void TakeLine(ViewerSettings& settings, std::string_view line) {
     settings.Maximized = line.substr(MaximizedKey.size()) == "1";
   }
 }
+
+// C0 controls, DEL and the C1 controls.
+bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 
 // What the writer keeps: a value the reader takes back whole.
 bool Writable(const std::string& value) {
@@ -131,16 +135,18 @@ bool SaveSettings(const std::string& path, const ViewerSettings& settings) {
 
 std::string RecentFileCaption(std::string_view path) {
   std::string caption;
-  for (const char c : path) {
-    if (c == '&') {
+  for (std::size_t at = 0; at < path.size();) {
+    const platform::Utf8Char next = platform::DecodeUtf8(path, at);
+    if (next.Code == '&') {
       caption += "&&";
-    } else if (c == '\t') {
+    } else if (next.Code == '\t') {
       caption += ' ';
-    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-      caption += "\xEF\xBF\xBD";
+    } else if (!next.WellFormed || IsControl(next.Code)) {
+      caption += platform::ReplacementUtf8;
     } else {
-      caption += c;
+      caption.append(path.substr(at, next.Length));
     }
+    at += next.Length;
   }
   return caption;
 }

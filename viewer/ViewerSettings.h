@@ -40,7 +40,7 @@ struct ViewerSettings {
 bool SaveSettings(const std::string& path, const ViewerSettings& settings);
 
 // A recent file's name as a menu shows it as written: "&" stays an ampersand (no mnemonic), a TAB
-// a blank (no shortcut column), other control characters U+FFFD.
+// a blank (no shortcut column), other control characters (C1 too) and bytes that are no UTF-8 U+FFFD.
 [[nodiscard]] std::string RecentFileCaption(std::string_view path);
 
 // The window's rectangle moved and, if need be, shrunk so that all of it lies in the screen's

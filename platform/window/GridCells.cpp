@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/text/Utf8.h"
+
 namespace platform {
 
 namespace {
@@ -34,7 +36,7 @@ const std::string& GridCells::Cell(int col, int row) const {
 
 void GridCells::SetCell(int col, int row, std::string_view text) {
   (void)Cell(col, row);
-  rows_[Index(row)][Index(col)] = std::string(text);
+  rows_[Index(row)][Index(col)] = WellFormedUtf8(text);
 }
 
 void GridCells::SetColour(int col, int row, Colour colour) {

@@ -36,6 +36,7 @@ public:
 
   // std::out_of_range for a cell outside the grid.
   [[nodiscard]] const std::string& Cell(int col, int row) const;
+  // Kept, and so shown and read back, with each piece that is no UTF-8 replaced by U+FFFD.
   void SetCell(int col, int row, std::string_view text);
   // The cell's own text colour (none: the grid's); std::out_of_range for a cell outside the grid.
   void SetColour(int col, int row, Colour colour);

@@ -75,6 +75,7 @@ public:
   [[nodiscard]] int RowCount() const;
   void SetRowCount(int count);
   void SetDefaultColWidth(int width);
+  // A cell's text as shown: bytes that are no UTF-8 read back as U+FFFD, on every system.
   [[nodiscard]] std::string Cells(int col, int row) const;
   void SetCells(int col, int row, std::string_view text);
   // The width of one column in pixels (the others keep theirs).

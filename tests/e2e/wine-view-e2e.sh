@@ -5,7 +5,8 @@
 #   bytes compared with the Linux viewer's export of the same file); the wheel zooms the chart and a
 #   click on the legend hides a sensor (both seen in the window's pixels); then terramigraph.exe
 #   reads out logger-sim on COM1, saves, and its save window's "Otevřít v grafu" opens the viewer
-#   from the program's own folder on the saved file. Screenshots are left in SCREENSHOT_DIR.
+#   from the program's own folder on the saved file, and Alt+F4 closes it. Screenshots are left in
+#   SCREENSHOT_DIR.
 #
 #   tests/e2e/wine-view-e2e.sh [LINUX_BUILD_DIR [SCREENSHOT_DIR]]
 #
@@ -130,4 +131,8 @@ shot "$save" save-menu
 xdotool key --delay 100 Down Return
 opened=$(window "^ulozeno.txt – Terramigraph – graf$" "${view_drawn[@]}") || fail "Otevřít v grafu opened no chart"
 shot "$opened" view-from-program
+
+step "Alt+F4 closes the viewer"
+keys "$opened" alt+F4
+wait_gone "^ulozeno.txt – Terramigraph – graf$"
 echo "Windows chart viewer end-to-end under Wine passed: screenshots in $shots"

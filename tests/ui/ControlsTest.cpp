@@ -112,6 +112,12 @@ TEST(Label, SizesItselfToItsText) {
   EXPECT_EQ(Widget(label).y(), 6);
 }
 
+TEST(Label, ShowsBytesThatAreNoUtf8AsWindowsShowsThem) {
+  // One U+FFFD for a broken-off character, as the Windows controls show it, not one per byte.
+  TLabel label(nullptr, 5, 6, "a\xE2\x82(\xFF");
+  EXPECT_EQ(Widget(label).text(), QString::fromUtf8("a\xEF\xBF\xBD(\xEF\xBF\xBD"));
+}
+
 TEST(StringGrid, TheFixedRowIsShownInTheGridsFont) {
   TStringGrid grid(nullptr, 56, 32, 449, 305);
   grid.SetFont(Font{FontFace::Arial, 13, FontStyle::Regular});

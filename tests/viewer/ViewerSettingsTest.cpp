@@ -97,6 +97,8 @@ TEST(RecentFileCaption, AMenuShowsTheNameAsWritten) {
       {"/data/&&.txt", "/data/&&&&.txt"},
       {"/data/a\tb.txt", "/data/a b.txt"},
       {"/data/a\x01\x7f.txt", "/data/a\xEF\xBF\xBD\xEF\xBF\xBD.txt"},
+      {"/data/a\xC2\x85\xC2\x9F.txt", "/data/a\xEF\xBF\xBD\xEF\xBF\xBD.txt"},  // C1 controls
+      {"/data/a\xFF\xE2\x82.txt", "/data/a\xEF\xBF\xBD\xEF\xBF\xBD.txt"},      // no UTF-8
       {"/data/měření 1.txt", "/data/měření 1.txt"},
   };
   for (const auto& [path, caption] : cases) EXPECT_EQ(viewer::RecentFileCaption(path), caption) << path;

@@ -6,8 +6,8 @@
 
 namespace cli {
 
-// text as a JSON string literal, quotes included. Bytes that are not UTF-8 become U+FFFD, so the
-// output stays valid whatever a device's name holds.
+// text as a JSON string literal, quotes included. Each piece of bytes that is no UTF-8 (Utf8.h)
+// becomes one U+FFFD, so the output stays valid whatever a device's name holds.
 [[nodiscard]] std::string JsonString(std::string_view text);
 
 }  // namespace cli

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/text/Utf8.h"
+
 namespace options {
 
 namespace {
@@ -14,10 +16,7 @@ const Option* Find(OptionTable table, std::string_view name) {
 }
 
 // Characters, not bytes, so that Czech letters pad like any other.
-std::size_t Width(std::string_view utf8) {
-  return static_cast<std::size_t>(
-      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
+std::size_t Width(std::string_view utf8) { return platform::CharacterCount(utf8); }
 
 bool IsOperand(std::string_view arg) { return arg.empty() || arg[0] != '-' || arg == "-"; }
 

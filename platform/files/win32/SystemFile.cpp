@@ -17,6 +17,7 @@
 
 #include "platform/files/TextFile.h"
 #include "platform/files/win32/WideText.h"
+#include "platform/text/Utf8.h"
 
 namespace platform {
 
@@ -28,15 +29,31 @@ HANDLE ToHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle);
 
 IoError LastError() { return IoErrorOf(GetLastError()); }
 
-// Empty for a text that is no UTF-8 when flags has MB_ERR_INVALID_CHARS (the reason in the last
-// error); without it, such bytes become U+FFFD.
-std::wstring Utf16(std::string_view text, DWORD flags) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int length = MultiByteToWideChar(CP_UTF8, flags, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  if (length != 0) MultiByteToWideChar(CP_UTF8, flags, text.data(), size, wide.data(), length);
+// Decoded by the program's own reading rather than the system's, so that bytes that are no UTF-8
+// become the same U+FFFD here as everywhere else.
+std::wstring Utf16(std::string_view text) {
+  std::wstring wide;
+  wide.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Char next = DecodeUtf8(text, at);
+    if (next.Code < 0x10000) {
+      wide += static_cast<wchar_t>(next.Code);
+    } else {
+      wide += static_cast<wchar_t>(0xD800 + ((next.Code - 0x10000) >> 10));
+      wide += static_cast<wchar_t>(0xDC00 + ((next.Code - 0x10000) & 0x3FF));
+    }
+    at += next.Length;
+  }
   return wide;
+}
+
+bool IsUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Char next = DecodeUtf8(text, at);
+    if (!next.WellFormed) return false;
+    at += next.Length;
+  }
+  return true;
 }
 
 // The largest piece one system call moves.
@@ -53,13 +70,12 @@ IoError IoErrorOf(unsigned long error) {
 
 std::wstring WideName(const std::string& path) {
   if (HasEmbeddedNul(path)) throw IoError(IoCode::InvalidFilename);
-  if (path.empty()) return {};
-  std::wstring wide = Utf16(path, MB_ERR_INVALID_CHARS);
-  if (wide.empty()) throw LastError();
-  return wide;
+  // The system's own conversion refuses such a name with this code.
+  if (!IsUtf8(path)) throw IoErrorOf(ERROR_NO_UNICODE_TRANSLATION);
+  return Utf16(path);
 }
 
-std::wstring WideText(std::string_view text) { return Utf16(text, 0); }
+std::wstring WideText(std::string_view text) { return Utf16(text); }
 
 std::string Utf8Text(std::wstring_view wide) {
   if (wide.empty()) return {};

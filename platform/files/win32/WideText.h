@@ -12,7 +12,7 @@ namespace platform {
 // A name in the system's UTF-16; IoError for a text that holds a NUL or is no UTF-8.
 [[nodiscard]] std::wstring WideName(const std::string& path);
 // A text shown or handed on (window texts, names to look for) in the system's UTF-16; never throws:
-// bytes that are no UTF-8 become U+FFFD.
+// each piece of bytes that is no UTF-8 (Utf8.h) becomes U+FFFD.
 [[nodiscard]] std::wstring WideText(std::string_view text);
 // UTF-16 from the system as UTF-8.
 [[nodiscard]] std::string Utf8Text(std::wstring_view wide);

@@ -10,13 +10,17 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "platform/text/Utf8.h"
 #include "platform/window/Dialogs.h"
 #include "platform/window/qt/Native.h"
 
 namespace platform {
 
 QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  // Read the program's way, not Qt's (which gives a U+FFFD per byte of a broken character), so that
+  // every text shows the same on both systems.
+  const std::string shown = WellFormedUtf8(text);
+  return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
 QColor ToQColor(Colour colour) { return {colour.Red, colour.Green, colour.Blue}; }

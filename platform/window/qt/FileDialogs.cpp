@@ -1,93 +1,50 @@
-// Qt's own dialogs for opening files and for saving one, on every desktop, so that they speak the
-// program's Czech.
+// The dialogs for opening files and for saving one: the Qt backend's own FileChooser, in the
+// program's Czech, whose list never holds the window's thread.
 
-#include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileIconProvider>
-#include <QFileInfo>
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QStringList>
 
 #include "platform/window/Dialogs.h"
+#include "platform/window/qt/FileChooser.h"
 #include "platform/window/qt/Native.h"
 
 namespace platform {
 
 namespace {
 
-// The dialog's type column asks the system's MIME data for every file it lists, on the window's
-// thread: in the read-out journal's folder of 50 000 entries that alone held the window for seconds.
-// A kind follows from a file's ending, so each ending is looked up once per dialog; a name without
-// one may be told by its content and is looked up each time.
-class KindPerEnding final : public QFileIconProvider {
-public:
-  QString type(const QFileInfo& info) const override {
-    const QString ending = info.suffix();
-    if (!info.isFile() || ending.isEmpty()) return QFileIconProvider::type(info);
-    {
-      const QMutexLocker lock(&mutex_);
-      const auto known = kinds_.constFind(ending);
-      if (known != kinds_.cend()) return *known;
-    }
-    const QString kind = QFileIconProvider::type(info);
-    const QMutexLocker lock(&mutex_);
-    kinds_.insert(ending, kind);
-    return kind;
-  }
-
-private:
-  mutable QMutex mutex_;
-  mutable QHash<QString, QString> kinds_;
-};
-
-// kinds must outlive the dialog.
-void Prepare(QFileDialog& dialog, KindPerEnding& kinds, const std::string& title, const std::string& folder,
-             const std::vector<FileFilter>& filters) {
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setIconProvider(&kinds);
-  if (!title.empty()) dialog.setWindowTitle(FromUtf8(title));
-  dialog.setDirectory(folder.empty() ? QDir::currentPath() : QFile::decodeName(folder.c_str()));
-  QStringList names;
+std::vector<qt::FileChooser::TypeLine> TypeLines(const std::vector<FileFilter>& filters) {
+  std::vector<qt::FileChooser::TypeLine> lines;
   for (const FileFilter& filter : filters) {
     QStringList patterns;
     for (const std::string& pattern : filter.Patterns) patterns << FromUtf8(pattern);
-    names << FromUtf8(filter.Name) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    lines.emplace_back(FromUtf8(filter.Name) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'),
+                       patterns);
   }
-  if (!names.isEmpty()) dialog.setNameFilters(names);
+  return lines;
+}
+
+std::vector<std::string> Run(qt::FileChooser& dialog) {
+  std::vector<std::string> chosen;
+  if (dialog.exec() != QDialog::Accepted) return chosen;
+  for (const QString& path : dialog.Chosen()) chosen.push_back(QFile::encodeName(path).toStdString());
+  return chosen;
 }
 
 }  // namespace
 
 std::vector<std::string> RunOpenFilesDialog(const OpenFilesRequest& request) {
-  KindPerEnding kinds;
-  QFileDialog dialog;
-  Prepare(dialog, kinds, request.Title, request.StartFolder, request.Filters);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  if (!request.MustExist) {
-    dialog.setFileMode(QFileDialog::AnyFile);
-  } else {
-    dialog.setFileMode(request.Several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-  }
-  if (!request.StartName.empty()) dialog.selectFile(QFile::decodeName(request.StartName.c_str()));
-  std::vector<std::string> chosen;
-  if (dialog.exec() != QDialog::Accepted) return chosen;
-  for (const QString& path : dialog.selectedFiles()) chosen.push_back(QFile::encodeName(path).toStdString());
-  return chosen;
+  qt::FileChooser dialog(FromUtf8(request.Title), QFile::decodeName(request.StartFolder.c_str()),
+                         QFile::decodeName(request.StartName.c_str()), TypeLines(request.Filters),
+                         {.Save = false, .Several = request.Several, .MustExist = request.MustExist, .DefaultExtension = {}});
+  return Run(dialog);
 }
 
 std::optional<std::string> RunSaveFileDialog(const SaveFileRequest& request) {
-  KindPerEnding kinds;
-  QFileDialog dialog;
-  Prepare(dialog, kinds, request.Title, request.StartFolder, request.Filters);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(FromUtf8(request.DefaultExtension));
-  if (!request.SuggestedName.empty()) dialog.selectFile(QFile::decodeName(request.SuggestedName.c_str()));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+  qt::FileChooser dialog(FromUtf8(request.Title), QFile::decodeName(request.StartFolder.c_str()),
+                         QFile::decodeName(request.SuggestedName.c_str()), TypeLines(request.Filters),
+                         {.Save = true, .Several = false, .MustExist = false, .DefaultExtension = request.DefaultExtension});
+  std::vector<std::string> chosen = Run(dialog);
+  if (chosen.empty()) return std::nullopt;
+  return chosen.front();
 }
 
 }  // namespace platform

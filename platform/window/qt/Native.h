@@ -38,7 +38,7 @@
 
 namespace platform {
 
-// A UTF-8 text as Qt holds it.
+// A UTF-8 text as Qt holds it; bytes that are no UTF-8 as U+FFFD, the same as on Windows.
 [[nodiscard]] QString FromUtf8(std::string_view text);
 [[nodiscard]] QColor ToQColor(Colour colour);
 // The font in Liberation Sans (FamilyOf, WeightOf), at its pixel height.

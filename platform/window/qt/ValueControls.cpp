@@ -188,8 +188,7 @@ void GridModel::SetRows(int rows) {
 }
 
 void GridModel::SetCell(int col, int row, std::string_view text) {
-  // Kept as Qt shows it: bytes that are no UTF-8 as U+FFFD.
-  cells_.SetCell(col, row, FromUtf8(text).toStdString());
+  cells_.SetCell(col, row, text);
   if (cells_.Updating()) return;
   if (row == 0) {
     emit headerDataChanged(Qt::Horizontal, col, col);

@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/DataFixtures.h"
 #include "tests/support/IoErrorFixtures.h"
 #include "platform/files/TextFile.h"
+#include "platform/files/win32/WideText.h"
 
 namespace platform {
 namespace {
@@ -63,6 +65,8 @@ TEST(SystemFile, FailedStepsThrowTheSystemsErrorCodeAsTheIoCode) {
       {"read a file another program holds", [&] { TextFileReader r(held); }, 32, "I/O error 32"},
       {"create with a character no name may hold", [&] { TextFileWriter w(folder.File("a<b.txt")); },
        123, "I/O error 123"},
+      {"create a name that is no UTF-8", [&] { TextFileWriter w(folder.Path().string() + "\\a\xFF.txt"); }, 1113,
+       "I/O error 1113"},
   };
   for (const Case& c : cases) {
     try {
@@ -110,6 +114,19 @@ TEST(SystemFile, CurrentDirectoryFollowsAChangeIntoAFolderWithCzechLetters) {
   ChangeDirectory(before);
   EXPECT_EQ(ReadFirstLine(inner + "\\nastav.txt"), "COM 3");
   EXPECT_EQ(CheckedIoCodeOf([&] { ChangeDirectory(folder.File("none")); }), 2);
+}
+
+TEST(WideText, CharactersBecomeUtf16AndEachPieceThatIsNoUtf8OneReplacement) {
+  const std::pair<std::string, std::wstring> cases[] = {
+      {"", L""},
+      {"měření", L"m\x011B\x0159" L"en\x00ED"},
+      {"\xF0\x9F\x98\x80!", L"\xD83D\xDE00!"},  // beyond 16 bits: a surrogate pair
+      {"a\xFF" "b", L"a\xFFFD" L"b"},
+      {"a\xE2\x82(", L"a\xFFFD("},
+      {"\xED\xA0\x80", L"\xFFFD\xFFFD\xFFFD"},
+      {"cut\xC5", L"cut\xFFFD"},
+  };
+  for (const auto& [text, wide] : cases) EXPECT_EQ(WideText(text), wide) << text;
 }
 
 TEST(SystemFile, FileExistsCountsFilesButNotFoldersOrNothing) {

@@ -13,6 +13,7 @@
 
 #include "platform/files/win32/WideText.h"
 #include "platform/process/LibrarySearch.h"
+#include "platform/text/Utf8.h"
 #include "tools/cli/Console.h"
 
 namespace {
@@ -33,18 +34,6 @@ private:
   UINT saved_;  // 0: no console
 };
 
-// How many bytes of the UTF-8 text end with a whole character: a character cut between two writes
-// waits for its rest.
-std::size_t WholeCharacters(const std::string& text) {
-  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
-    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    return length > back ? text.size() - back : text.size();
-  }
-  return text.size();
-}
-
 // UTF-8 text written to a console through WriteConsoleW, which shows every Czech letter whatever the
 // console's code page and font: bytes in a console's code page are what a console garbles.
 class ConsoleBuffer final : public std::streambuf {
@@ -61,7 +50,8 @@ protected:
 
   std::streamsize xsputn(const char* text, std::streamsize count) override {
     pending_.append(text, static_cast<std::size_t>(count));
-    const std::size_t whole = WholeCharacters(pending_);
+    // A character cut between two writes waits for its rest.
+    const std::size_t whole = platform::WholeCharactersLength(pending_);
     const std::wstring wide = platform::WideText(std::string_view(pending_).substr(0, whole));
     pending_.erase(0, whole);
     DWORD written = 0;

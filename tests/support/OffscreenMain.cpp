@@ -1,4 +1,4 @@
-// The window tests share one QApplication; they run on the offscreen platform unless told otherwise.
+// The suites that drive Qt's widgets share one QApplication; they run on the offscreen platform unless told otherwise.
 
 #include <cstdlib>
 
