@@ -111,6 +111,11 @@ BOOL CALLBACK CancelDialog(HWND window, LPARAM) {
   return TRUE;
 }
 
+// The longest this thread sleeps while the dialog is open, also when nothing is announced: on a busy
+// machine Wine left the window manager's pings to this thread's window unannounced for half a second
+// while the dialog's thread sorted its list; each wake-up reads the display connection itself.
+constexpr DWORD ServeWakeMs = 20;
+
 // Runs the dialog on a thread of its own while this thread serves the program's windows: the
 // system's dialog lists the whole folder before it answers, which held the windows unanswered for
 // seconds in a journal of 50 000 entries. The dialog still disables its owner, so the user meets it
@@ -125,9 +130,9 @@ void RunWhileServing(std::function<void()> dialog) {
   }
   std::optional<int> quit;
   for (;;) {
-    // Once a quit came, the dialog is cancelled again and again: it may not have been up yet.
-    const DWORD wait = MsgWaitForMultipleObjects(1, &thread, FALSE, quit ? 20 : INFINITE, QS_ALLINPUT);
+    const DWORD wait = MsgWaitForMultipleObjects(1, &thread, FALSE, ServeWakeMs, QS_ALLINPUT);
     if (wait != WAIT_OBJECT_0 + 1 && wait != WAIT_TIMEOUT) break;
+    // Once a quit came, the dialog is cancelled again and again: it may not have been up yet.
     if (quit) EnumThreadWindows(threadId, CancelDialog, 0);
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
