@@ -71,7 +71,7 @@ void SortEntries(std::vector<FolderEntry>& entries, int column, Qt::SortOrder or
         if (a.Size != b.Size) return a.Size < b.Size;
         break;
       case KindColumn:
-        if (const int kinds = QString::compare(a.Kind, b.Kind, Qt::CaseInsensitive)) return kinds < 0;
+        if (const int kinds = a.Kind.compare(b.Kind)) return kinds < 0;  // the endings are in capitals already
         break;
       case ModifiedColumn:
         if (a.ModifiedMs != b.ModifiedMs) return a.ModifiedMs < b.ModifiedMs;
