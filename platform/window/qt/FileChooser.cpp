@@ -61,6 +61,12 @@ TypedChoice ReadTypedNames(const QString& typed, const QString& folder, const Ch
   if (names.size() == 1) {
     const QString path = AbsolutePath(names.front(), folder);
     if (QFileInfo(path).isDir()) return {TypedChoice::Kind::EnterFolder, {path}, {}};
+    // A pattern lists only what it matches, unless a file has that very name.
+    const QString& name = names.front();
+    const bool pattern = name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+    if (pattern && !name.contains(QLatin1Char('/')) && !QFileInfo::exists(path)) {
+      return {TypedChoice::Kind::ListOnly, {name}, {}};
+    }
   }
   QStringList paths;
   for (const QString& name : names) {
@@ -232,6 +238,10 @@ void FileChooser::Choose() {
     case TypedChoice::Kind::EnterFolder:
       name_->clear();
       Enter(choice.Paths.front());
+      return;
+    case TypedChoice::Kind::ListOnly:
+      view_->viewport()->setCursor(Qt::BusyCursor);
+      model_->List(folder_, choice.Paths);
       return;
     case TypedChoice::Kind::Refuse:
       QMessageBox::warning(this, windowTitle(), choice.Message);

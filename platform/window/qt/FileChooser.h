@@ -32,9 +32,10 @@ struct ChooserMode {
 
 // What the text of the name field asks for when the user presses the dialog's button.
 struct TypedChoice {
-  enum class Kind { Nothing, EnterFolder, Choose, AskToReplace, Refuse };
+  enum class Kind { Nothing, EnterFolder, ListOnly, Choose, AskToReplace, Refuse };
   Kind What = Kind::Nothing;
-  // EnterFolder: the folder; Choose and AskToReplace: the files, absolute.
+  // EnterFolder: the folder; ListOnly: the pattern ("*.csv"); Choose and AskToReplace: the files,
+  // absolute.
   QStringList Paths;
   // Refuse: what the user is told.
   QString Message;

@@ -139,6 +139,7 @@ TEST_F(FileChooserTest, ATypedNameEntersAFolderChoosesAFileOrSaysWhatIsWrong) {
   Make("a.txt");
   Make("b.txt");
   Make("report.csv");
+  Make("star*.txt");
   Make("sub/");
   const ChooserMode open{.Save = false, .Several = false, .MustExist = true, .DefaultExtension = {}};
   const ChooserMode several{.Save = false, .Several = true, .MustExist = true, .DefaultExtension = {}};
@@ -163,6 +164,10 @@ TEST_F(FileChooserTest, ATypedNameEntersAFolderChoosesAFileOrSaysWhatIsWrong) {
       {"\"a.txt\" \"b.txt\"", several, Kind::Choose, {Path("a.txt"), Path("b.txt")}, ""},
       {"\"a.txt\" \"gone.txt\"", several, Kind::Refuse, {}, "gone.txt\nSoubor nenalezen"},
       {"\"a.txt\"", open, Kind::Refuse, {}, "Soubor nenalezen"},
+      {"*.csv", open, Kind::ListOnly, {"*.csv"}, ""},
+      {"a?txt", save, Kind::ListOnly, {"a?txt"}, ""},
+      {"sub/*.txt", open, Kind::Refuse, {}, "Soubor nenalezen"},
+      {"star*.txt", open, Kind::Choose, {Path("star*.txt")}, ""},
       {"new", save, Kind::Choose, {Path("new.csv")}, ""},
       {"new.", save, Kind::Choose, {Path("new.csv")}, ""},
       {"new.v1", save, Kind::Choose, {Path("new.v1")}, ""},
@@ -192,8 +197,9 @@ TEST_F(FileChooserTest, TheFolderIsListedAfterTheDialogIsUpNotBeforeAndARelistin
   EXPECT_EQ(dialog.List().rowCount(), 3);
 }
 
-TEST_F(FileChooserTest, ATypedPathAndReturnChoosesTheFile) {
+TEST_F(FileChooserTest, ATypedPathAndReturnChoosesTheFileAndATypedPatternListsWhatItMatches) {
   Make("a.txt");
+  Make("b.csv");
   Make("sub/");
   Make("sub/inner.txt");
   FileChooser dialog({}, Root(), {}, {{"Data loggeru (*.txt)", {"*.txt"}}}, {});
@@ -202,6 +208,12 @@ TEST_F(FileChooserTest, ATypedPathAndReturnChoosesTheFile) {
     auto* name = shown.findChild<QLineEdit*>();
     ASSERT_NE(name, nullptr);
     EXPECT_TRUE(name->hasFocus());
+    QTest::keyClicks(name, "*.csv");
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.List().Listing(); }));
+    ASSERT_EQ(shown.List().rowCount(), 2);
+    EXPECT_EQ(shown.List().Entry(1).Name, "b.csv");
+    name->clear();
     QTest::keyClicks(name, "sub");
     QTest::keyClick(name, Qt::Key_Return);
     EXPECT_EQ(shown.Folder(), Path("sub"));
