@@ -11,6 +11,7 @@ packages=(
   xvfb xauth x11-utils x11-apps openbox xdotool imagemagick libx11-dev
   fonts-liberation locales
   qpdf poppler-utils
+  util-linux bsdutils
   dpkg-dev fakeroot lintian debootstrap appstream
 )
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +19,9 @@
 namespace testsupport {
 
 inline constexpr const char* PrivateMountsVariable = "TERRGR_PRIVATE_MOUNTS";
+// What the inner run says when it skips because the kernel refused the tmpfs; the only skip the
+// outer run passes on.
+inline constexpr const char* TmpfsRefused = "a tmpfs cannot be mounted here";
 
 // How the test goes on: as the inner run (mount and test), or done in the outer run.
 struct PrivateMountRun {
@@ -58,7 +62,10 @@ inline PrivateMountRun RunInPrivateMountNamespace() {
                               "=1 '" + self + "' --gtest_filter='" + test->test_suite_name() + "." + test->name() + "'";
   const int status = RunShell(command, run.Output);
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.Skipped = run.Status == 0 && run.Output.find("[  SKIPPED ]") != std::string::npos;
+  const bool innerSkipped = run.Status == 0 && run.Output.find("[  SKIPPED ]") != std::string::npos;
+  run.Skipped = innerSkipped && run.Output.find(TmpfsRefused) != std::string::npos;
+  // Any other skip inside (a missing tool, say) would pass unseen: it fails the test.
+  if (innerSkipped && !run.Skipped) run.Status = 1;
   return run;
 }
 
@@ -76,6 +83,8 @@ class SmallDisk {
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
   [[nodiscard]] bool Mounted() const { return mounted_; }
+  // Why the test cannot go on when it is not mounted (TmpfsRefused and the system's reason).
+  [[nodiscard]] static std::string Refusal() { return std::string(TmpfsRefused) + ": " + std::strerror(errno); }
 
  private:
   std::string folder_;

@@ -328,7 +328,7 @@ TEST_F(SaveWindowTest, OnAFullDiskTheSaveShowsDiskFullAndTheOldFileSurvivesWhole
   TERRGR_IN_PRIVATE_MOUNT_NAMESPACE();
   const std::string disk = workDirectory_ + "/disk";
   const testsupport::SmallDisk small(disk, 32 * 1024);
-  if (!small.Mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here: " << std::strerror(errno);
+  if (!small.Mounted()) GTEST_SKIP() << testsupport::SmallDisk::Refusal();
   const std::string existing = disk + "/mereni.txt";
   const std::string earlier = std::string(500, 'x') + "\r";
   platform::WriteWholeText(existing, earlier);

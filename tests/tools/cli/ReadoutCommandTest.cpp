@@ -436,9 +436,10 @@ TEST_F(ReadoutCommand, WithForceEveryKindOfTargetEndsAsExpectedAndNoTemporaryFil
 
 TEST_F(ReadoutCommand, AnUnprivilegedUserIsRefusedWhatTheyMayNotWriteBeforeTheLoggerIsAsked) {
   const passwd* nobody = ::getpwnam("nobody");
-  if (::geteuid() != 0 || nobody == nullptr || ::access("/usr/bin/setpriv", X_OK) != 0) {
-    GTEST_SKIP() << "needs root, the user nobody and setpriv to run as an unprivileged user (root ignores rights)";
+  if (::geteuid() != 0 || nobody == nullptr) {
+    GTEST_SKIP() << "needs root and the user nobody to run as an unprivileged user (root ignores rights)";
   }
+  ASSERT_EQ(::access("/usr/bin/setpriv", X_OK), 0) << "setpriv is missing (Debian package util-linux)";
   const std::vector<std::string> asNobody{"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
                                           "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"};
   ASSERT_EQ(::chmod(folder_.Path().c_str(), 0755), 0);
@@ -475,9 +476,8 @@ TEST_F(ReadoutCommand, AnUnprivilegedUserIsRefusedWhatTheyMayNotWriteBeforeTheLo
 
 TEST_F(ReadoutCommand, InAStickyFolderAnotherUsersLinkOrFileIsRefusedBeforeTheLoggerIsAskedNamingItsOwner) {
   const passwd* nobody = ::getpwnam("nobody");
-  if (::geteuid() != 0 || nobody == nullptr || ::access("/usr/bin/setpriv", X_OK) != 0) {
-    GTEST_SKIP() << "needs root, the user nobody and setpriv to run as an unprivileged user";
-  }
+  if (::geteuid() != 0 || nobody == nullptr) GTEST_SKIP() << "needs root and the user nobody";
+  ASSERT_EQ(::access("/usr/bin/setpriv", X_OK), 0) << "setpriv is missing (Debian package util-linux)";
   const std::vector<std::string> asNobody{"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
                                           "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"};
   // A user with no name on this machine plays the other user; nothing of theirs outlives the folder.
@@ -543,7 +543,7 @@ TEST_F(ReadoutCommand, OnAFullDiskTheOldFileSurvivesWholeAndNoTemporaryFileStays
   TERRGR_IN_PRIVATE_MOUNT_NAMESPACE();
   const std::string disk = folder_.File("disk");
   const testsupport::SmallDisk small(disk, 32 * 1024);
-  if (!small.Mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here: " << std::strerror(errno);
+  if (!small.Mounted()) GTEST_SKIP() << testsupport::SmallDisk::Refusal();
   out_ = disk + "/mereni.txt";
   PutFile(out_, kOldContent, 0644);
   sim::Campaign large = sim::Simulator::DemoCampaign();
@@ -632,7 +632,7 @@ std::string RunInOwnTerminal(const std::string& command) {
 }
 
 TEST(ReadoutCommandTerminal, TheTerminalTheProgramRunsInIsRefusedUnderEveryNameAndLeftAsItWas) {
-  if (system("command -v script >/dev/null") != 0) GTEST_SKIP() << "no script(1) here";
+  ASSERT_EQ(system("command -v script >/dev/null"), 0) << "script(1) is missing (Debian package bsdutils)";
   const std::string cli = TERRGR_CLI_PATH;
   testsupport::TempFolder folder;
   for (const std::string name : {"/proc/self/fd/0", "/dev/stdout", "$(tty)"}) {
