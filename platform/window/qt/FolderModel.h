@@ -54,7 +54,7 @@ public:
   void List(const QString& folder, const QStringList& patterns);
   // Runs on the window's thread each time a listing has replaced the list.
   std::function<void()> OnListed;
-  [[nodiscard]] bool Listing() const { return lister_.joinable() && !listed_; }
+  [[nodiscard]] bool Listing() const { return !listed_; }
 
   // Looked up once: each look-up searches the icon theme's folders.
   [[nodiscard]] const QIcon& FolderIcon() const { return folderIcon_; }
